@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// The summary of one MFT entry that CNTFSDrive::GetEntryInfo fills.
+struct ENTRYINFO {
+  // The entry's name from its $FILE_NAME (the long name where there are
+  // several), converted from UTF-16 to UTF-8; empty without $FILE_NAME.
+  std::string FileName;
+  // $STANDARD_INFORMATION times: 100 ns intervals since 1601-01-01 UTC.
+  std::uint64_t CreationTime = 0;
+  std::uint64_t ModificationTime = 0;
+  std::uint64_t MftChangeTime = 0;
+  std::uint64_t AccessTime = 0;
+  // The $FILE_NAME flags: Windows attribute bits plus 0x10000000 (directory)
+  // and 0x20000000 (index view).
+  std::uint32_t Attributes = 0;
+  // The $FILE_NAME allocated size in clusters, at least 1.
+  std::uint64_t Clusters = 1;
+  std::uint8_t Deleted = 0;
+
+  // Real size of the unnamed data stream in bytes; 0 without one.
+  std::uint64_t DataSize = 0;
+  // The $FILE_NAME's parent folder: entry number in the low 48 bits,
+  // sequence number above.
+  std::uint64_t ParentReference = 0;
+  // The record header's sequence number and flags (in use, directory).
+  std::uint16_t SequenceNumber = 0;
+  std::uint16_t RecordFlags = 0;
+};
+
+}  // namespace velmora

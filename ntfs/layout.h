@@ -1,0 +1,106 @@
+#pragma once
+// The NTFS on-disk layouts that the reader uses, each field named once with
+// its offset. All values are little-endian.
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora::ntfs_layout {
+
+namespace boot_sector {
+inline constexpr std::size_t kSize = 512;
+inline constexpr std::size_t kOemId = 0x03;            // "NTFS" in bytes 3-6
+inline constexpr std::size_t kBytesPerSector = 0x0B;   // u16
+inline constexpr std::size_t kSectorsPerCluster = 0x0D;  // u8; above 0x80: 2^(256 - value)
+inline constexpr std::size_t kTotalSectors = 0x28;     // u64
+inline constexpr std::size_t kMftCluster = 0x30;       // u64
+inline constexpr std::size_t kClustersPerRecord = 0x40;  // i8; negative: 2^-value bytes
+}  // namespace boot_sector
+
+namespace record {
+inline constexpr std::size_t kSignature = 0x00;          // "FILE"
+inline constexpr std::size_t kUpdateSequenceOffset = 0x04;  // u16
+inline constexpr std::size_t kUpdateSequenceCount = 0x06;   // u16, words incl. the number
+inline constexpr std::size_t kSequenceNumber = 0x10;     // u16
+inline constexpr std::size_t kFirstAttributeOffset = 0x14;  // u16
+inline constexpr std::size_t kFlags = 0x16;              // u16
+inline constexpr std::size_t kBaseRecord = 0x20;         // u64 file reference, 0 in a base record
+inline constexpr std::size_t kHeaderSize = 0x2A;
+inline constexpr std::uint16_t kFlagInUse = 0x0001;
+inline constexpr std::uint16_t kFlagDirectory = 0x0002;
+// Each stride of a record ends with a copy of the update sequence number.
+inline constexpr std::uint32_t kUpdateSequenceStride = 512;
+}  // namespace record
+
+namespace attribute {
+inline constexpr std::size_t kType = 0x00;         // u32
+inline constexpr std::size_t kLength = 0x04;       // u32
+inline constexpr std::size_t kNonResident = 0x08;  // u8
+inline constexpr std::size_t kNameLength = 0x09;   // u8, UTF-16 units
+inline constexpr std::size_t kNameOffset = 0x0A;   // u16
+inline constexpr std::size_t kFlags = 0x0C;        // u16
+inline constexpr std::size_t kMinimumSize = 0x10;
+// Resident form.
+inline constexpr std::size_t kValueLength = 0x10;  // u32
+inline constexpr std::size_t kValueOffset = 0x14;  // u16
+inline constexpr std::size_t kResidentHeaderSize = 0x18;
+// Non-resident form.
+inline constexpr std::size_t kFirstVcn = 0x10;        // u64
+inline constexpr std::size_t kLastVcn = 0x18;         // u64
+inline constexpr std::size_t kRunListOffset = 0x20;   // u16
+inline constexpr std::size_t kAllocatedSize = 0x28;   // u64
+inline constexpr std::size_t kRealSize = 0x30;        // u64
+inline constexpr std::size_t kInitializedSize = 0x38; // u64
+inline constexpr std::size_t kNonResidentHeaderSize = 0x40;
+inline constexpr std::uint16_t kFlagCompressed = 0x0001;
+inline constexpr std::uint16_t kFlagEncrypted = 0x4000;
+inline constexpr std::uint16_t kFlagSparse = 0x8000;
+}  // namespace attribute
+
+namespace attribute_type {
+inline constexpr std::uint32_t kStandardInformation = 0x10;
+inline constexpr std::uint32_t kAttributeList = 0x20;
+inline constexpr std::uint32_t kFileName = 0x30;
+inline constexpr std::uint32_t kData = 0x80;
+inline constexpr std::uint32_t kIndexRoot = 0x90;
+inline constexpr std::uint32_t kIndexAllocation = 0xA0;
+inline constexpr std::uint32_t kEnd = 0xFFFFFFFF;
+}  // namespace attribute_type
+
+namespace standard_information {
+inline constexpr std::size_t kCreationTime = 0x00;
+inline constexpr std::size_t kModificationTime = 0x08;
+inline constexpr std::size_t kMftChangeTime = 0x10;
+inline constexpr std::size_t kAccessTime = 0x18;
+inline constexpr std::size_t kKeptSize = 40;  // the four times, the attribute flags, max versions
+}  // namespace standard_information
+
+namespace file_name {
+inline constexpr std::size_t kParentReference = 0x00;  // u64
+inline constexpr std::size_t kAllocatedSize = 0x28;    // u64
+inline constexpr std::size_t kRealSize = 0x30;         // u64
+inline constexpr std::size_t kFlags = 0x38;            // u32
+inline constexpr std::size_t kNameLength = 0x40;       // u8, UTF-16 units
+inline constexpr std::size_t kNamespace = 0x41;        // u8
+inline constexpr std::size_t kName = 0x42;             // UTF-16LE
+inline constexpr std::size_t kKeptSize = 1090;
+inline constexpr std::uint8_t kNamespacePosix = 0;
+inline constexpr std::uint8_t kNamespaceWin32 = 1;
+inline constexpr std::uint8_t kNamespaceDos = 2;
+inline constexpr std::uint8_t kNamespaceWin32AndDos = 3;
+}  // namespace file_name
+
+namespace attribute_list_entry {
+inline constexpr std::size_t kType = 0x00;           // u32
+inline constexpr std::size_t kLength = 0x04;         // u16
+inline constexpr std::size_t kNameLength = 0x06;     // u8
+inline constexpr std::size_t kNameOffset = 0x07;     // u8
+inline constexpr std::size_t kFirstVcn = 0x08;       // u64
+inline constexpr std::size_t kRecordReference = 0x10;  // u64
+inline constexpr std::size_t kMinimumSize = 0x1A;
+}  // namespace attribute_list_entry
+
+// A file reference: the entry number in the low 48 bits, the sequence number above.
+inline constexpr std::uint64_t kEntryNumberMask = 0x0000FFFFFFFFFFFFULL;
+inline constexpr unsigned kSequenceShift = 48;
+
+}  // namespace velmora::ntfs_layout

@@ -1,0 +1,87 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ntfs/attribute_iterator.h"
+#include "ntfs/data_stream.h"
+#include "ntfs/layout.h"
+#include "ntfs/volume_geometry.h"
+
+namespace velmora {
+
+// Decodes one MFT record held in memory (its update sequence already applied):
+// the header, the $STANDARD_INFORMATION times, the best $FILE_NAME, and the
+// $DATA attributes grouped into streams. One object serves one record.
+class CMFTRecord {
+ public:
+  static constexpr std::uint32_t kUnsetRecordSize = 1023;
+
+  CMFTRecord();
+  virtual ~CMFTRecord();
+  CMFTRecord(const CMFTRecord&) = delete;
+  CMFTRecord& operator=(const CMFTRecord&) = delete;
+
+  void SetDevice(RawDevice* device) { geometry_.device = device; }
+  // Refuses (ERROR_INVALID_PARAMETER, nothing changed) a record size or a
+  // cluster size that is 0 or odd.
+  ResultCode SetGeometry(std::uint64_t volumeOffset, std::uint32_t recordSize, std::uint32_t clusterSize);
+  void SetClusterCount(std::uint64_t clusterCount) { geometry_.clusterCount = clusterCount; }
+  void SetRunPause(std::chrono::microseconds pause) { geometry_.runPause = pause; }
+
+  // Parses a record of at least RecordSize() bytes. Without `skipData`, the
+  // unnamed stream is read from the device into Data(). With it, no device
+  // access takes place and $DATA is only described (sizes, no values).
+  ResultCode Parse(ByteSpan record, bool skipData);
+  // Parses and keeps every $DATA value and run list, without reading the device.
+  ResultCode Describe(ByteSpan record);
+
+  const std::array<std::byte, ntfs_layout::standard_information::kKeptSize>& StandardInformation() const {
+    return standardInformation_;
+  }
+  const std::array<std::byte, ntfs_layout::file_name::kKeptSize>& FileNameValue() const { return fileNameValue_; }
+  bool HasFileName() const { return hasFileName_; }
+  // The chosen $FILE_NAME's name, UTF-16LE, exactly its stated length.
+  ByteSpan FileNameUnits() const;
+
+  const std::vector<std::byte>& Data() const { return data_; }
+  std::uint64_t DataLength() const { return data_.size(); }
+  std::uint8_t InUse() const { return inUse_; }
+  std::uint16_t SequenceNumber() const { return sequenceNumber_; }
+  std::uint16_t Flags() const { return flags_; }
+  std::uint64_t BaseRecord() const { return baseRecord_; }
+  std::uint32_t RecordSize() const { return recordSize_; }
+  const VolumeGeometry& Geometry() const { return geometry_; }
+
+  const std::vector<DataStream>& Streams() const { return streams_; }
+  const DataStream* FindStream(ByteSpan utf16Name) const;
+  const DataStream* UnnamedStream() const { return FindStream({}); }
+  // The $ATTRIBUTE_LIST, if the record has one.
+  const std::optional<DataStream>& AttributeList() const { return attributeList_; }
+  // True when the attribute chain ended on a header that did not fit.
+  bool Damaged() const { return damaged_; }
+
+ private:
+  ResultCode ParseRecord(ByteSpan record, bool keepValues);
+  void TakeStandardInformation(ByteSpan value);
+  void TakeFileName(ByteSpan value);
+  DataStream& StreamNamed(ByteSpan utf16Name);
+  static DataExtent MakeExtent(const AttributeView& attribute, bool keepValues);
+
+  VolumeGeometry geometry_;
+  std::uint32_t recordSize_ = kUnsetRecordSize;
+  std::array<std::byte, ntfs_layout::standard_information::kKeptSize> standardInformation_{};
+  std::array<std::byte, ntfs_layout::file_name::kKeptSize> fileNameValue_{};
+  bool hasFileName_ = false;
+  std::vector<std::byte> data_;
+  std::uint8_t inUse_ = 0;
+  std::uint16_t sequenceNumber_ = 0;
+  std::uint16_t flags_ = 0;
+  std::uint64_t baseRecord_ = 0;
+  std::vector<DataStream> streams_;
+  std::optional<DataStream> attributeList_;
+  bool damaged_ = false;
+};
+
+}  // namespace velmora

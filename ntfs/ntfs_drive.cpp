@@ -1,0 +1,312 @@
+#include "ntfs/ntfs_drive.h"
+
+#include <algorithm>
+#include <new>
+
+#include "ntfs/attribute_list.h"
+#include "ntfs/boot_sector.h"
+#include "ntfs/stream_reader.h"
+#include "ntfs/update_sequence.h"
+#include "ntfs/utf16.h"
+
+namespace velmora {
+
+namespace layout = ntfs_layout;
+
+namespace {
+
+// Attribute lists are small (a few KiB); a larger one is damage.
+constexpr std::uint64_t kMaxAttributeListSize = 4U << 20;
+// The whole-buffer read reserves at most this much ahead of the data.
+constexpr std::uint64_t kMaxReserve = 256U << 20;
+
+std::uint64_t EntryNumber(std::uint64_t reference) { return reference & layout::kEntryNumberMask; }
+
+bool NameStartsWithMft(ByteSpan utf16Name) {
+  static constexpr char kMft[] = "$MFT";
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (ReadU16(utf16Name, 2 * i) != std::uint16_t{static_cast<unsigned char>(kMft[i])}) return false;
+  }
+  return true;
+}
+
+ResultCode AppendTo(std::vector<std::byte>& out, ByteSpan chunk) {
+  try {
+    out.insert(out.end(), chunk.begin(), chunk.end());
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CNTFSDrive::CNTFSDrive() = default;
+CNTFSDrive::~CNTFSDrive() = default;
+
+void CNTFSDrive::AttachDevice(RawDevice* device) {
+  device_ = device;
+  mounted_ = false;
+}
+
+void CNTFSDrive::SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize) {
+  startSector_ = startSector;
+  sectorSize_ = sectorSize;
+}
+
+VolumeGeometry CNTFSDrive::Geometry() const {
+  return VolumeGeometry{device_, volumeOffset_, clusterSize_, clusterCount_, runPause_};
+}
+
+ResultCode CNTFSDrive::PrepareRecord(CMFTRecord& record) const {
+  record.SetDevice(device_);
+  record.SetClusterCount(clusterCount_);
+  record.SetRunPause(runPause_);
+  return record.SetGeometry(volumeOffset_, recordSize_, clusterSize_);
+}
+
+ResultCode CNTFSDrive::Mount() {
+  if (device_ == nullptr) return ERROR_INVALID_HANDLE;
+  // The old table is of no use once a mount begins; do not hold two.
+  mounted_ = false;
+  mftData_.reset();
+  mftLength_ = 0;
+  if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
+  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  ResultCode code = device_->ReadAt(volumeOffset_, sector);
+  if (code != ERROR_SUCCESS) return code;
+  BootSector boot;
+  code = ParseBootSector(sector, boot);
+  if (code != ERROR_SUCCESS) return code;
+  clusterSize_ = boot.clusterSize;
+  clusterCount_ = boot.clusterCount;
+  recordSize_ = boot.recordSize;
+  recordBuffer_.assign(recordSize_, std::byte{0});
+  mounted_ = true;
+  code = ReadMasterTable(boot.mftCluster);
+  if (code != ERROR_SUCCESS) mounted_ = false;
+  return code;
+}
+
+ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
+                                               std::vector<std::byte>& buffer) const {
+  buffer.resize(recordSize_);
+  std::uint64_t position = 0;
+  if (!CheckedMul(index, recordSize_, position)) return ERROR_FILE_CORRUPT;
+  std::size_t done = 0;
+  while (done < recordSize_) {
+    const std::uint64_t at = position + done;
+    const auto lcn = MapVcnToLcn(runs, at / clusterSize_);
+    if (!lcn || *lcn >= clusterCount_) return ERROR_FILE_CORRUPT;
+    const std::uint64_t within = at % clusterSize_;
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(clusterSize_ - within, recordSize_ - done));
+    const ResultCode code =
+        device_->ReadAt(volumeOffset_ + *lcn * clusterSize_ + within, MutableByteSpan(buffer).subspan(done, piece));
+    if (code != ERROR_SUCCESS) return code;
+    done += piece;
+  }
+  return ApplyUpdateSequence(buffer);
+}
+
+ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  std::uint64_t offset = 0;
+  if (mftCluster >= clusterCount_ || !CheckedAdd(volumeOffset_, mftCluster * clusterSize_, offset)) {
+    return ERROR_FILE_CORRUPT;
+  }
+  ResultCode code = device_->ReadAt(offset, recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  code = ApplyUpdateSequence(recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  CMFTRecord record;
+  code = PrepareRecord(record);
+  if (code == ERROR_SUCCESS) code = record.Describe(recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  if (!NameStartsWithMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
+
+  // The MFT's own extension records are found through the runs known so far.
+  DataStream stream;
+  const RecordFetcher fetchFromDevice = [&](std::uint64_t index, std::vector<std::byte>& buffer) {
+    std::vector<DataRun> knownRuns;
+    StreamReader::JoinRuns(stream, knownRuns);
+    return ReadMftRecordFromDevice(knownRuns, index, buffer);
+  };
+  code = CollectStream(record, 0, {}, true, fetchFromDevice, stream);
+  if (code != ERROR_SUCCESS) return code;
+  const std::uint64_t size = stream.Size();
+  if (size / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
+  std::unique_ptr<std::byte[]> table(new (std::nothrow) std::byte[size == 0 ? 1 : size]);
+  if (!table) return ERROR_NOT_ENOUGH_MEMORY;
+  std::uint64_t filled = 0;
+  StreamReader reader(Geometry());
+  code = reader.Read(stream, [&](ByteSpan chunk) {
+    std::copy(chunk.begin(), chunk.end(), table.get() + filled);
+    filled += chunk.size();
+    return ERROR_SUCCESS;
+  });
+  if (code != ERROR_SUCCESS) return code;
+  mftData_ = std::move(table);
+  mftLength_ = filled;
+  return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice,
+                                         std::vector<std::byte>& list) const {
+  const DataStream& stream = *base.AttributeList();
+  const DataExtent* first = stream.FirstExtent();
+  if (first != nullptr && first->resident) {
+    list = first->residentValue;
+    return ERROR_SUCCESS;
+  }
+  if (!readDevice) return ERROR_SUCCESS;
+  if (stream.Size() > kMaxAttributeListSize) return ERROR_FILE_CORRUPT;
+  StreamReader reader(Geometry());
+  return reader.Read(stream, [&list](ByteSpan chunk) { return AppendTo(list, chunk); });
+}
+
+ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+                                     const RecordFetcher& fetch, DataStream& stream) const {
+  stream = DataStream{};
+  stream.name.assign(name.begin(), name.end());
+  if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
+  if (!base.AttributeList()) return ERROR_SUCCESS;
+  std::vector<std::byte> list;
+  const ResultCode code = ReadAttributeList(base, readDevice, list);
+  if (code != ERROR_SUCCESS) return code;
+  std::vector<std::uint64_t> visited{index};
+  std::vector<std::byte> buffer;
+  for (const AttributeListEntry& entry : ParseAttributeList(list)) {
+    const std::uint64_t number = EntryNumber(entry.recordReference);
+    if (entry.type != layout::attribute_type::kData || !std::ranges::equal(entry.name, name) ||
+        std::ranges::find(visited, number) != visited.end()) {
+      continue;
+    }
+    visited.push_back(number);
+    // An extension record that was reused for another file no longer names
+    // this base; its extents are left out and the gap shows as damage.
+    CMFTRecord extension;
+    if (fetch(number, buffer) != ERROR_SUCCESS || PrepareRecord(extension) != ERROR_SUCCESS ||
+        extension.Describe(buffer) != ERROR_SUCCESS || EntryNumber(extension.BaseRecord()) != index) {
+      continue;
+    }
+    if (const DataStream* part = extension.FindStream(name)) {
+      stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::CheckEntry(std::uint64_t index) const {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  std::uint64_t end = 0;
+  if (!CheckedAdd(index, 1, end) || !CheckedMul(end, recordSize_, end) || end > mftLength_) {
+    return ERROR_NO_MORE_FILES;
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const {
+  const ResultCode code = CheckEntry(index);
+  if (code != ERROR_SUCCESS) return code;
+  const std::byte* start = mftData_.get() + index * recordSize_;
+  buffer.assign(start, start + recordSize_);
+  return ApplyUpdateSequence(buffer);
+}
+
+ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
+  ResultCode code = LoadRecord(index, recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  CMFTRecord record;
+  code = PrepareRecord(record);
+  if (code == ERROR_SUCCESS) code = record.Parse(recordBuffer_, true);
+  if (code != ERROR_SUCCESS) return code;
+
+  const auto fetchFromTable = [this](std::uint64_t number, std::vector<std::byte>& buffer) {
+    return LoadRecord(number, buffer);
+  };
+  DataStream data;
+  CollectStream(record, index, {}, false, fetchFromTable, data);
+
+  namespace si = layout::standard_information;
+  namespace fn = layout::file_name;
+  const ByteSpan standard = record.StandardInformation();
+  const ByteSpan fileName = record.FileNameValue();
+  info = ENTRYINFO{};
+  info.FileName = Utf16LeToUtf8(record.FileNameUnits());
+  info.CreationTime = *ReadU64(standard, si::kCreationTime);
+  info.ModificationTime = *ReadU64(standard, si::kModificationTime);
+  info.MftChangeTime = *ReadU64(standard, si::kMftChangeTime);
+  info.AccessTime = *ReadU64(standard, si::kAccessTime);
+  info.Attributes = *ReadU32(fileName, fn::kFlags);
+  info.Clusters = std::max<std::uint64_t>(1, *ReadU64(fileName, fn::kAllocatedSize) / clusterSize_);
+  info.Deleted = record.InUse() ? 0 : 1;
+  info.DataSize = data.Size();
+  info.ParentReference = *ReadU64(fileName, fn::kParentReference);
+  info.SequenceNumber = record.SequenceNumber();
+  info.RecordFlags = record.Flags();
+  return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
+  ResultCode code = LoadRecord(index, recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  CMFTRecord record;
+  code = PrepareRecord(record);
+  if (code == ERROR_SUCCESS) code = record.Describe(recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  ByteSpan utf16Name;
+  if (!name.empty()) {
+    const auto match = std::ranges::find_if(
+        record.Streams(), [name](const DataStream& s) { return !s.name.empty() && Utf16LeToUtf8(s.name) == name; });
+    if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
+    utf16Name = match->name;
+  }
+  const auto fetchFromTable = [this](std::uint64_t number, std::vector<std::byte>& buffer) {
+    return LoadRecord(number, buffer);
+  };
+  return CollectStream(record, index, utf16Name, true, fetchFromTable, stream);
+}
+
+ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {
+  DataStream stream;
+  const ResultCode code = OpenStream(index, name, stream);
+  if (code != ERROR_SUCCESS) return code;
+  StreamReader reader(Geometry());
+  return reader.Read(stream, sink);
+}
+
+ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink) {
+  return ReadEntryStream(index, {}, sink);
+}
+
+ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>& data) {
+  data.clear();
+  DataStream stream;
+  ResultCode code = OpenStream(index, {}, stream);
+  if (code != ERROR_SUCCESS) return code;
+  try {
+    data.reserve(static_cast<std::size_t>(std::min(stream.Size(), kMaxReserve)));
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  StreamReader reader(Geometry());
+  code = reader.Read(stream, [&data](ByteSpan chunk) { return AppendTo(data, chunk); });
+  if (code != ERROR_SUCCESS) data.clear();
+  return code;
+}
+
+ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
+  ResultCode code = LoadRecord(index, recordBuffer_);
+  if (code != ERROR_SUCCESS) return code;
+  CMFTRecord record;
+  code = PrepareRecord(record);
+  if (code == ERROR_SUCCESS) code = record.Parse(recordBuffer_, true);
+  if (code != ERROR_SUCCESS) return code;
+  streams.clear();
+  for (const DataStream& stream : record.Streams()) {
+    streams.push_back(StreamInfo{Utf16LeToUtf8(stream.name), stream.Size()});
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace velmora

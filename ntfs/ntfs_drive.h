@@ -1,0 +1,95 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ntfs/data_stream.h"
+#include "ntfs/entry_info.h"
+#include "ntfs/mft_record.h"
+#include "ntfs/run_list.h"
+#include "platform/raw_device.h"
+
+namespace velmora {
+
+// A named or unnamed data stream of an entry, as ListEntryStreams reports it.
+struct StreamInfo {
+  std::string name;  // UTF-8; empty for the unnamed stream (the file's contents)
+  std::uint64_t size = 0;
+};
+
+// Reads one NTFS volume on a raw device: Mount loads the whole MFT into memory;
+// entries are then addressed by their index in the MFT. Every failure is a
+// result code. Not thread-safe: one thread at a time.
+class CNTFSDrive {
+ public:
+  // The pause before each data run while reading; see VolumeGeometry.
+  static constexpr std::chrono::microseconds kDefaultRunPause{1000};
+
+  CNTFSDrive();
+  virtual ~CNTFSDrive();
+  CNTFSDrive(const CNTFSDrive&) = delete;
+  CNTFSDrive& operator=(const CNTFSDrive&) = delete;
+
+  // Stores the device (not owned) and unmounts.
+  void AttachDevice(RawDevice* device);
+  void SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize);
+  void SetRunPause(std::chrono::microseconds pause) { runPause_ = pause; }
+
+  ResultCode Mount();
+  ResultCode ReadMasterTable(std::uint64_t mftCluster);
+
+  ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
+  // The unnamed data stream, whole, into `data` (replaced).
+  ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
+  // The unnamed data stream, streamed to `sink` a chunk at a time.
+  ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink);
+  // Every data stream of the entry's base record, the unnamed one included.
+  ResultCode ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams);
+  // One stream by its UTF-8 name; the empty name is the unnamed stream.
+  ResultCode ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink);
+
+  bool IsMounted() const { return mounted_; }
+  std::uint32_t ClusterSize() const { return clusterSize_; }
+  std::uint32_t RecordSize() const { return recordSize_; }
+  std::uint64_t MftLength() const { return mftLength_; }
+  // Number of whole records in the loaded MFT.
+  std::uint64_t EntryCount() const { return recordSize_ == 0 ? 0 : mftLength_ / recordSize_; }
+  std::uint64_t VolumeOffset() const { return volumeOffset_; }
+  std::uint64_t ClusterCount() const { return clusterCount_; }
+  RawDevice* Device() const { return device_; }
+
+ private:
+  // Fetches a record with its update sequence applied into `buffer`.
+  using RecordFetcher = std::function<ResultCode(std::uint64_t index, std::vector<std::byte>& buffer)>;
+
+  ResultCode CheckEntry(std::uint64_t index) const;
+  ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
+  ResultCode PrepareRecord(CMFTRecord& record) const;
+  VolumeGeometry Geometry() const;
+  ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
+                                     std::vector<std::byte>& buffer) const;
+  // The stream named `name` (UTF-16LE) of the base record `index`, with the
+  // extents that its attribute list places in extension records.
+  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+                           const RecordFetcher& fetch, DataStream& stream) const;
+  ResultCode ReadAttributeList(const CMFTRecord& base, bool readDevice, std::vector<std::byte>& list) const;
+  ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
+
+  RawDevice* device_ = nullptr;
+  std::uint64_t startSector_ = 0;
+  std::uint32_t sectorSize_ = 0;
+  std::uint64_t volumeOffset_ = 0;
+  bool mounted_ = false;
+  std::uint32_t clusterSize_ = 0;
+  std::uint64_t clusterCount_ = 0;
+  std::unique_ptr<std::byte[]> mftData_;
+  std::uint64_t mftLength_ = 0;
+  std::vector<std::byte> recordBuffer_;
+  std::uint32_t recordSize_ = 0;
+  std::chrono::microseconds runPause_ = kDefaultRunPause;
+};
+
+}  // namespace velmora

@@ -1,0 +1,133 @@
+#include "ntfs/stream_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <thread>
+
+#include "platform/raw_device.h"
+
+namespace velmora {
+
+namespace {
+constexpr std::array<std::byte, 64 * 1024> kZeros{};
+}
+
+void StreamReader::Pause() const {
+  if (geometry_.runPause.count() > 0) std::this_thread::sleep_for(geometry_.runPause);
+}
+
+ResultCode StreamReader::JoinRuns(const DataStream& stream, std::vector<DataRun>& runs) {
+  std::vector<const DataExtent*> extents;
+  for (const DataExtent& extent : stream.extents) extents.push_back(&extent);
+  std::stable_sort(extents.begin(), extents.end(),
+                   [](const DataExtent* a, const DataExtent* b) { return a->firstVcn < b->firstVcn; });
+  std::uint64_t nextVcn = 0;
+  for (const DataExtent* extent : extents) {
+    if (extent->resident || extent->damaged || extent->firstVcn != nextVcn) return ERROR_FILE_CORRUPT;
+    const std::size_t before = runs.size();
+    const ResultCode code = DecodeRunList(extent->runList, extent->firstVcn, runs);
+    if (code != ERROR_SUCCESS) return code;
+    nextVcn = runs.size() == before ? nextVcn : runs.back().firstVcn + runs.back().length;
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode StreamReader::CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const {
+  std::uint64_t covered = 0;
+  for (const DataRun& run : runs) {
+    std::uint64_t end = 0;
+    if (!run.sparse && geometry_.clusterCount != 0 &&
+        (!CheckedAdd(run.lcn, run.length, end) || end > geometry_.clusterCount)) {
+      return ERROR_FILE_CORRUPT;
+    }
+    std::uint64_t bytes = 0;
+    if (!CheckedMul(run.length, geometry_.clusterSize, bytes) || !CheckedAdd(covered, bytes, covered)) {
+      covered = UINT64_MAX;
+    }
+    if (covered >= realSize) return ERROR_SUCCESS;
+  }
+  return covered >= realSize ? ERROR_SUCCESS : ERROR_FILE_CORRUPT;
+}
+
+ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
+  const DataExtent* first = stream.FirstExtent();
+  if (stream.extents.empty()) return ERROR_SUCCESS;
+  if (first == nullptr || first->damaged) return ERROR_FILE_CORRUPT;
+  if (first->resident) {
+    if (stream.extents.size() != 1) return ERROR_FILE_CORRUPT;
+    return first->residentValue.empty() ? ERROR_SUCCESS : sink(first->residentValue);
+  }
+  if (geometry_.clusterSize == 0 || geometry_.device == nullptr) return ERROR_INVALID_PARAMETER;
+  std::vector<DataRun> runs;
+  ResultCode code = JoinRuns(stream, runs);
+  if (code != ERROR_SUCCESS) return code;
+  const std::uint64_t realSize = first->realSize;
+  const std::uint64_t initializedSize = std::min(first->initializedSize, realSize);
+  code = CheckRuns(runs, realSize);
+  if (code != ERROR_SUCCESS) return code;
+  std::uint64_t position = 0;
+  for (const DataRun& run : runs) {
+    if (position >= realSize) break;
+    Pause();
+    const std::uint64_t runBytes = run.length * geometry_.clusterSize;  // bounded by CheckRuns
+    const std::uint64_t take = std::min(runBytes, realSize - position);
+    code = run.sparse || position >= initializedSize ? EmitZeros(take, sink)
+                                                     : EmitRun(run, position, take, initializedSize, sink);
+    if (code != ERROR_SUCCESS) return code;
+    position += take;
+  }
+  Pause();
+  return ERROR_SUCCESS;
+}
+
+ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std::uint64_t take,
+                                 std::uint64_t initializedSize, const DataSink& sink) {
+  const std::uint64_t clusterSize = geometry_.clusterSize;
+  const std::uint64_t chunkClusters = std::max<std::uint64_t>(1, kMaxChunkBytes / clusterSize);
+  std::uint64_t done = 0;
+  while (done < take) {
+    const std::uint64_t wanted = take - done;
+    const std::uint64_t clusters = std::min(chunkClusters, (wanted + clusterSize - 1) / clusterSize);
+    const std::uint64_t bytes = clusters * clusterSize;
+    if (buffer_.size() < bytes) {
+      try {
+        buffer_.resize(static_cast<std::size_t>(bytes));
+      } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+      }
+    }
+    std::uint64_t offset = 0;
+    if (!CheckedMul(run.lcn + done / clusterSize, clusterSize, offset) ||
+        !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
+      return ERROR_FILE_CORRUPT;
+    }
+    const MutableByteSpan chunk(buffer_.data(), static_cast<std::size_t>(bytes));
+    const ResultCode code = geometry_.device->ReadAt(offset, chunk);
+    if (code != ERROR_SUCCESS) return code;
+    const std::uint64_t deliver = std::min(bytes, wanted);
+    // Bytes past the initialized size were never written by the file system.
+    const std::uint64_t start = position + done;
+    if (start + deliver > initializedSize) {
+      const std::uint64_t keep = initializedSize > start ? initializedSize - start : 0;
+      std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(keep),
+                chunk.begin() + static_cast<std::ptrdiff_t>(deliver), std::byte{0});
+    }
+    const ResultCode sinkCode = sink(ByteSpan(chunk.data(), static_cast<std::size_t>(deliver)));
+    if (sinkCode != ERROR_SUCCESS) return sinkCode;
+    done += deliver;
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode StreamReader::EmitZeros(std::uint64_t count, const DataSink& sink) {
+  while (count > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, kZeros.size()));
+    const ResultCode code = sink(ByteSpan(kZeros.data(), piece));
+    if (code != ERROR_SUCCESS) return code;
+    count -= piece;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace velmora

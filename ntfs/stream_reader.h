@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "ntfs/data_stream.h"
+#include "ntfs/run_list.h"
+#include "ntfs/volume_geometry.h"
+
+namespace velmora {
+
+// Reads a stream's real bytes from the device and hands them to a sink:
+// stored runs as read, sparse runs and bytes past the initialized size as
+// zeros. Reads are whole clusters at cluster boundaries, in chunks of up to
+// kMaxChunkBytes, so memory stays flat whatever the stream's size.
+class StreamReader {
+ public:
+  static constexpr std::uint64_t kMaxChunkBytes = 1 << 20;
+
+  explicit StreamReader(const VolumeGeometry& geometry) : geometry_(geometry) {}
+
+  ResultCode Read(const DataStream& stream, const DataSink& sink);
+
+  // The runs of a non-resident stream, extents joined in VCN order. Extents
+  // that do not continue one another give ERROR_FILE_CORRUPT.
+  static ResultCode JoinRuns(const DataStream& stream, std::vector<DataRun>& runs);
+
+ private:
+  ResultCode CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const;
+  ResultCode EmitRun(const DataRun& run, std::uint64_t position, std::uint64_t take,
+                     std::uint64_t initializedSize, const DataSink& sink);
+  ResultCode EmitZeros(std::uint64_t count, const DataSink& sink);
+  void Pause() const;
+
+  VolumeGeometry geometry_;
+  std::vector<std::byte> buffer_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+#include "ntfs/update_sequence.h"
+
+#include "ntfs/layout.h"
+
+namespace velmora {
+
+namespace layout = ntfs_layout::record;
+
+ResultCode ApplyUpdateSequence(MutableByteSpan record) {
+  const ByteSpan bytes(record.data(), record.size());
+  const auto offset = ReadU16(bytes, layout::kUpdateSequenceOffset);
+  const auto count = ReadU16(bytes, layout::kUpdateSequenceCount);
+  if (!offset || !count) return ERROR_INVALID_PARAMETER;
+  const std::size_t stride = layout::kUpdateSequenceStride;
+  if (record.empty() || record.size() % stride != 0) return ERROR_INVALID_PARAMETER;
+  const std::size_t strides = record.size() / stride;
+  if (*count != strides + 1) return ERROR_INVALID_PARAMETER;
+  // The array must lie inside the first stride, before its last word.
+  if (*offset < layout::kUpdateSequenceCount + 2 || (*offset & 1U) != 0 ||
+      std::size_t{*offset} + 2 * std::size_t{*count} > stride - 2) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  const std::uint16_t number = *ReadU16(bytes, *offset);
+  for (std::size_t i = 1; i <= strides; ++i) {
+    if (*ReadU16(bytes, i * stride - 2) != number) return ERROR_INVALID_PARAMETER;
+  }
+  for (std::size_t i = 1; i <= strides; ++i) {
+    WriteU16(record, i * stride - 2, *ReadU16(bytes, *offset + 2 * i));
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace velmora

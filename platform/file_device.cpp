@@ -1,0 +1,69 @@
+#include "platform/file_device.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/errno_mapping.h"
+
+namespace velmora {
+
+const int FileDevice::kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+
+FileDevice::FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock,
+                       std::uint64_t deviceNumber)
+    : fd_(fd), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), deviceNumber_(deviceNumber) {}
+
+FileDevice::~FileDevice() { ::close(fd_); }
+
+ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
+  device.reset();
+  const int fd = ::open(path.c_str(), kOpenFlags);
+  if (fd < 0) return ResultFromErrno(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return ResultFromErrno(err);
+  }
+  std::uint64_t size = 0;
+  const bool isBlock = S_ISBLK(info.st_mode);
+  std::uint64_t deviceNumber = info.st_dev;
+  if (isBlock) {
+    if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return ResultFromErrno(err);
+    }
+    deviceNumber = info.st_rdev;
+  } else if (S_ISREG(info.st_mode)) {
+    size = static_cast<std::uint64_t>(info.st_size);
+  } else {
+    ::close(fd);
+    return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED;
+  }
+  device.reset(new FileDevice(fd, path, size, isBlock, deviceNumber));
+  return ERROR_SUCCESS;
+}
+
+ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destination) {
+  std::size_t done = 0;
+  while (done < destination.size()) {
+    const std::uint64_t position = offset + done;
+    if (position < offset || position > static_cast<std::uint64_t>(INT64_MAX)) return ERROR_HANDLE_EOF;
+    const ssize_t got = ::pread(fd_, destination.data() + done, destination.size() - done,
+                                static_cast<off_t>(position));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return ResultFromErrno(errno);
+    }
+    if (got == 0) return ERROR_HANDLE_EOF;
+    done += static_cast<std::size_t>(got);
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace velmora

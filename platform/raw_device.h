@@ -1,0 +1,26 @@
+#pragma once
+// A source of raw bytes that the reader works on: a block device, a disk-image
+// file, or a buffer in memory. It offers positioned reads only; nothing here
+// can write.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/result_code.h"
+
+namespace velmora {
+
+class RawDevice {
+ public:
+  virtual ~RawDevice() = default;
+
+  // Fills all of `destination` from byte `offset`. Either every byte is read
+  // and the result is ERROR_SUCCESS, or the result is an error code; a read
+  // that reaches past the end gives ERROR_HANDLE_EOF and is never zero-filled.
+  virtual ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) = 0;
+
+  // Size in bytes.
+  virtual std::uint64_t Size() const = 0;
+};
+
+}  // namespace velmora

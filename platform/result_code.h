@@ -1,0 +1,49 @@
+#pragma once
+// Result codes of the reader and the device layer. They are the numbers of the
+// Windows system error codes, so that every caller can tell the same outcomes
+// apart the same way: 0 is success, anything else names what went wrong.
+#include <cstdint>
+
+namespace velmora {
+
+using ResultCode = std::uint32_t;
+
+inline constexpr ResultCode ERROR_SUCCESS = 0;
+inline constexpr ResultCode ERROR_FILE_NOT_FOUND = 2;
+inline constexpr ResultCode ERROR_PATH_NOT_FOUND = 3;
+inline constexpr ResultCode ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr ResultCode ERROR_ACCESS_DENIED = 5;
+inline constexpr ResultCode ERROR_INVALID_HANDLE = 6;
+inline constexpr ResultCode ERROR_NOT_ENOUGH_MEMORY = 8;
+// An entry operation before a successful mount.
+inline constexpr ResultCode ERROR_INVALID_ACCESS = 12;
+// The boot sector does not name NTFS.
+inline constexpr ResultCode ERROR_INVALID_DRIVE = 15;
+// The entry number lies past the end of the MFT.
+inline constexpr ResultCode ERROR_NO_MORE_FILES = 18;
+inline constexpr ResultCode ERROR_WRITE_PROTECT = 19;
+inline constexpr ResultCode ERROR_NOT_READY = 21;
+inline constexpr ResultCode ERROR_READ_FAULT = 30;
+inline constexpr ResultCode ERROR_GEN_FAILURE = 31;
+inline constexpr ResultCode ERROR_SHARING_VIOLATION = 32;
+// A read ended early at the end of the device.
+inline constexpr ResultCode ERROR_HANDLE_EOF = 38;
+inline constexpr ResultCode ERROR_NOT_SUPPORTED = 50;
+inline constexpr ResultCode ERROR_FILE_EXISTS = 80;
+// Bad geometry or a record that is not a valid MFT record.
+inline constexpr ResultCode ERROR_INVALID_PARAMETER = 87;
+inline constexpr ResultCode ERROR_DISK_FULL = 112;
+inline constexpr ResultCode ERROR_INVALID_NAME = 123;
+inline constexpr ResultCode ERROR_BUSY = 170;
+inline constexpr ResultCode ERROR_FILE_TOO_LARGE = 223;
+inline constexpr ResultCode ERROR_DIRECTORY = 267;
+inline constexpr ResultCode ERROR_ARITHMETIC_OVERFLOW = 534;
+inline constexpr ResultCode ERROR_OPERATION_ABORTED = 995;
+inline constexpr ResultCode ERROR_IO_DEVICE = 1117;
+// The first MFT record does not carry the name "$MFT".
+inline constexpr ResultCode ERROR_BAD_DEVICE = 1200;
+// On-disk structures that contradict themselves (a run list past the volume,
+// an MFT that cannot be assembled).
+inline constexpr ResultCode ERROR_FILE_CORRUPT = 1392;
+
+}  // namespace velmora
