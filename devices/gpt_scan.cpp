@@ -1,0 +1,15 @@
+#include "devices/gpt_scan.h"
+
+namespace velmora {
+
+void ScanGptDisk(const std::vector<GptEntry>& entries, PartitionListing& listing) {
+  for (const GptEntry& entry : entries) {
+    DRIVEPACKET packet;
+    packet.StartSector = entry.firstLba;
+    packet.SectorCount = entry.SectorCount();
+    // An entry that ends before it starts is damage: numbered, never listed.
+    if (!listing.AddDataPartition(packet, packet.SectorCount != 0)) return;
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,191 @@
+#include "ntfs/mft_record.h"
+
+#include <gtest/gtest.h>
+
+#include "ntfs/utf16.h"
+#include "ntfs_builder.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+using testing::EncodeRuns;
+using testing::RecordBuilder;
+using testing::ToBytes;
+
+std::string NameOf(const CMFTRecord& record) { return Utf16LeToUtf8(record.FileNameUnits()); }
+
+ResultCode ParseWith(CMFTRecord& record, const Bytes& bytes, bool skipData, RawDevice* device = nullptr) {
+  record.SetDevice(device);
+  EXPECT_EQ(record.SetGeometry(0, static_cast<std::uint32_t>(bytes.size()), 4096), ERROR_SUCCESS);
+  return record.Parse(bytes, skipData);
+}
+
+TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
+  Bytes good = RecordBuilder().FileName(u"a").Build(false);
+  Bytes baad = good;
+  std::copy_n(ToBytes("BAAD").begin(), 4, baad.begin());
+  const std::pair<const char*, Bytes> cases[] = {
+      {"zeros", Bytes(1024)}, {"BAAD signature", baad}, {"shorter than a record", Bytes(good.begin(), good.begin() + 1000)}, {"nothing", Bytes{}}};
+  for (const auto& [what, bytes] : cases) {
+    CMFTRecord record;
+    ASSERT_EQ(record.SetGeometry(0, 1024, 4096), ERROR_SUCCESS);
+    EXPECT_EQ(record.Parse(bytes, true), ERROR_INVALID_PARAMETER) << what;
+  }
+}
+
+TEST(MftRecord, GeometryRefusesZeroAndOddSizes) {
+  const struct {
+    std::uint32_t recordSize, clusterSize;
+    ResultCode expected;
+  } cases[] = {{1024, 4096, ERROR_SUCCESS}, {0, 4096, ERROR_INVALID_PARAMETER}, {1023, 4096, ERROR_INVALID_PARAMETER},
+               {1024, 0, ERROR_INVALID_PARAMETER}, {1024, 4097, ERROR_INVALID_PARAMETER}};
+  for (const auto& c : cases) {
+    CMFTRecord record;
+    EXPECT_EQ(record.SetGeometry(7, c.recordSize, c.clusterSize), c.expected) << c.recordSize << "/" << c.clusterSize;
+    if (c.expected != ERROR_SUCCESS) {
+      EXPECT_EQ(record.RecordSize(), CMFTRecord::kUnsetRecordSize);
+    }
+  }
+}
+
+TEST(MftRecord, LongNameWinsOverDosNameInEitherOrder) {
+  const struct {
+    const char* what;
+    RecordBuilder record;
+    const char* expected;
+  } cases[] = {
+      {"long then DOS", RecordBuilder().FileName(u"Holiday Photos Summer.jpg", 1).FileName(u"HOLIDA~1.JPG", 2),
+       "Holiday Photos Summer.jpg"},
+      {"DOS then long", RecordBuilder().FileName(u"HOLIDA~1.JPG", 2).FileName(u"Holiday Photos Summer.jpg", 1),
+       "Holiday Photos Summer.jpg"},
+      {"DOS then POSIX", RecordBuilder().FileName(u"AB~1", 2).FileName(u"ab:c", 0), "ab:c"},
+      {"only DOS", RecordBuilder().FileName(u"HOLIDA~1.JPG", 2), "HOLIDA~1.JPG"},
+      {"short long name before longer DOS", RecordBuilder().FileName(u"a.b", 1).FileName(u"ABCDEFGH.TXT", 2), "a.b"},
+  };
+  for (const auto& c : cases) {
+    CMFTRecord record;
+    ASSERT_EQ(ParseWith(record, c.record.Build(false), true), ERROR_SUCCESS) << c.what;
+    EXPECT_EQ(NameOf(record), c.expected) << c.what;
+  }
+}
+
+TEST(MftRecord, NamesConvertWholeToUtf8) {
+  std::u16string longest(255, u'x');
+  longest[0] = u'\u00E9';  // é
+  longest[254] = u'\u65E5';  // 日
+  const struct {
+    std::u16string name;
+    std::string expected;
+  } cases[] = {
+      {longest, "\xC3\xA9" + std::string(253, 'x') + "\xE6\x97\xA5"},
+      {u"smile \xD83D\xDE00.txt", "smile \xF0\x9F\x98\x80.txt"},
+      {u"lone \xD800 high", "lone \xEF\xBF\xBD high"},
+      {u"lone \xDC00", "lone \xEF\xBF\xBD"},
+      {u"end \xD83D", "end \xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    CMFTRecord record;
+    ASSERT_EQ(ParseWith(record, RecordBuilder().FileName(c.name).Build(false), true), ERROR_SUCCESS);
+    EXPECT_EQ(NameOf(record), c.expected);
+  }
+}
+
+TEST(MftRecord, ValuesThatDoNotFitAreCutOrRefused) {
+  // $STANDARD_INFORMATION shorter than 40 bytes: what is there is kept, the rest is zero.
+  CMFTRecord shortInfo;
+  ASSERT_EQ(ParseWith(shortInfo, RecordBuilder().StandardInformation(11, 22, 33, 44, 0x10).Build(false), true),
+            ERROR_SUCCESS);
+  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 0), 11U);
+  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 8), 22U);
+  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 0x10), 0U);
+
+  // A $FILE_NAME value longer than the kept copy is cut, not overrun.
+  RecordBuilder big(4096);
+  Bytes value(1500);
+  value[0x40] = std::byte{1};
+  value[0x42] = std::byte{'q'};
+  big.ResidentAttribute(0x30, value);
+  CMFTRecord cut;
+  ASSERT_EQ(ParseWith(cut, big.Build(false), true), ERROR_SUCCESS);
+  EXPECT_EQ(NameOf(cut), "q");
+
+  // A name length past its value is ignored.
+  Bytes overlong(0x44);
+  overlong[0x40] = std::byte{200};
+  CMFTRecord ignored;
+  ASSERT_EQ(ParseWith(ignored, RecordBuilder().ResidentAttribute(0x30, overlong).Build(false), true), ERROR_SUCCESS);
+  EXPECT_FALSE(ignored.HasFileName());
+}
+
+TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
+  // The second attribute claims a length past the record end: the walk stops
+  // there, keeps what came before, and reports damage.
+  Bytes record = RecordBuilder().FileName(u"kept").ResidentData(ToBytes("abc")).Build(false);
+  const std::size_t first = 0x38;
+  const std::size_t second = first + *ReadU32(record, first + 4);
+  testing::Put32(record, second + 4, 0x10000);
+  CMFTRecord parsed;
+  ASSERT_EQ(ParseWith(parsed, record, false), ERROR_SUCCESS);
+  EXPECT_EQ(NameOf(parsed), "kept");
+  EXPECT_TRUE(parsed.Damaged());
+  EXPECT_EQ(parsed.UnnamedStream(), nullptr);
+
+  // A resident value whose offset points past its attribute is refused.
+  Bytes badValue = RecordBuilder().ResidentData(ToBytes("abc")).Build(false);
+  testing::Put16(badValue, first + 0x14, 0x3F0);
+  CMFTRecord refused;
+  MemoryDevice device;
+  EXPECT_EQ(ParseWith(refused, badValue, false, &device), ERROR_FILE_CORRUPT);
+}
+
+TEST(MftRecord, DirectoryWalkStopsAtIndexRoot) {
+  const Bytes record = RecordBuilder().Directory(true).FileName(u"dir", 1, 0x10000000).IndexRoot()
+                           .ResidentData(ToBytes("never seen")).Build(false);
+  CMFTRecord parsed;
+  ASSERT_EQ(ParseWith(parsed, record, false), ERROR_SUCCESS);
+  EXPECT_EQ(parsed.UnnamedStream(), nullptr);
+  EXPECT_EQ(parsed.Flags() & 2, 2);
+}
+
+TEST(MftRecord, DataMeansTheUnnamedStream) {
+  const Bytes record = RecordBuilder()
+                           .InUse(false)
+                           .ResidentData(ToBytes("0123456789"))
+                           .ResidentData(ToBytes("[ZoneTransfer]ZoneId=3"), u"Zone.Identifier")
+                           .ResidentData({}, u"empty")
+                           .Build(false);
+  CMFTRecord parsed;
+  MemoryDevice device;
+  ASSERT_EQ(ParseWith(parsed, record, false, &device), ERROR_SUCCESS);
+  EXPECT_EQ(parsed.InUse(), 0);
+  EXPECT_EQ(parsed.Data(), ToBytes("0123456789"));
+  ASSERT_EQ(parsed.Streams().size(), 3U);
+  EXPECT_EQ(Utf16LeToUtf8(parsed.Streams()[1].name), "Zone.Identifier");
+  EXPECT_EQ(parsed.Streams()[1].Size(), 22U);
+  EXPECT_EQ(parsed.Streams()[2].Size(), 0U);
+  EXPECT_NE(parsed.Streams()[2].FirstExtent(), nullptr);
+
+  CMFTRecord empty;
+  ASSERT_EQ(ParseWith(empty, RecordBuilder().ResidentData({}).Build(false), false, &device), ERROR_SUCCESS);
+  EXPECT_EQ(empty.DataLength(), 0U);
+  EXPECT_NE(empty.UnnamedStream(), nullptr);
+}
+
+TEST(MftRecord, SkipDataNeverTouchesTheDevice) {
+  MemoryDevice device(Bytes(64 * 4096));
+  const Bytes record = RecordBuilder().NonResidentData(EncodeRuns({{4, 10}}), 0, 3, 16000).Build(false);
+  CMFTRecord skipped;
+  ASSERT_EQ(ParseWith(skipped, record, true, &device), ERROR_SUCCESS);
+  EXPECT_EQ(device.ReadCount(), 0U);
+  EXPECT_EQ(skipped.DataLength(), 0U);
+  EXPECT_EQ(skipped.UnnamedStream()->Size(), 16000U);
+
+  CMFTRecord read;
+  ASSERT_EQ(ParseWith(read, record, false, &device), ERROR_SUCCESS);
+  EXPECT_GT(device.ReadCount(), 0U);
+  EXPECT_EQ(read.DataLength(), 16000U);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,352 @@
+#include "ntfs/ntfs_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "ntfs_builder.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+using testing::EncodeRuns;
+using testing::Put64;
+using testing::RecordBuilder;
+using testing::ToBytes;
+using testing::VolumeBuilder;
+
+Bytes Pattern(std::size_t size, int seed) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::byte>((i * 131 + seed * 17 + (i >> 9)) & 0xFF);
+  return b;
+}
+
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t length) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
+}
+
+// An attribute list entry pointing at `record` for attribute `type` from `firstVcn` on.
+Bytes ListEntry(std::uint32_t type, std::uint64_t firstVcn, std::uint64_t record) {
+  Bytes e(0x20);
+  testing::Put32(e, 0x00, type);
+  testing::Put16(e, 0x04, 0x20);
+  e[0x07] = std::byte{0x1A};
+  Put64(e, 0x08, firstVcn);
+  Put64(e, 0x10, record);
+  return e;
+}
+
+struct MountedVolume {
+  MemoryDevice device;
+  CNTFSDrive drive;
+  ResultCode mountCode;
+
+  explicit MountedVolume(Bytes bytes, std::uint64_t startSector = 0) : device(std::move(bytes)) {
+    drive.SetRunPause(std::chrono::microseconds(0));
+    drive.AttachDevice(&device);
+    drive.SetVolumeStart(startSector, 512);
+    mountCode = drive.Mount();
+  }
+};
+
+TEST(NtfsDrive, BootSectorDecidesNtfsAndGeometry) {
+  const struct {
+    const char* what;
+    std::string oem;
+    std::int8_t clustersPerRecord;
+    ResultCode code;
+    std::uint32_t recordSize;
+  } cases[] = {
+      {"plain", "NTFS    ", -10, ERROR_SUCCESS, 1024},
+      {"only bytes 3-6 count", "NTFSxyz!", -10, ERROR_SUCCESS, 1024},
+      {"4096-byte records", "NTFS    ", -12, ERROR_SUCCESS, 4096},
+      {"positive byte counts clusters", "NTFS    ", 1, ERROR_SUCCESS, 4096},
+      {"FAT boot sector", "MSDOS5.0", -10, ERROR_INVALID_DRIVE, 0},
+      {"lower case", "ntfs    ", -10, ERROR_INVALID_DRIVE, 0},
+      {"records of 256 bytes", "NTFS    ", -8, ERROR_INVALID_PARAMETER, 0},
+      {"record size byte zero", "NTFS    ", 0, ERROR_INVALID_PARAMETER, 0},
+  };
+  for (const auto& c : cases) {
+    VolumeBuilder v;
+    v.oemId = c.oem;
+    v.clustersPerRecord = c.clustersPerRecord;
+    if (c.code == ERROR_SUCCESS) {
+      v.SetRecord(1, RecordBuilder(v.RecordSize()).FileName(u"x").Build());
+    } else {
+      v.SetRecord(0, Bytes(1024));  // never reached
+    }
+    MountedVolume m(v.Build(100), 100);
+    EXPECT_EQ(m.mountCode, c.code) << c.what;
+    EXPECT_EQ(m.drive.IsMounted(), c.code == ERROR_SUCCESS) << c.what;
+    if (c.code == ERROR_SUCCESS) {
+      EXPECT_EQ(m.drive.RecordSize(), c.recordSize) << c.what;
+      EXPECT_EQ(m.drive.ClusterSize(), 4096U) << c.what;
+    }
+  }
+}
+
+TEST(NtfsDrive, EntryOperationsNeedAMount) {
+  CNTFSDrive drive;
+  ENTRYINFO info;
+  std::vector<std::byte> data;
+  EXPECT_EQ(drive.GetEntryInfo(0, info), ERROR_INVALID_ACCESS);
+  EXPECT_EQ(drive.ReadEntryData(0, data), ERROR_INVALID_ACCESS);
+  EXPECT_EQ(drive.ReadMasterTable(0), ERROR_INVALID_ACCESS);
+
+  VolumeBuilder good;
+  good.SetRecord(1, RecordBuilder().FileName(u"x").Build());
+  MountedVolume m(good.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  ASSERT_EQ(m.drive.GetEntryInfo(1, info), ERROR_SUCCESS);
+  // A failed later mount leaves nothing mounted.
+  m.device.Bytes()[3] = std::byte{'X'};
+  EXPECT_EQ(m.drive.Mount(), ERROR_INVALID_DRIVE);
+  EXPECT_EQ(m.drive.GetEntryInfo(1, info), ERROR_INVALID_ACCESS);
+  EXPECT_EQ(m.drive.ReadEntryData(1, data), ERROR_INVALID_ACCESS);
+}
+
+TEST(NtfsDrive, FirstRecordMustBeTheMft) {
+  for (const auto& [name, code] : {std::pair{u"$MFT", ERROR_SUCCESS}, std::pair{u"$MFTMirr", ERROR_SUCCESS},
+                                   std::pair{u"$MF", ERROR_BAD_DEVICE}, std::pair{u"$Boot", ERROR_BAD_DEVICE}}) {
+    VolumeBuilder v;
+    v.SetRecord(0, RecordBuilder().FileName(name, 3).NonResidentData(EncodeRuns({{1, 4}}), 0, 0, 4096).Build());
+    v.SetRecord(3, Bytes(1024));
+    EXPECT_EQ(MountedVolume(v.Build()).mountCode, code);
+  }
+}
+
+TEST(NtfsDrive, TheMftEndsAtItsLastWholeRecord) {
+  VolumeBuilder v;
+  for (std::uint64_t i = 1; i < 8; ++i) v.SetRecord(i, RecordBuilder().FileName(u"f").Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  EXPECT_EQ(m.drive.EntryCount(), 8U);
+  ENTRYINFO info;
+  std::vector<std::byte> data;
+  EXPECT_EQ(m.drive.GetEntryInfo(7, info), ERROR_SUCCESS);
+  EXPECT_EQ(m.drive.ReadEntryData(7, data), ERROR_SUCCESS);
+  EXPECT_EQ(m.drive.GetEntryInfo(8, info), ERROR_NO_MORE_FILES);
+  EXPECT_EQ(m.drive.ReadEntryData(8, data), ERROR_NO_MORE_FILES);
+  EXPECT_EQ(m.drive.GetEntryInfo(UINT64_MAX, info), ERROR_NO_MORE_FILES);
+}
+
+TEST(NtfsDrive, BrokenRecordsAreInvalidParameters) {
+  VolumeBuilder v;
+  Bytes torn = RecordBuilder().FileName(u"torn").Build();
+  torn[1022] = std::byte{0x77};  // a sector end that lost its update sequence number
+  v.SetRecord(1, Bytes(1024));
+  v.SetRecord(2, torn);
+  v.SetRecord(3, RecordBuilder().FileName(u"fine").Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  ENTRYINFO info;
+  info.FileName = "untouched";
+  std::vector<std::byte> data;
+  EXPECT_EQ(m.drive.GetEntryInfo(1, info), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(m.drive.GetEntryInfo(2, info), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(m.drive.ReadEntryData(2, data), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(info.FileName, "untouched");
+  EXPECT_EQ(m.drive.GetEntryInfo(3, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.FileName, "fine");
+}
+
+TEST(NtfsDrive, EntryInfoComesFromTheRightAttributes) {
+  VolumeBuilder v;
+  v.SetRecord(1, RecordBuilder()
+                     .InUse(false)
+                     .Sequence(7)
+                     .StandardInformation(101, 102, 103, 104)
+                     .FileName(u"report.doc", 1, 0x21, 3 * 4096 + 1, 42 | (3ULL << 48))
+                     .ResidentData(ToBytes("hello"))
+                     .Build());
+  v.SetRecord(2, RecordBuilder().StandardInformation(1, 2, 3, 4).Build());
+  v.SetRecord(3, RecordBuilder().FileName(u"nothing else", 1, 0x20, 100).Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+
+  ENTRYINFO info;
+  ASSERT_EQ(m.drive.GetEntryInfo(1, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.FileName, "report.doc");
+  EXPECT_EQ(info.CreationTime, 101U);
+  EXPECT_EQ(info.ModificationTime, 102U);
+  EXPECT_EQ(info.MftChangeTime, 103U);
+  EXPECT_EQ(info.AccessTime, 104U);
+  EXPECT_EQ(info.Attributes, 0x21U);
+  EXPECT_EQ(info.Clusters, 3U);
+  EXPECT_EQ(info.Deleted, 1);
+  EXPECT_EQ(info.DataSize, 5U);
+  EXPECT_EQ(info.ParentReference, 42 | (3ULL << 48));
+  EXPECT_EQ(info.SequenceNumber, 7);
+
+  ASSERT_EQ(m.drive.GetEntryInfo(2, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.FileName, "");
+  EXPECT_EQ(info.Attributes, 0U);
+  EXPECT_EQ(info.Clusters, 1U);
+  EXPECT_EQ(info.Deleted, 0);
+  EXPECT_EQ(info.DataSize, 0U);
+
+  ASSERT_EQ(m.drive.GetEntryInfo(3, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.CreationTime, 0U);
+  EXPECT_EQ(info.AccessTime, 0U);
+  EXPECT_EQ(info.Clusters, 1U);
+}
+
+TEST(NtfsDrive, ReadsFragmentedSparseAndPartlyInitializedData) {
+  VolumeBuilder v;
+  const Bytes first = Pattern(2 * 4096, 1);
+  const Bytes second = Pattern(4096, 2);
+  v.SetCluster(40, first);
+  v.SetCluster(20, second);
+  // Clusters 40-41, a two-cluster hole, then cluster 20 of which 1000 bytes are real.
+  const std::uint64_t realSize = 4 * 4096 + 1000;
+  v.SetRecord(1, RecordBuilder()
+                     .FileName(u"frag")
+                     .NonResidentData(EncodeRuns({{2, 40}, {2, {}}, {1, 20}}), 0, 4, realSize)
+                     .Build());
+  // Initialized up to 5000 bytes: the rest reads as zeros even though clusters hold data.
+  v.SetCluster(60, Pattern(2 * 4096, 3));
+  v.SetRecord(2, RecordBuilder().FileName(u"init").NonResidentData(EncodeRuns({{2, 60}}), 0, 1, 8000, 5000).Build());
+  v.SetRecord(3, RecordBuilder().FileName(u"no data").Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+
+  Bytes expected = first;
+  expected.resize(4 * 4096);
+  expected.insert(expected.end(), second.begin(), second.begin() + 1000);
+  std::vector<std::byte> data;
+  ASSERT_EQ(m.drive.ReadEntryData(1, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, expected);
+
+  Bytes streamed;
+  std::size_t chunks = 0;
+  ASSERT_EQ(m.drive.ReadEntryData(1, [&](ByteSpan chunk) {
+    streamed.insert(streamed.end(), chunk.begin(), chunk.end());
+    ++chunks;
+    return ERROR_SUCCESS;
+  }), ERROR_SUCCESS);
+  EXPECT_EQ(streamed, expected);
+  EXPECT_GE(chunks, 3U);
+
+  Bytes initialized = Slice(Pattern(2 * 4096, 3), 0, 5000);
+  initialized.resize(8000);
+  ASSERT_EQ(m.drive.ReadEntryData(2, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, initialized);
+
+  ENTRYINFO info;
+  ASSERT_EQ(m.drive.GetEntryInfo(1, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.DataSize, realSize);
+  ASSERT_EQ(m.drive.ReadEntryData(3, data), ERROR_SUCCESS);
+  EXPECT_TRUE(data.empty());
+}
+
+TEST(NtfsDrive, NamedStreamsAreReadOnTheirOwn) {
+  VolumeBuilder v;
+  v.SetCluster(30, Pattern(4096, 4));
+  v.SetRecord(1, RecordBuilder()
+                     .FileName(u"download.zip")
+                     .NonResidentData(EncodeRuns({{1, 30}}), 0, 0, 3000)
+                     .ResidentData(ToBytes("[ZoneTransfer]\r\nZoneId=3\r\n"), u"Zone.Identifier")
+                     .Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  std::vector<std::byte> data;
+  ASSERT_EQ(m.drive.ReadEntryData(1, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, Slice(Pattern(4096, 4), 0, 3000));
+
+  std::vector<StreamInfo> streams;
+  ASSERT_EQ(m.drive.ListEntryStreams(1, streams), ERROR_SUCCESS);
+  ASSERT_EQ(streams.size(), 2U);
+  EXPECT_EQ(streams[0].name, "");
+  EXPECT_EQ(streams[0].size, 3000U);
+  EXPECT_EQ(streams[1].name, "Zone.Identifier");
+  Bytes zone;
+  ASSERT_EQ(m.drive.ReadEntryStream(1, "Zone.Identifier", [&](ByteSpan chunk) {
+    zone.insert(zone.end(), chunk.begin(), chunk.end());
+    return ERROR_SUCCESS;
+  }), ERROR_SUCCESS);
+  EXPECT_EQ(zone, ToBytes("[ZoneTransfer]\r\nZoneId=3\r\n"));
+  EXPECT_EQ(m.drive.ReadEntryStream(1, "missing", [](ByteSpan) { return ERROR_SUCCESS; }), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(NtfsDrive, ResidentDataAcrossSectorEndsOfBigRecords) {
+  VolumeBuilder v;
+  v.clustersPerRecord = -12;
+  const Bytes value = Pattern(3000, 5);
+  v.SetRecord(1, RecordBuilder(4096).FileName(u"big resident").ResidentData(value).Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  std::vector<std::byte> data;
+  ASSERT_EQ(m.drive.ReadEntryData(1, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, value);
+}
+
+TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
+  VolumeBuilder v;
+  v.SetRecord(1, RecordBuilder().FileName(u"past end").NonResidentData(EncodeRuns({{4, 254}}), 0, 3, 16384).Build());
+  v.SetRecord(2, RecordBuilder().FileName(u"short runs").NonResidentData(EncodeRuns({{1, 50}}), 0, 0, 9000).Build());
+  v.SetRecord(3, RecordBuilder().FileName(u"bad device").NonResidentData(EncodeRuns({{1, 70}}), 0, 0, 100).Build());
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  m.device.FailReads(70 * 4096, 4096, ERROR_READ_FAULT);
+  std::vector<std::byte> data;
+  EXPECT_EQ(m.drive.ReadEntryData(1, data), ERROR_FILE_CORRUPT);
+  EXPECT_EQ(m.drive.ReadEntryData(2, data), ERROR_FILE_CORRUPT);
+  EXPECT_EQ(m.drive.ReadEntryData(3, data), ERROR_READ_FAULT);
+  EXPECT_TRUE(data.empty());
+  // A sink's failure stops the read and comes back unchanged.
+  EXPECT_EQ(m.drive.ReadEntryData(2, [](ByteSpan) { return ERROR_DISK_FULL; }), ERROR_FILE_CORRUPT);
+
+  // A device that ends before the volume does: the MFT cannot be read whole.
+  VolumeBuilder cut;
+  cut.SetRecord(1, RecordBuilder().FileName(u"x").Build());
+  Bytes bytes = cut.Build();
+  bytes.resize(4 * 4096 + 512);
+  EXPECT_EQ(MountedVolume(bytes).mountCode, ERROR_HANDLE_EOF);
+}
+
+TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
+  VolumeBuilder v;
+  // 16 records of 1024 bytes: the MFT's first half at clusters 4-5, the second at 20-21.
+  Bytes list = ListEntry(0x10, 0, 0);
+  for (const Bytes& e : {ListEntry(0x30, 0, 0), ListEntry(0x80, 0, 0), ListEntry(0x80, 2, 3)}) {
+    list.insert(list.end(), e.begin(), e.end());
+  }
+  v.SetRecord(0, RecordBuilder()
+                     .ResidentAttribute(0x20, list)
+                     .FileName(u"$MFT", 3)
+                     .NonResidentData(EncodeRuns({{2, 4}}), 0, 1, 16 * 1024)
+                     .Build());
+  v.SetRecord(3, RecordBuilder().BaseRecord(0).NonResidentData(EncodeRuns({{2, 20}}), 2, 3, 0).Build());
+  // A file whose data lives wholly in extension record 12, and one whose extension was reused.
+  Bytes fileList = ListEntry(0x30, 0, 11);
+  for (const Bytes& e : {ListEntry(0x80, 0, 12)}) fileList.insert(fileList.end(), e.begin(), e.end());
+  v.SetRecord(11, RecordBuilder().InUse(false).ResidentAttribute(0x20, fileList).FileName(u"big.bin").Build());
+  v.SetRecord(12, RecordBuilder().BaseRecord(11).NonResidentData(EncodeRuns({{1, 90}}), 0, 0, 4000).Build());
+  Bytes reusedList = ListEntry(0x80, 0, 12);
+  v.SetRecord(13, RecordBuilder().ResidentAttribute(0x20, reusedList).FileName(u"lost.bin").Build());
+  v.SetRecord(15, RecordBuilder().FileName(u"last").Build());
+  v.SetCluster(90, Pattern(4096, 6));
+  Bytes bytes = v.Build();
+  // Move records 8-15 from their contiguous place (clusters 6-7) to clusters 20-21.
+  std::copy_n(bytes.begin() + 6 * 4096, 2 * 4096, bytes.begin() + 20 * 4096);
+  std::fill_n(bytes.begin() + 6 * 4096, 2 * 4096, std::byte{0});
+
+  MountedVolume m(bytes);
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  EXPECT_EQ(m.drive.MftLength(), 16U * 1024);
+  ENTRYINFO info;
+  ASSERT_EQ(m.drive.GetEntryInfo(15, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.FileName, "last");
+  ASSERT_EQ(m.drive.GetEntryInfo(11, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.FileName, "big.bin");
+  EXPECT_EQ(info.DataSize, 4000U);
+  std::vector<std::byte> data;
+  ASSERT_EQ(m.drive.ReadEntryData(11, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, Slice(Pattern(4096, 6), 0, 4000));
+  EXPECT_EQ(m.drive.ReadEntryData(13, data), ERROR_SUCCESS);
+  EXPECT_TRUE(data.empty()) << "an extension record of another file must not be taken";
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,62 @@
+#include "ntfs/update_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include "ntfs_builder.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+using testing::Put16;
+using testing::RecordBuilder;
+
+// A record whose resident value crosses every stride end, so that a repair
+// in the wrong place would show in the value.
+Bytes PatternRecord(std::uint32_t size) {
+  Bytes value(size - 0x100);
+  for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<std::byte>(i * 7 + 3);
+  return RecordBuilder(size).ResidentData(value).Build(false);
+}
+
+TEST(UpdateSequence, RestoresEveryStrideEndForAnyRecordSize) {
+  for (std::uint32_t size : {1024U, 4096U}) {
+    const Bytes original = PatternRecord(size);
+    Bytes onDisk = original;
+    testing::ApplyFixupsForDisk(onDisk);
+    ASSERT_NE(onDisk, original);
+    EXPECT_EQ(ApplyUpdateSequence(onDisk), ERROR_SUCCESS) << size;
+    // Only the update sequence array itself differs afterwards.
+    const std::size_t arrayEnd = 0x30 + 2 * (size / 512 + 1);
+    std::fill(onDisk.begin() + 0x30, onDisk.begin() + arrayEnd, std::byte{0});
+    EXPECT_EQ(onDisk, original) << size;
+  }
+}
+
+TEST(UpdateSequence, RefusesRecordsThatDoNotCarryTheNumber) {
+  struct Case {
+    const char* what;
+    void (*mutate)(Bytes&);
+  };
+  const Case cases[] = {
+      {"torn write: one stride end differs", [](Bytes& r) { Put16(r, 3 * 512 - 2, 0x9999); }},
+      {"count does not match the size", [](Bytes& r) { Put16(r, 6, 3); }},
+      {"count zero", [](Bytes& r) { Put16(r, 6, 0); }},
+      {"array past the first stride", [](Bytes& r) { Put16(r, 4, 0x1F8); }},
+      {"odd array offset", [](Bytes& r) { Put16(r, 4, 0x31); }},
+      {"array over the header counts", [](Bytes& r) { Put16(r, 4, 0x02); }},
+  };
+  for (const Case& c : cases) {
+    Bytes record = PatternRecord(4096);
+    testing::ApplyFixupsForDisk(record);
+    c.mutate(record);
+    const Bytes before = record;
+    EXPECT_EQ(ApplyUpdateSequence(record), ERROR_INVALID_PARAMETER) << c.what;
+    EXPECT_EQ(record, before) << c.what << ": a refused record must stay unchanged";
+  }
+  Bytes tooShort(100);
+  EXPECT_EQ(ApplyUpdateSequence(tooShort), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
+}  // namespace velmora
