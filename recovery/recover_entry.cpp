@@ -1,0 +1,73 @@
+#include "recovery/recover_entry.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/errno_mapping.h"
+#include "platform/result_text.h"
+#include "recovery/safe_name.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint32_t kReadOnlyAttribute = 0x1;
+
+ResultCode WriteAll(int fd, ByteSpan chunk) {
+  const std::byte* data = chunk.data();
+  std::size_t left = chunk.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return ResultFromErrno(errno);
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode DropWritePermission(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || ::fchmod(fd, info.st_mode & ~mode_t{0222} & 07777) != 0) {
+    return ResultFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what) {
+  outcome.code = code;
+  outcome.reason = what + ": " + DescribeResult(code);
+  return outcome;
+}
+
+}  // namespace
+
+RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder) {
+  RecoveryOutcome outcome;
+  ENTRYINFO info;
+  ResultCode code = drive.GetEntryInfo(entryNumber, info);
+  outcome.name = info.FileName;
+  if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
+
+  int fd = -1;
+  std::string chosenName;
+  code = folder.CreateUniqueFile(SafeOutputName(info.FileName, entryNumber), fd, chosenName);
+  if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
+  outcome.path = folder.Path() / chosenName;
+
+  const ResultCode readCode = drive.ReadEntryData(entryNumber, [fd](ByteSpan chunk) { return WriteAll(fd, chunk); });
+  code = readCode;
+  if (code == ERROR_SUCCESS && (info.Attributes & kReadOnlyAttribute)) code = DropWritePermission(fd);
+  if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ResultFromErrno(errno);
+  if (code != ERROR_SUCCESS) {
+    folder.Remove(chosenName);
+    outcome.path.clear();
+    return Failed(outcome, code, readCode != ERROR_SUCCESS ? "cannot read or write the data" : "cannot finish the file");
+  }
+  return outcome;
+}
+
+}  // namespace velmora

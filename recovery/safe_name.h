@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// A file name read from a disk, made safe to create inside the output folder:
+// path separators and control characters become '_', and a name that would
+// not name a plain file there ("", ".", "..") becomes one built from the entry
+// number. The result never leaves the folder it is created in.
+std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber);
+
+// The name with " (n)" before its extension: "photo (2).jpg". The result is
+// cut, at a character boundary and keeping the extension, to fit `maxBytes`.
+std::string NumberedName(std::string_view name, unsigned number, std::size_t maxBytes);
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// The first MFT entry that the scan examines; rows carry their entry number
+// minus this as their "itemindexes" text.
+inline constexpr std::uint64_t FirstScannedEntry = 30;
+
+// One deleted plain file found by the scan. The texts that the list shows are
+// made from these values on demand (RowText), which keeps a row small.
+struct FoundRow {
+  std::string fileName;  // UTF-8
+  std::uint64_t entryNumber = 0;
+  std::uint64_t creationTime = 0;   // FILETIME, UTC
+  std::uint64_t mftChangeTime = 0;  // FILETIME, UTC
+  std::uint64_t clusters = 1;
+  std::uint64_t size = 0;  // real size of the unnamed data, bytes
+  std::uint32_t attributes = 0;
+  std::uint32_t folderId = 0;  // index into the store's folder paths
+
+  std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
+};
+
+// The columns of a row, in the order the list shows them.
+enum class RowColumn {
+  kFileName = 0,
+  kAttributes = 1,
+  kDeleted = 2,
+  kClusters = 3,
+  kItemIndex = 4,
+  kCreated = 5,
+  kModified = 6,  // the MFT-record change time, shown as "Modification Date"
+  kSize = 7,
+  kFolder = 8,
+};
+inline constexpr int kRowColumnCount = 9;
+
+}  // namespace velmora

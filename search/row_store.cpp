@@ -1,0 +1,35 @@
+#include "search/row_store.h"
+
+#include "search/attribute_text.h"
+#include "search/date_text.h"
+
+namespace velmora {
+
+RowStore::RowStore() { Clear(); }
+
+void RowStore::Clear() {
+  rows_.clear();
+  folders_.assign(1, std::string());
+}
+
+std::uint32_t RowStore::AddFolder(std::string path) {
+  folders_.push_back(std::move(path));
+  return static_cast<std::uint32_t>(folders_.size() - 1);
+}
+
+std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
+  switch (column) {
+    case RowColumn::kFileName: return row.fileName;
+    case RowColumn::kAttributes: return DescribeAttributes(row.attributes).text;
+    case RowColumn::kDeleted: return "Yes";
+    case RowColumn::kClusters: return std::to_string(static_cast<std::uint32_t>(row.clusters));
+    case RowColumn::kItemIndex: return std::to_string(row.WalkIndex());
+    case RowColumn::kCreated: return DateText(row.creationTime);
+    case RowColumn::kModified: return DateText(row.mftChangeTime);
+    case RowColumn::kSize: return std::to_string(row.size);
+    case RowColumn::kFolder: return Folder(row.folderId);
+  }
+  return {};
+}
+
+}  // namespace velmora

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "search/found_row.h"
+
+namespace velmora {
+
+// The rows that a scan found, in walk order, and the folder paths they share.
+class RowStore {
+ public:
+  RowStore();
+
+  void Clear();
+  void Add(FoundRow row) { rows_.push_back(std::move(row)); }
+  const std::vector<FoundRow>& Rows() const { return rows_; }
+  std::size_t Size() const { return rows_.size(); }
+  const FoundRow& operator[](std::size_t i) const { return rows_[i]; }
+
+  // Folder paths: id 0 is the empty path (the root).
+  std::uint32_t AddFolder(std::string path);
+  const std::string& Folder(std::uint32_t id) const { return folders_[id]; }
+
+  // The text of one column of a row, as the list shows it.
+  std::string Text(const FoundRow& row, RowColumn column) const;
+
+ private:
+  std::vector<FoundRow> rows_;
+  std::vector<std::string> folders_;
+};
+
+}  // namespace velmora

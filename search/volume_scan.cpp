@@ -1,0 +1,52 @@
+#include "search/volume_scan.h"
+
+#include "search/attribute_text.h"
+#include "search/folder_paths.h"
+
+namespace velmora {
+
+ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
+  ScanOutcome outcome;
+  FolderPathResolver folders(drive_, rows_);
+  std::uint64_t nameTick = 0;
+  ENTRYINFO info;
+  for (std::uint64_t entry = FirstScannedEntry;; ++entry) {
+    const ResultCode code = drive_.GetEntryInfo(entry, info);
+    if (code == ERROR_NO_MORE_FILES) break;
+    if (code != ERROR_SUCCESS && code != ERROR_INVALID_PARAMETER) {
+      outcome.code = code;
+      break;
+    }
+    ++outcome.entriesExamined;
+    if (code == ERROR_INVALID_PARAMETER) {
+      ++outcome.skippedRecords;
+    } else {
+      if (++nameTick == 1 && callbacks.onProgressText) callbacks.onProgressText(info.FileName);
+      if (nameTick >= kProgressNameInterval) nameTick = 0;
+      if (info.Deleted) {
+        if (!info.FileName.empty() && !DescribeAttributes(info.Attributes).dropped) {
+          FoundRow row;
+          row.fileName = std::move(info.FileName);
+          row.entryNumber = entry;
+          row.creationTime = info.CreationTime;
+          row.mftChangeTime = info.MftChangeTime;
+          row.clusters = info.Clusters;
+          row.size = info.DataSize;
+          row.attributes = info.Attributes;
+          row.folderId = folders.FolderIdFor(info.ParentReference);
+          rows_.Add(std::move(row));
+          if (callbacks.onRow) callbacks.onRow(rows_.Size() - 1);
+          if (callbacks.onDeletedCount) callbacks.onDeletedCount(outcome.deletedCount);
+        }
+        ++outcome.deletedCount;
+      }
+    }
+    if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
+      outcome.aborted = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace velmora
