@@ -1,0 +1,160 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+
+namespace velmora::cli {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool IsKnownCommand(const std::string& command) {
+  return command == "list" || command == "recover" || command == "drives" || command == "partitions";
+}
+
+bool NeedsSource(const std::string& command) { return command != "drives"; }
+
+// Checks what the parsed options say as a whole.
+bool Validate(const CliOptions& options, std::string& error) {
+  if (NeedsSource(options.command) && options.source.empty()) {
+    error = options.command + " needs a SOURCE (a device such as /dev/sdb1, or an image file)";
+  } else if (options.partition && options.startSector != 0) {
+    error = "give either --start or --partition, not both";
+  } else if (options.command == "recover" && options.outputDir.empty()) {
+    error = "recover needs --out DIR";
+  } else if (options.command == "recover" && options.all == !options.indexes.empty()) {
+    error = "recover needs either --all or --index N (one or more)";
+  } else if (options.command != "recover" && (options.all || !options.indexes.empty() || options.force ||
+                                              !options.outputDir.empty())) {
+    error = "--out, --all, --index and --force belong to recover";
+  }
+  return error.empty();
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+  CliOptions options;
+  if (args.empty()) {
+    error = "no command given";
+    return std::nullopt;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    options.command = "help";
+    return options;
+  }
+  options.command = args[0];
+  if (!IsKnownCommand(options.command)) {
+    error = "unknown command '" + options.command + "'";
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    const auto value = [&]() -> const std::string& { return args[++i]; };
+    if (arg == "--help" || arg == "-h") {
+      options.command = "help";
+      return options;
+    }
+    if (arg == "--all") {
+      options.all = true;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if ((arg == "--start" || arg == "--partition" || arg == "--match" || arg == "--format" ||
+                arg == "--out" || arg == "--index" || arg == "--run-pause-ms") && !hasValue) {
+      error = arg + " needs a value";
+    } else if (arg == "--start") {
+      if (!ParseNumber(value(), options.startSector)) error = "--start takes a sector number";
+    } else if (arg == "--partition") {
+      unsigned number = 0;
+      if (!ParseNumber(value(), number)) error = "--partition takes a drive number";
+      options.partition = number;
+    } else if (arg == "--match") {
+      options.match = value();
+    } else if (arg == "--format") {
+      const std::string& format = value();
+      if (format == "tsv") options.format = OutputFormat::kTsv;
+      else if (format == "json") options.format = OutputFormat::kJson;
+      else error = "--format takes tsv or json";
+    } else if (arg == "--out") {
+      options.outputDir = value();
+    } else if (arg == "--index") {
+      std::uint64_t index = 0;
+      if (!ParseNumber(value(), index)) error = "--index takes a number from the index column";
+      options.indexes.push_back(index);
+    } else if (arg == "--run-pause-ms") {
+      if (!ParseNumber(value(), options.runPauseMs)) error = "--run-pause-ms takes a number of milliseconds";
+    } else if (!arg.empty() && arg[0] == '-') {
+      error = "unknown option '" + arg + "'";
+    } else if (options.source.empty() && NeedsSource(options.command)) {
+      options.source = arg;
+    } else {
+      error = "unexpected argument '" + arg + "'";
+    }
+    if (!error.empty()) return std::nullopt;
+  }
+  if (!Validate(options, error)) return std::nullopt;
+  return options;
+}
+
+const char* UsageText() {
+  return R"(velmora-cli: find deleted files on an NTFS volume and restore them.
+The source is only ever read, never written.
+
+Usage:
+  velmora-cli drives
+  velmora-cli partitions SOURCE
+  velmora-cli list SOURCE [--start SECTOR | --partition N] [--match TEXT] [--format tsv|json]
+  velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
+                      [--match TEXT] [--force]
+
+SOURCE is a block device (/dev/sdb1, /dev/sdb) or a disk image file. Reading a
+device needs root (sudo). Working on an image of the disk (made with dd or
+ddrescue) is the safest way.
+
+Commands:
+  drives        List the drives that can hold a volume.
+  partitions    List the NTFS volumes on SOURCE: title, start sector and sector
+                count, separated by tabs. The number in the title ("NTFS Drive 2")
+                is what --partition takes.
+  list          List the deleted files on the volume, in MFT order. TSV output
+                has a header line; the columns are index, name, attributes,
+                clusters, size, created, modified and path. In TSV, a backslash,
+                tab, newline or carriage return inside a value is written as
+                \\, \t, \n or \r, and other control characters as \xHH.
+  recover       Write deleted files into DIR (created when missing). Nothing in
+                DIR is ever replaced: a name that exists gets "name (2).ext",
+                and so on. One line per file: written<TAB>PATH or
+                failed<TAB>NAME<TAB>REASON, then a count.
+
+Options:
+  --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
+                     SOURCE is the volume itself).
+  --partition N      The NTFS volume titled "NTFS Drive N" by `partitions`.
+  --match TEXT       Only files whose name contains TEXT (ASCII letters match
+                     either case), as the window's name search.
+  --format tsv|json  Output of list (default tsv).
+  --out DIR          Where recover writes the files.
+  --all              Recover every listed file (after --match).
+  --index N          Recover the file with this index (the first column of
+                     list); may be given several times.
+  --force            Recover even into a folder on the disk being read. Writing
+                     there can overwrite the very files being recovered.
+  --run-pause-ms MS  Pause before each data run is read (default 0).
+  --help             This text.
+
+Exit status: 0 all done; 1 some file failed; 2 wrong command line;
+3 the source cannot be opened or holds no NTFS volume.
+
+Examples:
+  sudo velmora-cli partitions /dev/sdb
+  sudo velmora-cli list /dev/sdb --partition 0 --match .jpg
+  velmora-cli recover disk.img --partition 1 --out ~/restored --all
+)";
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+// The exit statuses of velmora-cli.
+enum ExitStatus : int {
+  kExitOk = 0,           // everything asked for was done
+  kExitSomeFailed = 1,   // some entry (or the output folder) failed
+  kExitUsage = 2,        // the command line was wrong
+  kExitSourceFailed = 3  // the source cannot be opened or holds no NTFS volume
+};
+
+enum class OutputFormat { kTsv, kJson };
+
+struct CliOptions {
+  std::string command;  // "list", "recover", "drives", "partitions", "help"
+  std::string source;
+  std::uint64_t startSector = 0;
+  std::optional<unsigned> partition;
+  std::optional<std::string> match;
+  OutputFormat format = OutputFormat::kTsv;
+  std::string outputDir;
+  bool all = false;
+  std::vector<std::uint64_t> indexes;
+  bool force = false;
+  unsigned runPauseMs = 0;
+};
+
+// Parses the arguments after the program name. On a usage error the result
+// is empty and `error` says what is wrong.
+std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// The text of --help.
+const char* UsageText();
+
+}  // namespace velmora::cli

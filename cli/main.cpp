@@ -1,0 +1,28 @@
+// velmora-cli: the command line of Velmora, on the same engine as the window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/list_command.h"
+#include "cli/recover_command.h"
+
+int main(int argc, char** argv) {
+  using namespace velmora::cli;
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = ParseCommandLine(args, error);
+  if (!options) {
+    std::cerr << "velmora-cli: " << error << "\nTry 'velmora-cli --help'.\n";
+    return kExitUsage;
+  }
+  if (options->command == "help") {
+    std::cout << UsageText();
+    return kExitOk;
+  }
+  if (options->command == "list") return RunList(*options, std::cout, std::cerr);
+  if (options->command == "recover") return RunRecover(*options, std::cout, std::cerr);
+  std::cerr << "velmora-cli: " << options->command << " is not available yet\n";
+  return kExitUsage;
+}

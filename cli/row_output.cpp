@@ -1,0 +1,94 @@
+#include "cli/row_output.h"
+
+#include <cstdio>
+
+namespace velmora::cli {
+
+namespace {
+
+struct Field {
+  const char* key;
+  RowColumn column;
+  bool number;
+};
+
+constexpr Field kFields[] = {
+    {"index", RowColumn::kItemIndex, true},     {"name", RowColumn::kFileName, false},
+    {"attributes", RowColumn::kAttributes, false}, {"clusters", RowColumn::kClusters, true},
+    {"size", RowColumn::kSize, true},           {"created", RowColumn::kCreated, false},
+    {"modified", RowColumn::kModified, false},  {"path", RowColumn::kFolder, false},
+};
+
+}  // namespace
+
+std::string RowOutput::TsvField(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+          out += escape;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::string RowOutput::JsonString(std::string_view value) {
+  std::string out = "\"";
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", u);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void RowOutput::Begin() {
+  if (format_ == OutputFormat::kJson) {
+    out_ << "[";
+    return;
+  }
+  for (std::size_t i = 0; i < std::size(kFields); ++i) out_ << (i ? "\t" : "") << kFields[i].key;
+  out_ << '\n';
+}
+
+void RowOutput::Row(const RowStore& store, const FoundRow& row) {
+  if (format_ == OutputFormat::kTsv) {
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+      out_ << (i ? "\t" : "") << TsvField(store.Text(row, kFields[i].column));
+    }
+    out_ << '\n';
+    return;
+  }
+  out_ << (first_ ? "\n  {" : ",\n  {");
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    const std::string text = store.Text(row, kFields[i].column);
+    out_ << (i ? ", " : "") << '"' << kFields[i].key << "\": " << (kFields[i].number ? text : JsonString(text));
+  }
+  out_ << "}";
+  first_ = false;
+}
+
+void RowOutput::End() {
+  if (format_ == OutputFormat::kJson) out_ << (first_ ? "]\n" : "\n]\n");
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,30 @@
+#include "cli/volume_session.h"
+
+#include "platform/result_text.h"
+#include "search/volume_source.h"
+
+namespace velmora::cli {
+
+int OpenAndScan(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
+  session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
+  progress.Show(kPreparingText, true);
+  const VolumeOpenResult opened = OpenVolume(options.source, options.startSector, session.device, session.drive);
+  if (!opened.Ok()) {
+    progress.Clear();
+    err << "velmora-cli: " << opened.Explain(options.source) << '\n';
+    return kExitSourceFailed;
+  }
+  ScanCallbacks callbacks;
+  callbacks.onProgressText = [&progress, &session](const std::string& name) {
+    progress.Show("Scanning: " + std::to_string(session.rows.Size()) + " deleted files found  " + name);
+  };
+  VolumeScan scan(session.drive, session.rows);
+  session.outcome = scan.Run(callbacks);
+  progress.Clear();
+  if (session.outcome.code != ERROR_SUCCESS) {
+    err << "velmora-cli: the scan stopped early: " << DescribeResult(session.outcome.code) << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace velmora::cli

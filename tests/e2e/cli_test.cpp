@@ -1,0 +1,214 @@
+// The command line on the fixture volumes and on crafted images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cli/cli_options.h"
+#include "cli/list_command.h"
+#include "cli/recover_command.h"
+#include "fixture_volume.h"
+#include "ntfs_builder.h"
+
+namespace velmora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::testing::ExpectedData;
+using velmora::testing::FixtureDir;
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+  std::string error;
+  const auto options = ParseCommandLine(args, error);
+  if (!options) return {kExitUsage, "", error};
+  std::ostringstream out, err;
+  const int status = options->command == "list" ? RunList(*options, out, err) : RunRecover(*options, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+fs::path TempDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("velmora-cli-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(dir);
+  return dir;
+}
+
+TEST(CliOptions, RefusesWrongCommandLines) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"frobnicate"},
+      {"list"},
+      {"list", "a.img", "--start"},
+      {"list", "a.img", "--start", "12x"},
+      {"list", "a.img", "--format", "xml"},
+      {"list", "a.img", "--bogus"},
+      {"list", "a.img", "b.img"},
+      {"list", "a.img", "--all"},
+      {"recover", "a.img", "--all"},
+      {"recover", "a.img", "--out", "d"},
+      {"recover", "a.img", "--out", "d", "--all", "--index", "3"},
+      {"recover", "a.img", "--out", "d", "--index", "-3"},
+      {"list", "a.img", "--start", "63", "--partition", "1"},
+  };
+  for (const auto& args : wrong) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+  std::string error;
+  const auto ok = ParseCommandLine({"recover", "d.img", "--start", "2048", "--out", "o", "--index", "4", "--index", "9",
+                                    "--match", " doc", "--force"}, error);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(ok->startSector, 2048U);
+  EXPECT_EQ(ok->indexes, (std::vector<std::uint64_t>{4, 9}));
+  EXPECT_EQ(ok->match, " doc");
+  EXPECT_TRUE(ok->force);
+}
+
+class CliOnFixture : public ::testing::TestWithParam<std::string> {
+ protected:
+  std::string Image() const { return (FixtureDir(GetParam()) / "volume.img").string(); }
+};
+
+TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
+  const CliRun run = Cli({"list", Image()});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath");
+  std::multiset<std::string> listed, expected;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::istringstream fields(lines[i]);
+    std::string index, name, attributes, clusters, size, created, modified, path;
+    std::getline(fields, index, '\t');
+    std::getline(fields, name, '\t');
+    std::getline(fields, attributes, '\t');
+    std::getline(fields, clusters, '\t');
+    std::getline(fields, size, '\t');
+    std::getline(fields, created, '\t');
+    std::getline(fields, modified, '\t');
+    std::getline(fields, path, '\t');
+    listed.insert(std::to_string(std::stoull(index) + 30) + " " + path + "/" + name + " " + size);
+  }
+  for (const auto& row : velmora::testing::ReadManifest(GetParam())) {
+    if (row.deleted && !row.directory) expected.insert(std::to_string(row.entry) + " " + row.path + "/" + row.name + " " + std::to_string(row.size));
+  }
+  EXPECT_EQ(listed, expected);
+
+  const CliRun json = Cli({"list", Image(), "--format", "json", "--match", "REPORT"});
+  ASSERT_EQ(json.status, kExitOk);
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.out.find("\"path\": \"alpha\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"path\": \"beta\""), std::string::npos);
+  EXPECT_EQ(json.out.find("photo"), std::string::npos);
+}
+
+TEST_P(CliOnFixture, RecoverAllWritesEveryFileExactlyAndReplacesNothing) {
+  const fs::path out = TempDir(GetParam());
+  fs::create_directories(out);
+  std::ofstream(out / "report.txt") << "mine";
+  const CliRun run = Cli({"recover", Image(), "--out", out.string(), "--all"});
+  ASSERT_EQ(run.status, kExitOk) << run.out << run.err;
+  std::size_t written = 0;
+  for (const auto& row : velmora::testing::ReadManifest(GetParam())) {
+    if (!row.deleted || row.directory) continue;
+    ++written;
+  }
+  const auto lines = Lines(run.out);
+  EXPECT_EQ(lines.back(), std::to_string(written) + " files written, 0 failed.");
+  std::ifstream mine(out / "report.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  const auto manifest = velmora::testing::ReadManifest(GetParam());
+  const auto& alpha = velmora::testing::ManifestCase(manifest, "same_name_alpha");
+  const auto& beta = velmora::testing::ManifestCase(manifest, "same_name_beta");
+  EXPECT_EQ(velmora::testing::ReadWholeFile(out / "report (2).txt"), ExpectedData(GetParam(), alpha.entry));
+  EXPECT_EQ(velmora::testing::ReadWholeFile(out / "report (3).txt"), ExpectedData(GetParam(), beta.entry));
+  for (const auto& row : manifest) {
+    if (!row.deleted || row.directory || row.name == "report.txt") continue;
+    EXPECT_EQ(velmora::testing::ReadWholeFile(out / row.name), ExpectedData(GetParam(), row.entry)) << row.caseName;
+  }
+  fs::remove_all(out);
+}
+
+TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
+  const fs::path out = TempDir("index-" + GetParam());
+  const auto manifest = velmora::testing::ReadManifest(GetParam());
+  const auto& photo = velmora::testing::ManifestCase(manifest, "trip_day2_photo2");
+  const CliRun run = Cli({"recover", Image(), "--out", out.string(), "--index", std::to_string(photo.entry - 30),
+                       "--index", "5"});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0], "failed\t5\tno listed deleted file has this index");
+  EXPECT_EQ(lines[1], "written\t" + (out / "photo2.jpg").string());
+  EXPECT_EQ(lines[2], "1 files written, 1 failed.");
+  EXPECT_EQ(velmora::testing::ReadWholeFile(out / "photo2.jpg"), ExpectedData(GetParam(), photo.entry));
+  fs::remove_all(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
+
+TEST(CliSources, UnusableSourcesExitWithThree) {
+  const fs::path dir = TempDir("sources");
+  fs::create_directories(dir);
+  std::ofstream(dir / "zeros.img", std::ios::binary) << std::string(1 << 16, '\0');
+  std::ofstream(dir / "empty.img", std::ios::binary);
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "missing.img").string(), "no such file"},
+      {(dir / "zeros.img").string(), "no NTFS volume"},
+      {(dir / "empty.img").string(), "ends early"},
+      {"/dev/null", "not a block device or an image file"},
+      {dir.string(), "is a folder"},
+  };
+  for (const auto& [source, words] : cases) {
+    for (const std::string command : {"list", "recover"}) {
+      std::vector<std::string> args = {command, source};
+      if (command == "recover") args.insert(args.end(), {"--out", (dir / "out").string(), "--all"});
+      const CliRun run = Cli(args);
+      EXPECT_EQ(run.status, kExitSourceFailed) << command << " " << source;
+      EXPECT_NE(run.err.find(words), std::string::npos) << run.err;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {
+  velmora::testing::VolumeBuilder volume;
+  const std::u16string names[] = {u"../../x", u"a/b", u"..\\..", u".."};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    volume.SetRecord(30 + i, velmora::testing::RecordBuilder().InUse(false).FileName(names[i])
+                                 .ResidentData(velmora::testing::ToBytes("x")).Build());
+  }
+  const fs::path dir = TempDir("hostile");
+  const fs::path out = dir / "deep" / "out";
+  fs::create_directories(dir);
+  const auto bytes = volume.Build(2048);
+  std::ofstream(dir / "crafted.img", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             static_cast<std::streamsize>(bytes.size()));
+  const CliRun run = Cli({"recover", (dir / "crafted.img").string(), "--start", "2048", "--out", out.string(), "--all"});
+  ASSERT_EQ(run.status, kExitOk) << run.out << run.err;
+  std::set<std::string> inside;
+  for (const auto& entry : fs::directory_iterator(out)) inside.insert(entry.path().filename().string());
+  EXPECT_EQ(inside, (std::set<std::string>{".._.._x", "a_b", ".._..", "entry-33"}));
+  std::size_t everywhere = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) everywhere += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(everywhere, 5U) << "the image and the four recovered files, nothing else";
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velmora::cli

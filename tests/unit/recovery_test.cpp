@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "ntfs_builder.h"
+#include "recovery/recover_entry.h"
+#include "recovery/safe_name.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+using testing::RecordBuilder;
+using testing::ToBytes;
+using testing::VolumeBuilder;
+
+namespace fs = std::filesystem;
+
+TEST(SafeName, NamesFromTheDiskCannotLeaveTheFolder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"photo.jpg", "photo.jpg"},
+      {"../../x", ".._.._x"},
+      {"a/b", "a_b"},
+      {"..\\..", ".._.."},
+      {"..", "entry-77"},
+      {".", "entry-77"},
+      {"", "entry-77"},
+      {"tab\there\nnew\x1b[31m", "tab_here_new_[31m"},
+      {"...", "..."},
+      {"Fot\xC3\xB3.txt", "Fot\xC3\xB3.txt"},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(SafeOutputName(name, 77), safe) << name;
+}
+
+TEST(SafeName, NumberedNamesKeepTheExtensionAndFitTheLimit) {
+  EXPECT_EQ(NumberedName("photo.jpg", 1, 255), "photo.jpg");
+  EXPECT_EQ(NumberedName("photo.jpg", 2, 255), "photo (2).jpg");
+  EXPECT_EQ(NumberedName("archive.tar.gz", 3, 255), "archive.tar (3).gz");
+  EXPECT_EQ(NumberedName(".bashrc", 2, 255), ".bashrc (2)");
+  EXPECT_EQ(NumberedName("noext", 10, 255), "noext (10)");
+  // 200 two-byte characters (400 bytes) do not fit in 255: cut whole characters.
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "\xC3\xA9";
+  const std::string cut = NumberedName(wide + ".txt", 2, 255);
+  EXPECT_LE(cut.size(), 255U);
+  EXPECT_EQ(cut.substr(cut.size() - 8), " (2).txt");
+  EXPECT_EQ((cut.size() - 8) % 2, 0U);
+}
+
+class Recovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_ = fs::temp_directory_path() / ("velmora-recovery-" + std::to_string(::getpid()));
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+  }
+  void TearDown() override {
+    fs::permissions(out_, fs::perms::owner_all);
+    fs::remove_all(out_);
+  }
+
+  void Mount(const VolumeBuilder& volume) {
+    device_ = MemoryDevice(volume.Build());
+    drive_.SetRunPause(std::chrono::microseconds(0));
+    drive_.AttachDevice(&device_);
+    drive_.SetVolumeStart(0, 512);
+    ASSERT_EQ(drive_.Mount(), ERROR_SUCCESS);
+    ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
+  }
+
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path out_;
+  MemoryDevice device_;
+  CNTFSDrive drive_;
+  OutputFolder folder_;
+};
+
+TEST_F(Recovery, HostileNamesStayInsideAndNothingIsReplaced) {
+  VolumeBuilder v;
+  const std::u16string names[] = {u"../../x", u"a/b", u"..\\..", u"..", u"keep.txt", u"keep.txt"};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    v.SetRecord(30 + i, RecordBuilder().InUse(false).FileName(names[i]).ResidentData(ToBytes("data" + std::to_string(i))).Build());
+  }
+  Mount(v);
+  std::ofstream(out_ / "keep.txt") << "the user's own file";
+  std::vector<fs::path> written;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    const RecoveryOutcome outcome = RecoverEntry(drive_, 30 + i, folder_);
+    ASSERT_TRUE(outcome.Written()) << outcome.reason;
+    EXPECT_EQ(outcome.path.parent_path(), out_);
+    written.push_back(outcome.path.filename());
+    EXPECT_EQ(Contents(outcome.path), "data" + std::to_string(i));
+  }
+  EXPECT_EQ(written, (std::vector<fs::path>{".._.._x", "a_b", ".._..", "entry-33", "keep (2).txt", "keep (3).txt"}));
+  EXPECT_EQ(Contents(out_ / "keep.txt"), "the user's own file");
+  EXPECT_FALSE(fs::exists(out_.parent_path() / "x"));
+}
+
+TEST_F(Recovery, ALinkInTheFolderIsNeverFollowed) {
+  VolumeBuilder v;
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"target").ResidentData(ToBytes("new")).Build());
+  Mount(v);
+  const fs::path outside = out_.string() + "-outside";
+  std::ofstream(outside) << "outside";
+  fs::create_symlink(outside, out_ / "target");
+  const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
+  ASSERT_TRUE(outcome.Written());
+  EXPECT_EQ(outcome.path.filename(), "target (2)");
+  EXPECT_EQ(Contents(outside), "outside");
+  fs::remove(outside);
+}
+
+TEST_F(Recovery, ReadOnlyEntriesLoseWritePermissionAndEmptyEntriesGiveEmptyFiles) {
+  VolumeBuilder v;
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"ro.txt", 1, 0x21).ResidentData(ToBytes("r")).Build());
+  v.SetRecord(31, RecordBuilder().InUse(false).FileName(u"nodata", 1, 0x20).Build());
+  Mount(v);
+  const RecoveryOutcome readOnly = RecoverEntry(drive_, 30, folder_);
+  ASSERT_TRUE(readOnly.Written());
+  struct stat info {};
+  ASSERT_EQ(::stat(readOnly.path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0222, 0U);
+  const RecoveryOutcome empty = RecoverEntry(drive_, 31, folder_);
+  ASSERT_TRUE(empty.Written());
+  EXPECT_EQ(fs::file_size(empty.path), 0U);
+}
+
+TEST_F(Recovery, FailuresAreReportedAndLeaveNoPartialFile) {
+  VolumeBuilder v;
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"broken.bin")
+                      .NonResidentData(testing::EncodeRuns({{2, 250}}), 0, 1, 100000).Build());
+  v.SetRecord(31, Bytes(1024));
+  Mount(v);
+  const RecoveryOutcome broken = RecoverEntry(drive_, 30, folder_);
+  EXPECT_FALSE(broken.Written());
+  EXPECT_EQ(broken.code, ERROR_FILE_CORRUPT);
+  EXPECT_EQ(broken.name, "broken.bin");
+  EXPECT_FALSE(broken.reason.empty());
+  EXPECT_FALSE(RecoverEntry(drive_, 31, folder_).Written());
+  EXPECT_TRUE(fs::is_empty(out_));
+}
+
+}  // namespace
+}  // namespace velmora

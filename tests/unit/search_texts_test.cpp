@@ -1,0 +1,130 @@
+// The texts the result list shows and the rules that choose and order its rows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "search/attribute_text.h"
+#include "search/date_text.h"
+#include "search/name_filter.h"
+#include "search/row_compare.h"
+
+namespace velmora {
+namespace {
+
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TimeZone() {
+    if (saved_.empty()) ::unsetenv("TZ"); else ::setenv("TZ", saved_.c_str(), 1);
+    ::tzset();
+  }
+
+ private:
+  std::string saved_;
+};
+
+// FILETIME of a UTC moment.
+std::uint64_t FileTime(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return (static_cast<std::uint64_t>(::timegm(&t)) + 11644473600ULL) * 10000000ULL;
+}
+
+TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
+  const struct {
+    std::uint32_t attributes;
+    const char* text;
+    bool dropped;
+  } cases[] = {
+      {0x0, "", false},
+      {0x21, "R-A-", false},
+      {0x1 | 0x2 | 0x4 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400 | 0x1000 | 0x2000 | 0x20000000,
+       "R-H-S-A-N-T-Sp-ReSp-O-I-In-", false},
+      {0x8 | 0x40, "", false},
+      {0x10, "", true},
+      {0x820, "A-", true},
+      {0x4020, "A-", true},
+      {0x10000020, "A-", true},
+  };
+  for (const auto& c : cases) {
+    const AttributeVerdict verdict = DescribeAttributes(c.attributes);
+    EXPECT_EQ(verdict.text, c.text) << std::hex << c.attributes;
+    EXPECT_EQ(verdict.dropped, c.dropped) << std::hex << c.attributes;
+  }
+}
+
+TEST(DateText, FormatsLocalTimeWithTwoBlanks) {
+  TimeZone utc("UTC0");
+  EXPECT_EQ(DateText(0), "1601-01-01  00:00");
+  EXPECT_EQ(DateText(FileTime(2011, 3, 5, 7, 9) + 59 * 10000000ULL), "2011-03-05  07:09");
+  EXPECT_EQ(DateText(0x8000000000000000ULL), "0000-00-00  00:00");
+  EXPECT_EQ(DateText(UINT64_MAX), "0000-00-00  00:00");
+}
+
+TEST(DateText, UsesTheOffsetInForceAtTheStampedDate) {
+  TimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+  EXPECT_EQ(DateText(FileTime(2020, 1, 15, 12, 0)), "2020-01-15  13:00");
+  EXPECT_EQ(DateText(FileTime(2020, 7, 15, 12, 0)), "2020-07-15  14:00");
+  EXPECT_EQ(DateText(FileTime(2020, 12, 31, 23, 30)), "2021-01-01  00:30");
+}
+
+TEST(NameFilter, FoldsAsciiOnlyAndBlankFragmentsMatchAll) {
+  const struct {
+    const char* name;
+    const char* fragment;
+    bool matches;
+  } cases[] = {
+      {"Report.doc", "DOC", true},
+      {"REPORT.DOC", "doc", true},
+      {"Report.docx", ".doc", true},
+      {"report.txt", "doc", false},
+      {"\xC3\xA9t\xC3\xA9.txt", "\xC3\x89T\xC3\x89", false},  // É does not find é
+      {"\xC3\x89T\xC3\x89.txt", "\xC3\x89t\xC3\x89", true},
+      {"my doc.txt", " doc", true},
+      {"x.doc", " doc", false},
+      {"anything", "", true},
+      {"anything", "   ", true},
+      {"anything", " \t ", true},
+      {"", "a", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NameMatches(c.name, c.fragment), c.matches) << '"' << c.name << "\" / \"" << c.fragment << '"';
+  }
+}
+
+TEST(NameFilter, KeepsStoreOrderAndCountsMatches) {
+  RowStore store;
+  for (const char* name : {"b.doc", "a.txt", "c.DOC", "d.doc"}) {
+    FoundRow row;
+    row.fileName = name;
+    store.Add(row);
+  }
+  std::vector<std::size_t> counts;
+  EXPECT_EQ(FilterRows(store, "doc", [&](std::size_t added) { counts.push_back(added); }),
+            (std::vector<std::size_t>{0, 2, 3}));
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(FilterRows(store, "").size(), 4U);
+}
+
+TEST(RowCompare, FoldsSmallLettersAndPutsTheShorterFirst) {
+  EXPECT_GT(CompareRowTexts(u"a_b", u"ab"), 0) << "'_' (0x5F) sorts after the folded 'B' (0x42)";
+  EXPECT_EQ(CompareRowTexts(u"Report", u"rEPORT"), 0);
+  EXPECT_EQ(CompareRowTexts(u"abc", u"abcde"), -2);
+  EXPECT_EQ(CompareRowTexts(u"b", u"a"), 1);
+  EXPECT_EQ(CompareRowTexts(u"10", u"9"), '1' - '9');
+  EXPECT_NE(CompareRowTexts(u"\u00E9", u"\u00C9"), 0) << "only ASCII folds";
+  EXPECT_EQ(CompareRowTexts(u"", u""), 0);
+  EXPECT_LT(CompareRowTexts(u"2011-03-05  07:09", u"2011-12-01  00:00"), 0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,123 @@
+#include "search/volume_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "ntfs_builder.h"
+#include "search/folder_paths.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+using testing::RecordBuilder;
+using testing::VolumeBuilder;
+
+constexpr std::uint64_t kRoot = 5 | (5ULL << 48);
+constexpr std::uint32_t kDirFlags = 0x10000000;
+
+std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << 48); }
+
+RecordBuilder Deleted(std::u16string_view name, std::uint64_t parent = kRoot, std::uint32_t flags = 0x20) {
+  return std::move(RecordBuilder().InUse(false).Sequence(2).StandardInformation(1, 2, 3, 4).FileName(name, 1, flags, 0, parent));
+}
+
+RecordBuilder DeletedFolder(std::u16string_view name, std::uint64_t parent = kRoot) {
+  return std::move(Deleted(name, parent, kDirFlags).Directory(true));
+}
+
+struct Scanned {
+  MemoryDevice device;
+  CNTFSDrive drive;
+  RowStore rows;
+  ScanOutcome outcome;
+
+  explicit Scanned(const VolumeBuilder& volume, ScanCallbacks callbacks = {}) : device(volume.Build()) {
+    drive.SetRunPause(std::chrono::microseconds(0));
+    drive.AttachDevice(&device);
+    drive.SetVolumeStart(0, 512);
+    EXPECT_EQ(drive.Mount(), ERROR_SUCCESS);
+    outcome = VolumeScan(drive, rows).Run(callbacks);
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const FoundRow& row : rows.Rows()) names.push_back(row.fileName);
+    return names;
+  }
+};
+
+TEST(VolumeScan, ListsDeletedPlainFilesAndPassesOverBadRecords) {
+  VolumeBuilder v;
+  v.SetRecord(30, Deleted(u"first.txt").ResidentData(testing::ToBytes("12345")).Build());
+  v.SetRecord(31, DeletedFolder(u"olddir").Build());
+  v.SetRecord(32, Bytes(1024));  // never used: no "FILE" signature
+  v.SetRecord(33, Deleted(u"packed.bin", kRoot, 0x820).Build());
+  v.SetRecord(34, Deleted(u"secret.bin", kRoot, 0x4020).Build());
+  v.SetRecord(35, RecordBuilder().InUse(false).StandardInformation(1, 2, 3, 4).Build());
+  v.SetRecord(36, RecordBuilder().FileName(u"live.txt").Build());
+  v.SetRecord(37, Deleted(u"after the gap.txt").Build());
+  std::vector<std::uint64_t> deletedBefore;
+  ScanCallbacks callbacks;
+  callbacks.onDeletedCount = [&](std::uint64_t count) { deletedBefore.push_back(count); };
+  Scanned s(v, callbacks);
+
+  EXPECT_EQ(s.outcome.code, ERROR_SUCCESS);
+  EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "after the gap.txt"}));
+  EXPECT_EQ(s.rows[0].WalkIndex(), 0U);
+  EXPECT_EQ(s.rows[0].size, 5U);
+  EXPECT_EQ(s.rows[1].WalkIndex(), 7U);
+  EXPECT_EQ(s.outcome.deletedCount, 6U);
+  EXPECT_EQ(s.outcome.skippedRecords, 1U);
+  EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 5}));
+  EXPECT_EQ(s.rows.Text(s.rows[1], RowColumn::kItemIndex), "7");
+  EXPECT_EQ(s.rows.Text(s.rows[0], RowColumn::kDeleted), "Yes");
+}
+
+TEST(VolumeScan, ResolvesFolderPathsThroughDeletedFolders) {
+  VolumeBuilder v;
+  v.SetRecord(30, DeletedFolder(u"trip").Build());                            // freed: sequence 1 -> 2
+  v.SetRecord(31, DeletedFolder(u"day2", Ref(30, 1)).Build());
+  v.SetRecord(32, Deleted(u"photo.jpg", Ref(31, 1)).Build());
+  v.SetRecord(33, RecordBuilder().Directory(true).Sequence(4).FileName(u"new", 1, kDirFlags).Build());
+  v.SetRecord(34, Deleted(u"orphan.jpg", Ref(33, 2)).Build());               // its folder was reused
+  v.SetRecord(35, RecordBuilder().FileName(u"plain.txt").Build());
+  v.SetRecord(36, Deleted(u"odd.jpg", Ref(35, 1)).Build());                  // "parent" is no folder
+  v.SetRecord(37, DeletedFolder(u"loopA", Ref(38, 1)).Build());
+  v.SetRecord(38, DeletedFolder(u"loopB", Ref(37, 1)).Build());
+  v.SetRecord(39, Deleted(u"looped.jpg", Ref(37, 1)).Build());
+  v.SetRecord(40, Deleted(u"far.jpg", Ref(900, 1)).Build());                 // past the MFT
+  v.SetRecord(41, Deleted(u"top.jpg").Build());
+  Scanned s(v);
+  std::map<std::string, std::string> paths;
+  for (const FoundRow& row : s.rows.Rows()) paths[row.fileName] = s.rows.Folder(row.folderId);
+  EXPECT_EQ(paths["photo.jpg"], "trip/day2");
+  EXPECT_EQ(paths["orphan.jpg"], "?");
+  EXPECT_EQ(paths["odd.jpg"], "?");
+  EXPECT_EQ(paths["looped.jpg"], "?/loopB/loopA");
+  EXPECT_EQ(paths["far.jpg"], "?");
+  EXPECT_EQ(paths["top.jpg"], "");
+}
+
+TEST(VolumeScan, ShowsOneNameIn201AndStopsOnAbort) {
+  VolumeBuilder v;
+  for (std::uint64_t i = 0; i < 403; ++i) {
+    v.SetRecord(30 + i, Deleted(u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).Build());
+  }
+  std::vector<std::string> shown;
+  ScanCallbacks callbacks;
+  callbacks.onProgressText = [&](const std::string& text) { shown.push_back(text); };
+  Scanned whole(v, callbacks);
+  EXPECT_EQ(whole.rows.Size(), 403U);
+  EXPECT_EQ(shown, (std::vector<std::string>{"na", "nt", "nm"}));  // walk indexes 0, 201 and 402
+
+  std::atomic<bool> abort{true};
+  ScanCallbacks stopping;
+  stopping.abortRequested = &abort;
+  Scanned aborted(v, stopping);
+  EXPECT_TRUE(aborted.outcome.aborted);
+  EXPECT_EQ(aborted.rows.Size(), 1U);
+  EXPECT_EQ(aborted.outcome.entriesExamined, 1U);
+}
+
+}  // namespace
+}  // namespace velmora
