@@ -9,8 +9,9 @@ namespace velmora::cli {
 int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   ProgressLine progress;
   VolumeSession session;
-  const int status = OpenAndScan(options, session, progress, err);
+  const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
+  ScanSession(session, progress, err);
   RowOutput output(out, options.format);
   output.Begin();
   std::size_t listed = 0;

@@ -6,6 +6,7 @@
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
 #include "recovery/output_folder.h"
+#include "recovery/output_guard.h"
 #include "platform/result_text.h"
 #include "recovery/recover_entry.h"
 #include "search/name_filter.h"
@@ -35,8 +36,14 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   }
   ProgressLine progress;
   VolumeSession session;
-  const int status = OpenAndScan(options, session, progress, err);
+  const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
+  if (!options.force && OutputLiesOnSource(options.outputDir, *session.device)) {
+    err << "velmora-cli: " << options.outputDir << " lies on the disk being read; writing there can overwrite "
+        << "the very files being recovered. Choose a folder on another disk, or add --force.\n";
+    return kExitSomeFailed;
+  }
+  ScanSession(session, progress, err);
 
   std::vector<std::size_t> chosen = FilterRows(session.rows, options.match.value_or(""));
   Tally tally;

@@ -5,7 +5,7 @@
 
 namespace velmora::cli {
 
-int OpenAndScan(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
+int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
   progress.Show(kPreparingText, true);
   const VolumeOpenResult opened = OpenVolume(options.source, options.startSector, session.device, session.drive);
@@ -14,6 +14,10 @@ int OpenAndScan(const CliOptions& options, VolumeSession& session, ProgressLine&
     err << "velmora-cli: " << opened.Explain(options.source) << '\n';
     return kExitSourceFailed;
   }
+  return kExitOk;
+}
+
+void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   ScanCallbacks callbacks;
   callbacks.onProgressText = [&progress, &session](const std::string& name) {
     progress.Show("Scanning: " + std::to_string(session.rows.Size()) + " deleted files found  " + name);
@@ -24,7 +28,6 @@ int OpenAndScan(const CliOptions& options, VolumeSession& session, ProgressLine&
   if (session.outcome.code != ERROR_SUCCESS) {
     err << "velmora-cli: the scan stopped early: " << DescribeResult(session.outcome.code) << '\n';
   }
-  return kExitOk;
 }
 
 }  // namespace velmora::cli

@@ -19,9 +19,11 @@ struct VolumeSession {
   ScanOutcome outcome;
 };
 
-// Opens the source, mounts the volume that the options choose and scans it,
-// showing progress. Errors are explained on `err`; the result is the exit
-// status to end with, or kExitOk to go on.
-int OpenAndScan(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
+// Opens the source and mounts the volume that the options choose. Errors are
+// explained on `err`; the result is the exit status to end with, or kExitOk.
+int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
+
+// Scans the mounted volume into session.rows, showing progress.
+void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err);
 
 }  // namespace velmora::cli

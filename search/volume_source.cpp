@@ -1,5 +1,7 @@
 #include "search/volume_source.h"
 
+#include <unistd.h>
+
 #include "platform/result_text.h"
 
 namespace velmora {
@@ -30,6 +32,7 @@ std::string VolumeOpenResult::Explain(const std::string& source) const {
   if (stage == VolumeStage::kOpen) {
     switch (code) {
       case ERROR_ACCESS_DENIED:
+        if (::geteuid() == 0) return "Cannot open " + source + ": the system refuses access to it, even as root.";
         return "Cannot open " + source + ": permission denied. Run as root (sudo), or work on a disk image.";
       case ERROR_FILE_NOT_FOUND:
       case ERROR_PATH_NOT_FOUND:
