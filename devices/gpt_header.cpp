@@ -34,7 +34,6 @@ std::optional<GptHeader> ParseGptHeader(ByteSpan sector, std::uint64_t lba) {
   if (ReadU32(headerBytes, header::kHeaderCrc) != HeaderCrc(headerBytes)) return std::nullopt;
   GptHeader parsed;
   parsed.myLba = *ReadU64(headerBytes, header::kMyLba);
-  parsed.alternateLba = *ReadU64(headerBytes, header::kAlternateLba);
   parsed.entriesLba = *ReadU64(headerBytes, header::kEntriesLba);
   parsed.entryCount = *ReadU32(headerBytes, header::kEntryCount);
   parsed.entrySize = *ReadU32(headerBytes, header::kEntrySize);

@@ -9,7 +9,6 @@ namespace velmora {
 // The fields of a GPT header that locate and guard its entry array.
 struct GptHeader {
   std::uint64_t myLba = 0;
-  std::uint64_t alternateLba = 0;
   std::uint64_t entriesLba = 0;
   std::uint32_t entryCount = 0;
   std::uint32_t entrySize = 0;

@@ -1,0 +1,22 @@
+#pragma once
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Finds the whole disk that holds the block device `deviceName` and stores
+// that disk's name in `physicalDriveName`: a partition's disk ("sdb1" gives
+// "sdb"), or the device itself when it is a whole disk (a disk used without
+// partitions, a loop device, a RAM disk). Reads sysfs only, under
+// `sysfsRoot`. Writes diagnostic lines to `out`, with the device name:
+// - "Open sdb1 failed" when sysfs knows no such device, and nothing else;
+// - "Failed to issue the control code!" when the disk above a partition
+//   cannot be told, then
+// - "The below is a information about sdb1" whenever the device was found.
+// On failure `physicalDriveName` keeps its value. True on success.
+bool LocateVolume(std::string_view deviceName, std::string& physicalDriveName, std::ostream& out,
+                  const std::filesystem::path& sysfsRoot = "/sys");
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+// Block devices as sysfs shows them: <root>/class/block holds one entry per
+// disk or partition, each a link to the device's folder, and a partition's
+// folder lies inside the folder of the disk that holds it.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// What sysfs tells cheaply about one block device.
+struct BlockDeviceFacts {
+  std::string name;
+  // "size" counts 512-byte units whatever the device's sector size.
+  std::uint64_t sizeBytes = 0;
+  bool isPartition = false;
+  // The disk that holds a partition; empty for a whole disk, or when the
+  // folder above a partition is no block device.
+  std::string holdingDisk;
+  // A partition takes this from its disk.
+  bool removable = false;
+  // Set for devices the kernel shows no device node for.
+  bool hidden = false;
+  // The SCSI peripheral type of the device behind a disk ("device/type"):
+  // 5 for CD/DVD drives, 4 for write-once optical ones.
+  std::optional<unsigned> scsiType;
+};
+
+class SysfsBlockTree {
+ public:
+  explicit SysfsBlockTree(std::filesystem::path sysfsRoot);
+
+  // Names of all block devices, in no set order; empty when the folder is missing.
+  std::vector<std::string> Names() const;
+  // Nothing when `name` is no entry, or could lead out of the folder ("",
+  // ".", "..", anything with a '/').
+  std::optional<BlockDeviceFacts> Facts(std::string_view name) const;
+
+ private:
+  std::optional<std::filesystem::path> DeviceFolder(std::string_view name) const;
+
+  std::filesystem::path classBlock_;
+};
+
+}  // namespace velmora
