@@ -90,19 +90,17 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     const std::uint64_t wanted = take - done;
     const std::uint64_t clusters = std::min(chunkClusters, (wanted + clusterSize - 1) / clusterSize);
     const std::uint64_t bytes = clusters * clusterSize;
-    if (buffer_.size() < bytes) {
-      try {
-        buffer_.resize(static_cast<std::size_t>(bytes));
-      } catch (const std::bad_alloc&) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-      }
+    if (bufferSize_ < bytes) {
+      buffer_.reset(new (std::nothrow) std::byte[bytes]);
+      bufferSize_ = buffer_ ? bytes : 0;
+      if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
     }
     std::uint64_t offset = 0;
     if (!CheckedMul(run.lcn + done / clusterSize, clusterSize, offset) ||
         !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
       return ERROR_FILE_CORRUPT;
     }
-    const MutableByteSpan chunk(buffer_.data(), static_cast<std::size_t>(bytes));
+    const MutableByteSpan chunk(buffer_.get(), static_cast<std::size_t>(bytes));
     const ResultCode code = geometry_.device->ReadAt(offset, chunk);
     if (code != ERROR_SUCCESS) return code;
     const std::uint64_t deliver = std::min(bytes, wanted);

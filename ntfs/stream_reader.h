@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "ntfs/data_stream.h"
@@ -31,7 +32,9 @@ class StreamReader {
   void Pause() const;
 
   VolumeGeometry geometry_;
-  std::vector<std::byte> buffer_;
+  // Read buffer, grown on demand and never zero-filled: it is always read into first.
+  std::unique_ptr<std::byte[]> buffer_;
+  std::uint64_t bufferSize_ = 0;
 };
 
 }  // namespace velmora

@@ -14,9 +14,9 @@ bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsBlankOnly(std::string_view fragment) { return std::ranges::all_of(fragment, IsBlankOrControl); }
 
 bool ContainsFolded(std::string_view name, std::string_view foldedFragment) {
-  const auto match = std::ranges::search(name, foldedFragment,
-                                         [](char a, char b) { return FoldAscii(a) == b; });
-  return foldedFragment.empty() || !match.empty();
+  const auto match = std::search(name.begin(), name.end(), foldedFragment.begin(), foldedFragment.end(),
+                                 [](char a, char b) { return FoldAscii(a) == b; });
+  return match != name.end() || foldedFragment.empty();
 }
 
 std::string Folded(std::string_view text) {

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Seed corpora for the fuzz targets, cut from the unpacked fixture volumes.
+
+usage: make_seeds.py FIXTURE_DIR CORPUS_DIR
+
+FIXTURE_DIR holds ntfs-1k/volume.img and ntfs-4k/volume.img. Writes
+CORPUS_DIR/<target>/ for mft_record, mount and scan.
+"""
+import os
+import struct
+import sys
+
+
+def u16(b, o):
+    return struct.unpack_from("<H", b, o)[0]
+
+
+def u32(b, o):
+    return struct.unpack_from("<I", b, o)[0]
+
+
+def u64(b, o):
+    return struct.unpack_from("<Q", b, o)[0]
+
+
+def geometry(image):
+    boot = image[:512]
+    cluster = u16(boot, 0x0B) * boot[0x0D]
+    v = struct.unpack_from("<b", boot, 0x40)[0]
+    record = 2 ** -v if v < 0 else v * cluster
+    return cluster, record, u64(boot, 0x30)
+
+
+def without_fixups(record):
+    record = bytearray(record)
+    offset, count = u16(record, 4), u16(record, 6)
+    for i in range(1, count):
+        record[i * 512 - 2:i * 512] = record[offset + 2 * i:offset + 2 * i + 2]
+    return record
+
+
+def mft_runs(record0):
+    """The run list of record 0's unnamed $DATA: (offset in record, [(lcn, length)])."""
+    r = without_fixups(record0)
+    at = u16(r, 0x14)
+    while at + 8 <= len(r) and u32(r, at) != 0xFFFFFFFF:
+        length = u32(r, at + 4)
+        if length == 0:
+            break
+        if u32(r, at) == 0x80 and r[at + 8] == 1 and r[at + 9] == 0:
+            runs_at = at + u16(r, at + 0x20)
+            runs, pos, lcn = [], runs_at, 0
+            while r[pos]:
+                lw, ow = r[pos] & 15, r[pos] >> 4
+                count = int.from_bytes(r[pos + 1:pos + 1 + lw], "little")
+                lcn += int.from_bytes(r[pos + 1 + lw:pos + 1 + lw + ow], "little", signed=True)
+                runs.append((lcn, count))
+                pos += 1 + lw + ow
+            return runs_at, runs
+        at += length
+    raise ValueError("no $DATA in record 0")
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def main(fixtures, corpus):
+    for volume in ("ntfs-1k", "ntfs-4k"):
+        with open(os.path.join(fixtures, volume, "volume.img"), "rb") as f:
+            image = f.read()
+        cluster, record_size, mft_cluster = geometry(image)
+        start = mft_cluster * cluster
+        runs_at, runs = mft_runs(image[start:start + record_size])
+        mft = b"".join(image[lcn * cluster:(lcn + count) * cluster] for lcn, count in runs)
+        records = [mft[i:i + record_size] for i in range(0, len(mft), record_size)]
+        records = [r for r in records if r[:4] == b"FILE"]
+        for i, r in enumerate(records):
+            write(os.path.join(corpus, "mft_record"), f"{volume}-{i:03}", r)
+        if record_size == 1024:
+            write(os.path.join(corpus, "scan"), volume, b"".join(records[1:]))
+        # A compact volume: the boot sector, then the MFT from cluster 1 on.
+        clusters = (len(mft) + cluster - 1) // cluster
+        boot = bytearray(image[:512])
+        struct.pack_into("<Q", boot, 0x30, 1)
+        table = bytearray(mft)
+        table[runs_at:runs_at + 4] = bytes([0x11, clusters, 0x01, 0x00])
+        compact = bytes(boot) + bytes(cluster - 512) + bytes(table)
+        write(os.path.join(corpus, "mount"), volume, compact)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
