@@ -160,6 +160,17 @@ TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
   fs::remove_all(out);
 }
 
+TEST_P(CliOnFixture, TheSourceImageIsNeverChanged) {
+  const auto before = velmora::testing::ReadWholeFile(Image());
+  const auto modified = fs::last_write_time(Image());
+  const fs::path out = TempDir("unchanged-" + GetParam());
+  EXPECT_EQ(Cli({"list", Image()}).status, kExitOk);
+  EXPECT_EQ(Cli({"recover", Image(), "--out", out.string(), "--all"}).status, kExitOk);
+  EXPECT_EQ(velmora::testing::ReadWholeFile(Image()), before);
+  EXPECT_EQ(fs::last_write_time(Image()), modified);
+  fs::remove_all(out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
 
 TEST(CliSources, UnusableSourcesExitWithThree) {

@@ -1,0 +1,175 @@
+// Damaged copies of the fixture volumes, made by seeded, repeatable
+// mutations: every case ends with a result code, never a crash or a sanitizer
+// report, and whatever can still be read is still listed.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "fixture_volume.h"
+#include "ntfs/ntfs_drive.h"
+#include "platform/memory_device.h"
+#include "search/volume_scan.h"
+
+namespace velmora {
+namespace {
+
+using testing::FixtureDir;
+
+struct Volume {
+  std::vector<std::byte> bytes;
+  std::uint64_t mftOffset = 0;
+  std::uint64_t mftEnd = 0;  // end of the MFT's last cluster
+  std::uint32_t recordSize = 0;
+};
+
+Volume LoadFixture(const std::string& name) {
+  Volume volume;
+  volume.bytes = testing::ReadWholeFile(FixtureDir(name) / "volume.img");
+  MemoryDevice device(volume.bytes);
+  CNTFSDrive drive;
+  drive.AttachDevice(&device);
+  drive.SetVolumeStart(0, 512);
+  EXPECT_EQ(drive.Mount(), ERROR_SUCCESS);
+  volume.recordSize = drive.RecordSize();
+  volume.mftOffset = *ReadU64(volume.bytes, 0x30) * drive.ClusterSize();
+  volume.mftEnd = volume.mftOffset + (drive.MftLength() + drive.ClusterSize() - 1) / drive.ClusterSize() * drive.ClusterSize();
+  return volume;
+}
+
+struct ScanResult {
+  ResultCode mountCode = ERROR_SUCCESS;
+  ScanOutcome outcome;
+  std::set<std::uint64_t> listed;
+};
+
+// Mounts and scans, then reads every listed entry's data (capped), as a
+// recovery of everything would.
+ScanResult ScanAndRead(std::vector<std::byte> bytes) {
+  ScanResult result;
+  MemoryDevice device(std::move(bytes));
+  CNTFSDrive drive;
+  drive.SetRunPause(std::chrono::microseconds(0));
+  drive.AttachDevice(&device);
+  drive.SetVolumeStart(0, 512);
+  result.mountCode = drive.Mount();
+  if (result.mountCode != ERROR_SUCCESS) return result;
+  RowStore rows;
+  result.outcome = VolumeScan(drive, rows).Run({});
+  for (const FoundRow& row : rows.Rows()) {
+    result.listed.insert(row.entryNumber);
+    std::uint64_t total = 0;
+    drive.ReadEntryData(row.entryNumber, [&total](ByteSpan chunk) {
+      total += chunk.size();
+      return total > (64U << 20) ? ERROR_OPERATION_ABORTED : ERROR_SUCCESS;
+    });
+  }
+  return result;
+}
+
+class CorruptedVolume : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    volume_ = LoadFixture(GetParam());
+    baseline_ = ScanAndRead(volume_.bytes);
+    ASSERT_EQ(baseline_.mountCode, ERROR_SUCCESS);
+    ASSERT_FALSE(baseline_.listed.empty());
+  }
+
+  std::size_t RecordOffset(std::uint64_t entry) const { return volume_.mftOffset + entry * volume_.recordSize; }
+
+  Volume volume_;
+  ScanResult baseline_;
+};
+
+TEST_P(CorruptedVolume, ADamagedRecordHidesNoOtherFile) {
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    std::mt19937 random(seed);
+    const std::uint64_t victim = *std::next(baseline_.listed.begin(), random() % baseline_.listed.size());
+    auto bytes = volume_.bytes;
+    for (int flips = 1 + random() % 16; flips > 0; --flips) {
+      bytes[RecordOffset(victim) + random() % volume_.recordSize] ^= static_cast<std::byte>(1 + random() % 255);
+    }
+    const ScanResult damaged = ScanAndRead(std::move(bytes));
+    ASSERT_EQ(damaged.mountCode, ERROR_SUCCESS) << "seed " << seed;
+    EXPECT_EQ(damaged.outcome.code, ERROR_SUCCESS) << "seed " << seed;
+    for (std::uint64_t entry : baseline_.listed) {
+      if (entry == victim) continue;
+      EXPECT_TRUE(damaged.listed.contains(entry)) << "seed " << seed << " lost " << entry;
+    }
+  }
+}
+
+TEST_P(CorruptedVolume, ATornRecordIsPassedOver) {
+  const std::uint64_t victim = *baseline_.listed.begin();
+  auto bytes = volume_.bytes;
+  bytes[RecordOffset(victim) + 510] ^= std::byte{0xFF};  // the update sequence number of its first sector
+  const ScanResult damaged = ScanAndRead(std::move(bytes));
+  EXPECT_EQ(damaged.outcome.skippedRecords, baseline_.outcome.skippedRecords + 1);
+  EXPECT_FALSE(damaged.listed.contains(victim));
+  EXPECT_EQ(damaged.listed.size(), baseline_.listed.size() - 1);
+}
+
+TEST_P(CorruptedVolume, DamageToTheBootSectorOrTheMftRecordEndsInACode) {
+  for (const auto& [what, start, length] : {std::tuple{"boot sector", std::size_t{0}, std::size_t{512}},
+                                            std::tuple{"MFT record 0", RecordOffset(0), std::size_t{volume_.recordSize}}}) {
+    for (unsigned seed = 0; seed < 60; ++seed) {
+      std::mt19937 random(seed);
+      auto bytes = volume_.bytes;
+      for (int flips = 1 + random() % 8; flips > 0; --flips) {
+        bytes[start + random() % length] ^= static_cast<std::byte>(1 + random() % 255);
+      }
+      const ScanResult damaged = ScanAndRead(std::move(bytes));
+      if (damaged.mountCode == ERROR_SUCCESS) {
+        EXPECT_EQ(damaged.outcome.code, ERROR_SUCCESS) << what << " seed " << seed;
+      }
+    }
+  }
+}
+
+TEST_P(CorruptedVolume, ImagesCutShortFailCleanly) {
+  for (std::size_t cut : {std::size_t{0}, std::size_t{100}, std::size_t{512}, std::size_t{4096},
+                          RecordOffset(0) + 100, RecordOffset(40), volume_.mftEnd - 1, volume_.mftEnd,
+                          volume_.bytes.size() / 2,
+                          volume_.bytes.size() - 512}) {
+    auto bytes = volume_.bytes;
+    bytes.resize(cut);
+    const ScanResult damaged = ScanAndRead(std::move(bytes));
+    if (cut < volume_.mftEnd) {
+      EXPECT_EQ(damaged.mountCode, ERROR_HANDLE_EOF) << cut;
+    } else {
+      EXPECT_EQ(damaged.mountCode, ERROR_SUCCESS) << cut;
+      EXPECT_EQ(damaged.listed, baseline_.listed) << cut;
+    }
+  }
+}
+
+TEST_P(CorruptedVolume, RunListsPastTheVolumeEndAreDamageNotData) {
+  const auto manifest = testing::ReadManifest(GetParam());
+  const std::uint64_t entry = testing::ManifestCase(manifest, "nonresident").entry;
+  auto bytes = volume_.bytes;
+  // Point the first run far past the end: header 0x?1 keeps the length, the offset becomes huge.
+  const std::size_t record = RecordOffset(entry);
+  std::size_t at = record + *ReadU16(bytes, record + 0x14);
+  while (*ReadU32(bytes, at) != 0x80) at += *ReadU32(bytes, at + 4);
+  const std::size_t runs = at + *ReadU16(bytes, at + 0x20);
+  const std::byte header = bytes[runs];
+  const std::size_t lengthWidth = std::to_integer<std::size_t>(header) & 0x0F;
+  for (std::size_t i = 0; i < (std::to_integer<std::size_t>(header) >> 4); ++i) {
+    bytes[runs + 1 + lengthWidth + i] = std::byte{0x7F};
+  }
+  MemoryDevice device(std::move(bytes));
+  CNTFSDrive drive;
+  drive.AttachDevice(&device);
+  drive.SetVolumeStart(0, 512);
+  ASSERT_EQ(drive.Mount(), ERROR_SUCCESS);
+  std::vector<std::byte> data;
+  EXPECT_EQ(drive.ReadEntryData(entry, data), ERROR_FILE_CORRUPT);
+  ENTRYINFO info;
+  EXPECT_EQ(drive.GetEntryInfo(entry, info), ERROR_SUCCESS) << "still listed, with its name";
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, CorruptedVolume, ::testing::ValuesIn(testing::FixtureVolumes()));
+
+}  // namespace
+}  // namespace velmora
