@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "ntfs/layout.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -54,6 +55,9 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
   const DataExtent* first = stream.FirstExtent();
   if (stream.extents.empty()) return ERROR_SUCCESS;
   if (first == nullptr || first->damaged) return ERROR_FILE_CORRUPT;
+  // Stored bytes of such data are not the file's contents: never hand them out as if they were.
+  if (first->flags & ntfs_layout::attribute::kFlagEncrypted) return ERROR_FILE_ENCRYPTED;
+  if (first->flags & ntfs_layout::attribute::kFlagCompressed) return ERROR_COMPRESSED_FILE_NOT_SUPPORTED;
   if (first->resident) {
     if (stream.extents.size() != 1) return ERROR_FILE_CORRUPT;
     return first->residentValue.empty() ? ERROR_SUCCESS : sink(first->residentValue);

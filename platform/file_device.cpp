@@ -43,7 +43,7 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
     size = static_cast<std::uint64_t>(info.st_size);
   } else {
     ::close(fd);
-    return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED;
+    return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE;
   }
   device.reset(new FileDevice(fd, path, size, isBlock, deviceNumber));
   return ERROR_SUCCESS;

@@ -35,8 +35,11 @@ inline constexpr ResultCode ERROR_INVALID_PARAMETER = 87;
 inline constexpr ResultCode ERROR_DISK_FULL = 112;
 inline constexpr ResultCode ERROR_INVALID_NAME = 123;
 inline constexpr ResultCode ERROR_BUSY = 170;
+inline constexpr ResultCode ERROR_BAD_FILE_TYPE = 222;
 inline constexpr ResultCode ERROR_FILE_TOO_LARGE = 223;
 inline constexpr ResultCode ERROR_DIRECTORY = 267;
+// Data stored NTFS-compressed, which the reader returns only decompressed.
+inline constexpr ResultCode ERROR_COMPRESSED_FILE_NOT_SUPPORTED = 335;
 inline constexpr ResultCode ERROR_ARITHMETIC_OVERFLOW = 534;
 inline constexpr ResultCode ERROR_OPERATION_ABORTED = 995;
 inline constexpr ResultCode ERROR_IO_DEVICE = 1117;
@@ -45,5 +48,7 @@ inline constexpr ResultCode ERROR_BAD_DEVICE = 1200;
 // On-disk structures that contradict themselves (a run list past the volume,
 // an MFT that cannot be assembled).
 inline constexpr ResultCode ERROR_FILE_CORRUPT = 1392;
+// Data encrypted by the file system (EFS), useless without its keys.
+inline constexpr ResultCode ERROR_FILE_ENCRYPTED = 6002;
 
 }  // namespace velmora

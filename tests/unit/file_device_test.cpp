@@ -38,7 +38,7 @@ TEST(FileDevice, OpenFailuresSayWhy) {
   std::unique_ptr<FileDevice> device;
   EXPECT_EQ(FileDevice::Open("/nonexistent/velmora/image", device), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(FileDevice::Open(std::filesystem::temp_directory_path(), device), ERROR_DIRECTORY);
-  EXPECT_EQ(FileDevice::Open("/dev/null", device), ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(FileDevice::Open("/dev/null", device), ERROR_BAD_FILE_TYPE);
   EXPECT_EQ(device, nullptr);
 }
 

@@ -286,6 +286,8 @@ TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
   v.SetRecord(1, RecordBuilder().FileName(u"past end").NonResidentData(EncodeRuns({{4, 254}}), 0, 3, 16384).Build());
   v.SetRecord(2, RecordBuilder().FileName(u"short runs").NonResidentData(EncodeRuns({{1, 50}}), 0, 0, 9000).Build());
   v.SetRecord(3, RecordBuilder().FileName(u"bad device").NonResidentData(EncodeRuns({{1, 70}}), 0, 0, 100).Build());
+  v.SetRecord(4, RecordBuilder().FileName(u"packed").NonResidentData(EncodeRuns({{1, 71}}), 0, 0, 100, {}, u"", 0x0001).Build());
+  v.SetRecord(5, RecordBuilder().FileName(u"sealed").NonResidentData(EncodeRuns({{1, 72}}), 0, 0, 100, {}, u"", 0x4000).Build());
   MountedVolume m(v.Build());
   ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
   m.device.FailReads(70 * 4096, 4096, ERROR_READ_FAULT);
@@ -293,6 +295,9 @@ TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
   EXPECT_EQ(m.drive.ReadEntryData(1, data), ERROR_FILE_CORRUPT);
   EXPECT_EQ(m.drive.ReadEntryData(2, data), ERROR_FILE_CORRUPT);
   EXPECT_EQ(m.drive.ReadEntryData(3, data), ERROR_READ_FAULT);
+  // Compressed or encrypted data as stored is not the file: refused, not returned.
+  EXPECT_EQ(m.drive.ReadEntryData(4, data), ERROR_COMPRESSED_FILE_NOT_SUPPORTED);
+  EXPECT_EQ(m.drive.ReadEntryData(5, data), ERROR_FILE_ENCRYPTED);
   EXPECT_TRUE(data.empty());
   // A sink's failure stops the read and comes back unchanged.
   EXPECT_EQ(m.drive.ReadEntryData(2, [](ByteSpan) { return ERROR_DISK_FULL; }), ERROR_FILE_CORRUPT);
