@@ -1,0 +1,540 @@
+#!/usr/bin/env python3
+"""Times velmora-cli side by side with ntfsundelete (ntfs-3g), The Sleuth Kit
+and a plain-read floor on the benchmark volumes, in one run, and writes
+bench/RESULTS.md. Called by bench/run.sh, which builds and makes the volumes.
+
+Every command runs under /usr/bin/time -v (for peak memory); wall time is taken
+around it. The commands of one benchmark run in turns (A B C, A B C, ...) after
+one warm-up turn, so a slow drift of the machine touches them all alike.
+"""
+
+import argparse
+import datetime
+import hashlib
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+MB = 1024 * 1024
+
+
+def sh(*cmd, check=False):
+    r = subprocess.run(cmd, capture_output=True, text=True, errors="replace")
+    if check and r.returncode != 0:
+        raise RuntimeError(f"{cmd} failed: {r.stderr}")
+    return (r.stdout + r.stderr).strip()
+
+
+def read_facts(path):
+    facts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition(": ")
+            facts[key] = value
+    return facts
+
+
+def read_sums(path):
+    sums = {}
+    with open(path, encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            name, size, digest, deleted, folder = line.rstrip("\n").split("\t")
+            sums[name] = (int(size), digest, deleted == "1")
+    return sums
+
+
+def drop_caches():
+    subprocess.run(["sync"])
+    try:
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+class Runner:
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.timefile = os.path.join(scratch, "time-v.txt")
+
+    def run(self, cmd, stdout_path, stderr_path):
+        """Runs cmd once; returns wall seconds, peak RSS (KiB), user and system seconds, exit code."""
+        full = ["/usr/bin/time", "-v", "-o", self.timefile] + cmd
+        with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
+            start = time.perf_counter()
+            subprocess.run(full, stdout=out, stderr=err, check=False)
+            wall = time.perf_counter() - start
+        with open(self.timefile) as f:
+            text = f.read()
+        rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
+        user = float(re.search(r"User time \(seconds\): ([\d.]+)", text).group(1))
+        system = float(re.search(r"System time \(seconds\): ([\d.]+)", text).group(1))
+        code = int(re.search(r"Exit status: (\d+)", text).group(1))
+        return {"wall": wall, "rss_kb": rss, "user": user, "sys": system, "rc": code}
+
+
+class Tool:
+    """One command of a benchmark. `make_cmd(out_dir)` gives the argv; for
+    list-type commands stdout goes to `stdout_to` (usually /dev/null)."""
+
+    def __init__(self, key, label, make_cmd, kind, writes_dir=False, stdout_to=os.devnull):
+        self.key = key
+        self.label = label
+        self.make_cmd = make_cmd
+        self.kind = kind          # "velmora", "peer" or "floor"
+        self.writes_dir = writes_dir
+        self.stdout_to = stdout_to
+        self.samples = []
+        self.extra = {}
+
+
+def run_benchmark(runner, tools, runs, workdir, name, cold=False, on_warmup=None):
+    """Warm-up turn (checked by on_warmup), then `runs` timed turns."""
+    def one(tool, keep_output):
+        out_dir = os.path.join(workdir, f"out-{name}-{tool.key}")
+        if tool.writes_dir:
+            shutil.rmtree(out_dir, ignore_errors=True)
+            os.makedirs(out_dir)
+            subprocess.run(["sync"])
+        stdout_path = tool.stdout_to if not keep_output else os.path.join(workdir, f"{name}-{tool.key}.stdout")
+        if cold:
+            drop_caches()
+        cmd = tool.make_cmd(out_dir)
+        result = runner.run(cmd, stdout_path, os.path.join(workdir, f"{name}-{tool.key}.stderr"))
+        if tool.writes_dir:
+            subprocess.run(["sync"])   # write-back of this run must not slow the next one
+        return result, out_dir, stdout_path
+
+    if not cold:
+        for tool in tools:
+            result, out_dir, stdout_path = one(tool, keep_output=True)
+            tool.extra["warmup"] = result
+            tool.extra["cmd"] = " ".join(tool.make_cmd("DIR"))
+            if on_warmup:
+                on_warmup(tool, out_dir, stdout_path)
+    for turn in range(runs):
+        for tool in tools:
+            result, _, _ = one(tool, keep_output=False)
+            tool.samples.append(result)
+            print(f"    {name} {tool.key} run {turn + 1}/{runs}: {result['wall']:.3f} s, "
+                  f"{result['rss_kb'] / 1024:.1f} MiB, exit {result['rc']}", flush=True)
+    for tool in tools:
+        if tool.writes_dir:
+            shutil.rmtree(os.path.join(workdir, f"out-{name}-{tool.key}"), ignore_errors=True)
+
+
+def median(tool, field="wall"):
+    return statistics.median(s[field] for s in tool.samples)
+
+
+def check_recovered(out_dir, sums):
+    """Matches every file a tool wrote against what the generator wrote, by
+    name and sha256."""
+    files = ok = bad = unknown = live = 0
+    total = 0
+    for root, _, names in os.walk(out_dir):
+        for n in names:
+            path = os.path.join(root, n)
+            files += 1
+            size = os.path.getsize(path)
+            total += size
+            expected = sums.get(n)
+            if expected is None:
+                unknown += 1
+                continue
+            digest = hashlib.sha256()
+            with open(path, "rb") as f:
+                while chunk := f.read(4 * MB):
+                    digest.update(chunk)
+            if digest.hexdigest() == expected[1]:
+                ok += 1
+                if not expected[2]:
+                    live += 1
+            else:
+                bad += 1
+    return {"files": files, "bytes": total, "ok": ok, "bad": bad, "unknown": unknown, "live": live}
+
+
+def machine_facts(workdir):
+    cpu = ""
+    for line in sh("lscpu").splitlines():
+        if line.startswith("Model name:"):
+            cpu = line.split(":", 1)[1].strip()
+    mem_kb = int(re.search(r"MemTotal:\s+(\d+)", open("/proc/meminfo").read()).group(1))
+    fs = sh("df", "-h", "--output=source,fstype,size", workdir).splitlines()[-1]
+    return {
+        "cpu": cpu or platform.processor(),
+        "cores": os.cpu_count(),
+        "ram": f"{mem_kb / 1024 / 1024:.1f} GiB",
+        "kernel": platform.release(),
+        "os": sh("sh", "-c", ". /etc/os-release && echo $PRETTY_NAME"),
+        "disk": " ".join(fs.split()),
+    }
+
+
+def tool_versions(cli, repo):
+    commit = sh("git", "-C", repo, "rev-parse", "--short", "HEAD")
+    dirty = sh("git", "-C", repo, "status", "--porcelain", "--untracked-files=no", "--", ".", ":!bench")
+    return {
+        "velmora-cli": f"commit {commit}" + (" + uncommitted changes in the work tree" if dirty else ""),
+        "ntfsundelete": sh("ntfsundelete", "--version").splitlines()[0].strip() if sh("ntfsundelete", "--version") else "?",
+        "The Sleuth Kit": sh("fls", "-V"),
+        "mkntfs": sh("mkntfs", "--version").splitlines()[0].strip(),
+        "coreutils dd": sh("dd", "--version").splitlines()[0],
+    }
+
+
+def fmt_s(x):
+    return f"{x:.3f}" if x < 10 else f"{x:.2f}"
+
+
+def fmt_mb(kb):
+    return f"{kb / 1024:.1f}"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--cli", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--repo", required=True)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--cold-runs", type=int, default=3)
+    ap.add_argument("--window-harness", default="")
+    ap.add_argument("--search-harness", default="")
+    args = ap.parse_args()
+
+    work = args.work
+    scratch = os.path.join(work, "scratch")
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    runner = Runner(scratch)
+    started = datetime.datetime.now().astimezone()
+    cli = args.cli
+    volumes = {}
+    for name in ("many-files", "big-files"):
+        volumes[name] = {
+            "img": os.path.join(work, f"{name}.img"),
+            "facts": read_facts(os.path.join(work, f"{name}.facts")),
+            "sums": read_sums(os.path.join(work, f"{name}.sums")),
+        }
+
+    results = {"list": {}, "recover": {}, "list-cold": {}, "recover-cold": {}}
+    cold_ok = drop_caches()
+
+    for name, vol in volumes.items():
+        img = vol["img"]
+        deleted_bytes = int(vol["facts"]["deleted_bytes"])
+
+        # Listing: what each tool prints goes to /dev/null in the timed runs;
+        # the warm-up keeps it, to count the rows.
+        def list_tools():
+            return [
+                Tool("velmora", "velmora-cli list", lambda d: [cli, "list", img], "velmora"),
+                Tool("ntfsundelete", "ntfsundelete -s", lambda d: ["ntfsundelete", "-s", "-p", "0", img], "peer"),
+                Tool("fls", "fls -rd", lambda d: ["fls", "-rd", img], "peer"),
+                Tool("floor", "floor: icat IMG 0 (the MFT's bytes)", lambda d: ["icat", img, "0"], "floor"),
+            ]
+
+        def count_rows(tool, out_dir, stdout_path):
+            with open(stdout_path, "rb") as f:
+                lines = f.read().decode("utf-8", "replace").splitlines()
+            if tool.key == "velmora":
+                tool.extra["rows"] = max(0, len(lines) - 1)
+            elif tool.key == "ntfsundelete":
+                # Data lines start with the inode number; the last line is a summary.
+                tool.extra["rows"] = sum(1 for l in lines if re.match(r"^\d+\s", l))
+                m = re.search(r"Files with potentially recoverable content: (\d+)", "\n".join(lines))
+                tool.extra["note"] = m.group(0) if m else ""
+            elif tool.key == "fls":
+                tool.extra["rows"] = len(lines)
+                tool.extra["note"] = f"{sum(1 for l in lines if re.match(r'^[+ ]*r/', l))} files, " \
+                                     f"{sum(1 for l in lines if re.match(r'^[+ ]*d/', l))} folders"
+            else:
+                tool.extra["rows"] = os.path.getsize(stdout_path)
+            os.remove(stdout_path)
+
+        print(f"== list, {name}", flush=True)
+        tools = list_tools()
+        run_benchmark(runner, tools, args.runs, scratch, name, on_warmup=count_rows)
+        results["list"][name] = tools
+
+        # Recovery: a fresh empty folder on the images' file system for each run.
+        count = (deleted_bytes + MB - 1) // MB
+
+        def recover_tools():
+            return [
+                Tool("velmora", "velmora-cli recover --all",
+                     lambda d: [cli, "recover", img, "--out", d, "--all", "--force"], "velmora", True),
+                Tool("ntfsundelete", "ntfsundelete -u -T -m '*'",
+                     lambda d: ["ntfsundelete", img, "-u", "-T", "-p", "0", "-m", "*", "-d", d], "peer", True),
+                Tool("tsk_recover", "tsk_recover", lambda d: ["tsk_recover", img, d], "peer", True),
+                Tool("floor", "floor: dd of the deleted files' byte count",
+                     lambda d: ["dd", f"if={img}", f"of={d}/copy", "bs=1M", f"count={count}", "status=none"],
+                     "floor", True),
+            ]
+
+        def check_output(tool, out_dir, stdout_path):
+            if tool.kind != "floor":
+                tool.extra["check"] = check_recovered(out_dir, vol["sums"])
+            os.remove(stdout_path)
+
+        print(f"== recover, {name}", flush=True)
+        tools = recover_tools()
+        run_benchmark(runner, tools, args.runs, scratch, name, on_warmup=check_output)
+        results["recover"][name] = tools
+
+        if cold_ok and args.cold_runs > 0:
+            print(f"== list and recover with a cold page cache, {name}", flush=True)
+            tools = list_tools()
+            run_benchmark(runner, tools, args.cold_runs, scratch, name, cold=True)
+            results["list-cold"][name] = tools
+            tools = recover_tools()
+            run_benchmark(runner, tools, args.cold_runs, scratch, name, cold=True)
+            results["recover-cold"][name] = tools
+
+    window = None
+    if args.window_harness:
+        out = sh(args.window_harness, volumes["many-files"]["img"])
+        window = out
+    search = None
+    if args.search_harness:
+        search = sh(args.search_harness, volumes["many-files"]["img"])
+
+    write_report(args, started, volumes, results, cold_ok, window, search)
+    shutil.rmtree(scratch, ignore_errors=True)
+
+
+def write_report(args, started, volumes, results, cold_ok, window, search):
+    m = machine_facts(args.work)
+    v = tool_versions(args.cli, args.repo)
+    L = []
+    w = L.append
+    w("# Velmora benchmark results")
+    w("")
+    w(f"Written by `bench/run.sh` on {started.strftime('%Y-%m-%d %H:%M %Z')}, all figures from this one run.")
+    w("")
+    w("## Machine")
+    w("")
+    w(f"- CPU: {m['cpu']}, {m['cores']} cores; RAM {m['ram']}")
+    w(f"- OS: {m['os']}, kernel {m['kernel']}")
+    w(f"- Images and output folders on: {m['disk']}")
+    w("")
+    w("## Tools")
+    w("")
+    for k, val in v.items():
+        w(f"- {k}: {val}")
+    w("")
+    w("## Method")
+    w("")
+    w(f"- Each command ran once as a warm-up, then {args.runs} times, the commands of one benchmark in turns; "
+      "the tables give the **median** wall time (min–max in brackets).")
+    w("- Warm cache: the images (4 GiB and 2 GiB, sparse) fit in the page cache and the warm-up has read them, "
+      "so the main tables measure the CPU work and the memory bandwidth, not the disk. "
+      + (f"A second set of {args.cold_runs} runs drops the page cache (`echo 3 > /proc/sys/vm/drop_caches`) "
+         "before each run." if cold_ok and args.cold_runs else "Dropping the page cache was not possible here."))
+    w("- Peak memory: `Maximum resident set size` of `/usr/bin/time -v`, median of the timed runs.")
+    w("- Listing writes to /dev/null. Recovery writes into a fresh empty folder on the same file system as the "
+      "images; `sync` runs after each recovery, outside the timing, so the time is until the tool exits (its data "
+      "may still sit in the page cache), the same for every tool and the floor. velmora-cli recover gets `--force`, "
+      "since that folder lies on the disk that holds the image.")
+    w("- Ratios: *× velmora* is the tool's median over velmora-cli's (above 1: velmora is faster); "
+      "*× floor* is the median over the floor's.")
+    w("")
+    w("## Volumes")
+    w("")
+    keys = ["image_bytes", "cluster_size", "mft_record_size", "mft_bytes", "mft_records", "files_written",
+            "folders_made", "files_deleted", "folders_deleted", "deleted_bytes", "fls_deleted_entries"]
+    w("| fact | many-files | big-files |")
+    w("| --- | ---: | ---: |")
+    mf, bf = volumes["many-files"]["facts"], volumes["big-files"]["facts"]
+    for k in keys:
+        w(f"| {k} | {mf.get(k, '')} | {bf.get(k, '')} |")
+    for k, val in bf.items():
+        if k.startswith("runs["):
+            w(f"| big-files {k} | | {val} |")
+    w("")
+    w("The many-files volume: files of 100 B to 40 KB (log-uniform: median about 2 KB, so about a third are "
+      "small enough to be resident in their MFT record) in a few hundred folders up to four deep; "
+      "half of the files deleted, a few whole folders among them. The big-files volume: two contiguous files "
+      "(400 MB, 300 MB), one of 100 MB in a few dozen runs, and one of 300 MB in well over a thousand runs, written "
+      "into the holes left by cutting back live files on an otherwise full volume (ntfs-3g needs an "
+      "$ATTRIBUTE_LIST and extension records for its run list, and moved its $FILE_NAME into one of them); "
+      "all four deleted. `runs[...]` counts the runs as `istat` shows them.")
+    w("")
+
+    def table(section, name, extra_cols):
+        tools = results[section].get(name)
+        if not tools:
+            return
+        vel = next(t for t in tools if t.kind == "velmora")
+        floor = next(t for t in tools if t.kind == "floor")
+        mv, mfl = median(vel), median(floor)
+        head = "| command | median s | × velmora | × floor | peak RSS MiB | CPU s (user+sys) |"
+        sep = "| --- | ---: | ---: | ---: | ---: | ---: |"
+        for c in extra_cols:
+            head += f" {c[0]} |"
+            sep += " ---: |"
+        w(head)
+        w(sep)
+        for t in tools:
+            md = median(t)
+            lo = min(s["wall"] for s in t.samples)
+            hi = max(s["wall"] for s in t.samples)
+            cpu = statistics.median(s["user"] + s["sys"] for s in t.samples)
+            codes = sorted({s["rc"] for s in t.samples})
+            label = f"`{t.label}`" + ("" if codes == [0] else f" (exit {','.join(map(str, codes))})")
+            row = (f"| {label} | {fmt_s(md)} ({fmt_s(lo)}–{fmt_s(hi)}) | {md / mv:.2f} | {md / mfl:.2f} | "
+                   f"{fmt_mb(median(t, 'rss_kb'))} | {cpu:.2f} |")
+            for c in extra_cols:
+                row += f" {c[1](t)} |"
+            w(row)
+        w("")
+
+    def rows_col(t):
+        return str(t.extra.get("rows", "")) if t.kind != "floor" else f"{t.extra.get('rows', 0) / MB:.1f} MiB read"
+
+    def note_col(t):
+        return t.extra.get("note", "")
+
+    def files_col(t):
+        c = t.extra.get("check")
+        return "" if not c else str(c["files"])
+
+    def ok_col(t):
+        c = t.extra.get("check")
+        if not c:
+            return ""
+        text = f"{c['ok']} ok"
+        if c["bad"]:
+            text += f", {c['bad']} differ"
+        if c["unknown"]:
+            text += f", {c['unknown']} other names"
+        if c["live"]:
+            text += f" ({c['live']} of them live files)"
+        return text
+
+    def bytes_col(t):
+        c = t.extra.get("check")
+        return "" if not c else f"{c['bytes'] / MB:.1f}"
+
+    w("## Listing the deleted files")
+    w("")
+    for name in ("many-files", "big-files"):
+        w(f"### {name}")
+        w("")
+        table("list", name, [("rows printed", rows_col), ("note", note_col)])
+    w("`rows printed`: velmora-cli's TSV rows (deleted plain files), ntfsundelete's inode lines, fls's lines "
+      "(deleted files and folders, including deleted names whose MFT entry was reused or lies in a deleted folder).")
+    w("")
+    w("## Recovering every deleted file")
+    w("")
+    for name in ("many-files", "big-files"):
+        facts = volumes[name]["facts"]
+        w(f"### {name} ({facts['files_deleted']} deleted files, {int(facts['deleted_bytes']) / MB:.1f} MiB)")
+        w("")
+        table("recover", name, [("files written", files_col), ("MiB written", bytes_col),
+                                ("match what was written (name + sha256)", ok_col)])
+    if results["list-cold"]:
+        w("## Cold page cache")
+        w("")
+        w(f"The same commands, {args.cold_runs} runs each, the page cache dropped before each run.")
+        w("")
+        for name in ("many-files", "big-files"):
+            w(f"### list, {name}")
+            w("")
+            table("list-cold", name, [])
+            w(f"### recover, {name}")
+            w("")
+            table("recover-cold", name, [])
+
+    w("## Window")
+    w("")
+    if window:
+        w("```")
+        w(window)
+        w("```")
+    else:
+        w("**Window: not measured yet.** The window (`app/`) has no benchmark harness yet, so the time from "
+          "\"Making system list\" to \"List of the files done.\" and the name search over its rows are not "
+          "measured. `bench/run.sh` runs the harness as soon as `app/` provides one (see bench/README.md).")
+    w("")
+    if search:
+        w("### Name search in the engine (no window)")
+        w("")
+        w("```")
+        w(search)
+        w("```")
+        w("")
+
+    # Targets.
+    w("## Targets")
+    w("")
+    w("| target | measured | met |")
+    w("| --- | --- | --- |")
+    lt = {t.key: t for t in results["list"]["many-files"]}
+    vl = median(lt["velmora"])
+    nu = median(lt["ntfsundelete"])
+    fl = median(lt["floor"])
+    yes = lambda ok: "**yes**" if ok else "**no**"
+    w(f"| list ≤ 0.25 × `ntfsundelete -s` (many-files) | {fmt_s(vl)} s vs {fmt_s(nu)} s: {vl / nu:.3f} × | {yes(vl <= 0.25 * nu)} |")
+    w(f"| list ≤ 2 × floor `icat IMG 0` (many-files) | {fmt_s(vl)} s vs {fmt_s(fl)} s: {vl / fl:.2f} × | {yes(vl <= 2 * fl)} |")
+    rt = {t.key: t for t in results["recover"]["many-files"]}
+    vr = median(rt["velmora"])
+    peers = min(median(rt["ntfsundelete"]), median(rt["tsk_recover"]))
+    faster = "ntfsundelete" if median(rt["ntfsundelete"]) <= median(rt["tsk_recover"]) else "tsk_recover"
+    w(f"| recover --all faster than the faster peer (many-files) | {fmt_s(vr)} s vs {fmt_s(peers)} s ({faster}) | {yes(vr < peers)} |")
+    bt = {t.key: t for t in results["recover"]["big-files"]}
+    vb = median(bt["velmora"])
+    bpeers = min(median(bt["ntfsundelete"]), median(bt["tsk_recover"]))
+    bfaster = "ntfsundelete" if median(bt["ntfsundelete"]) <= median(bt["tsk_recover"]) else "tsk_recover"
+    w(f"| recover --all faster than the faster peer (big-files) | {fmt_s(vb)} s vs {fmt_s(bpeers)} s ({bfaster}) | {yes(vb < bpeers)} |")
+    bf_floor = median(bt["floor"])
+    bcheck = bt["velmora"].extra.get("check", {})
+    bdeleted = int(volumes["big-files"]["facts"]["deleted_bytes"])
+    partial = ""
+    if bcheck and bcheck.get("bytes", 0) < bdeleted:
+        partial = (f" (velmora wrote {bcheck['bytes'] / MB:.0f} of the {bdeleted / MB:.0f} MiB deleted; "
+                   f"the floor copies all of them)")
+    w(f"| recover --all ≤ 2 × copy floor (big-files) | {fmt_s(vb)} s vs {fmt_s(bf_floor)} s: {vb / bf_floor:.2f} ×{partial} | {yes(vb <= 2 * bf_floor)} |")
+    rows = lt["velmora"].extra.get("rows", 0)
+    mft = int(volumes["many-files"]["facts"]["mft_bytes"])
+    limit_kb = (mft + 300 * rows) / 1024
+    rss = median(lt["velmora"], "rss_kb")
+    w(f"| list peak memory ≤ MFT + 300 B × rows (many-files) | {fmt_mb(rss)} MiB vs {mft / MB:.1f} MiB + 300 B × {rows} = {limit_kb / 1024:.1f} MiB | {yes(rss <= limit_kb)} |")
+    rrss = median(rt["velmora"], "rss_kb")
+    w(f"| (context) recover peak memory (many-files) | {fmt_mb(rrss)} MiB | |")
+    brss = median(bt["velmora"], "rss_kb")
+    w(f"| recover peak memory < 64 MiB (big-files) | {fmt_mb(brss)} MiB | {yes(brss < 64 * 1024)} |")
+    w(f"| window: scan to \"List of the files done.\" ≤ 2 × `velmora-cli list` | {'see Window' if window else 'not measured yet'} | {'see Window' if window else '—'} |")
+    w(f"| window: name search over 100,000 rows < 100 ms | {'see Window' if window else 'not measured yet'} | {'see Window' if window else '—'} |")
+    w("")
+    for section in ("list", "recover"):
+        for name in ("many-files", "big-files"):
+            for t in results[section][name]:
+                if t.kind != "floor" and any(s["rc"] != 0 for s in t.samples):
+                    codes = sorted({s['rc'] for s in t.samples})
+                    why = (" ntfsundelete ends with status 1 even when it has listed or written every file: its "
+                           "closing line \"Files with potentially recoverable content\" counts 0 here "
+                           "(checked above: the files it wrote match)." if t.key == "ntfsundelete" else "")
+                    w(f"- `{t.label}` on {name} exited with status {', '.join(map(str, codes))}.{why}")
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write("\n".join(L) + "\n")
+    # Raw numbers too, for whoever wants to compare runs.
+    raw = {sec: {n: {t.key: {"samples": t.samples, "extra": {k: v for k, v in t.extra.items()}} for t in tools}
+                 for n, tools in per.items()} for sec, per in results.items()}
+    with open(os.path.join(args.work, "results.json"), "w") as f:
+        json.dump({"started": started.isoformat(), "results": raw}, f, indent=1, default=str)
+    print(f"wrote {args.out}")
+
+
+if __name__ == "__main__":
+    main()

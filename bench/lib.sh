@@ -1,0 +1,22 @@
+# Shared helpers for the benchmark scripts (sourced, not run).
+
+need_root() {
+  if [[ $EUID -ne 0 ]]; then
+    echo "run as root: mounting with ntfs-3g, installing packages and dropping caches need it" >&2
+    exit 1
+  fi
+}
+
+# Installs the Debian packages the benchmarks use, only those missing.
+ensure_packages() {
+  local want=(ntfs-3g sleuthkit time python3 cmake ninja-build g++ fuse3)
+  local missing=()
+  for pkg in "${want[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  if ((${#missing[@]})); then
+    echo "== installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  fi
+}
