@@ -31,6 +31,9 @@ bool Validate(const CliOptions& options, std::string& error) {
   } else if (options.command != "recover" && (options.all || !options.indexes.empty() || options.force ||
                                               !options.outputDir.empty())) {
     error = "--out, --all, --index and --force belong to recover";
+  } else if ((options.command == "drives" || options.command == "partitions") &&
+             (options.partition || options.startSector != 0 || options.match)) {
+    error = "--start, --partition and --match belong to list and recover";
   }
   return error.empty();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
 
@@ -23,6 +24,6 @@ int main(int argc, char** argv) {
   }
   if (options->command == "list") return RunList(*options, std::cout, std::cerr);
   if (options->command == "recover") return RunRecover(*options, std::cout, std::cerr);
-  std::cerr << "velmora-cli: " << options->command << " is not available yet\n";
-  return kExitUsage;
+  if (options->command == "partitions") return RunPartitions(*options, std::cout, std::cerr);
+  return RunDrives(std::cout, std::cerr);
 }

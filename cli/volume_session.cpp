@@ -1,5 +1,6 @@
 #include "cli/volume_session.h"
 
+#include "cli/source_disk.h"
 #include "platform/result_text.h"
 #include "search/volume_source.h"
 
@@ -7,11 +8,19 @@ namespace velmora::cli {
 
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
+  std::string path = options.source;
+  std::uint64_t startSector = options.startSector;
+  if (options.partition) {
+    const auto place = FindPartition(options.source, *options.partition, err);
+    if (!place) return kExitSourceFailed;
+    path = place->diskPath;
+    startSector = place->startSector;
+  }
   progress.Show(kPreparingText, true);
-  const VolumeOpenResult opened = OpenVolume(options.source, options.startSector, session.device, session.drive);
+  const VolumeOpenResult opened = OpenVolume(path, startSector, session.device, session.drive);
   if (!opened.Ok()) {
     progress.Clear();
-    err << "velmora-cli: " << opened.Explain(options.source) << '\n';
+    err << "velmora-cli: " << opened.Explain(path) << '\n';
     return kExitSourceFailed;
   }
   return kExitOk;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/cli_options.h"
+#include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
 #include "fixture_volume.h"
@@ -169,6 +170,45 @@ TEST_P(CliOnFixture, TheSourceImageIsNeverChanged) {
   EXPECT_EQ(velmora::testing::ReadWholeFile(Image()), before);
   EXPECT_EQ(fs::last_write_time(Image()), modified);
   fs::remove_all(out);
+}
+
+TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
+  // A disk with a FAT32 entry first and the fixture volume as its second partition, at sector 4096.
+  auto disk = std::vector<std::byte>(4096 * 512);
+  const auto entry = [&disk](int slot, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
+    const std::size_t at = 446 + 16 * slot;
+    disk[at + 4] = std::byte{type};
+    velmora::testing::Put32(disk, at + 8, start);
+    velmora::testing::Put32(disk, at + 12, count);
+  };
+  const auto volume = velmora::testing::ReadWholeFile(Image());
+  entry(0, 0x0C, 2048, 2048);
+  entry(1, 0x07, 4096, static_cast<std::uint32_t>(volume.size() / 512));
+  disk[510] = std::byte{0x55};
+  disk[511] = std::byte{0xAA};
+  disk.insert(disk.end(), volume.begin(), volume.end());
+  const fs::path dir = TempDir("disk-" + GetParam());
+  fs::create_directories(dir);
+  const fs::path image = dir / "disk.img";
+  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(disk.data()),
+                                               static_cast<std::streamsize>(disk.size()));
+
+  std::ostringstream out, err;
+  std::string error;
+  ASSERT_EQ(RunPartitions(*ParseCommandLine({"partitions", image.string()}, error), out, err), kExitOk);
+  EXPECT_EQ(out.str(), "NTFS Drive 1\t4096\t" + std::to_string(volume.size() / 512) + "\n");
+  const CliRun listed = Cli({"list", image.string(), "--partition", "1"});
+  ASSERT_EQ(listed.status, kExitOk) << listed.err;
+  EXPECT_EQ(listed.out, Cli({"list", Image()}).out);
+  EXPECT_EQ(Cli({"list", image.string(), "--start", "4096"}).out, listed.out);
+  EXPECT_EQ(Cli({"list", image.string(), "--partition", "0"}).status, kExitSourceFailed);
+  const auto manifest = velmora::testing::ReadManifest(GetParam());
+  const auto& photo = velmora::testing::ManifestCase(manifest, "trip_photo1");
+  const CliRun recovered = Cli({"recover", image.string(), "--partition", "1", "--out", (dir / "out").string(),
+                                "--index", std::to_string(photo.entry - 30)});
+  ASSERT_EQ(recovered.status, kExitOk) << recovered.out << recovered.err;
+  EXPECT_EQ(velmora::testing::ReadWholeFile(dir / "out" / "photo1.jpg"), ExpectedData(GetParam(), photo.entry));
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));

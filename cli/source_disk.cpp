@@ -1,0 +1,33 @@
+#include "cli/source_disk.h"
+
+#include <sstream>
+
+#include "devices/partition_scan.h"
+
+namespace velmora::cli {
+
+std::optional<DiskSource> FindSourceDisk(const std::string& source, std::ostream& err) {
+  // Locating a device writes diagnostic lines; on the command line they are
+  // diagnostics, kept off the data on standard output.
+  std::string physicalDriveName;
+  std::ostringstream diagnostics;
+  auto disk = ResolveSource(source, physicalDriveName, diagnostics);
+  if (!disk) {
+    err << "velmora-cli: " << source << " is neither an image file nor a block device this system knows\n"
+        << diagnostics.str();
+  }
+  return disk;
+}
+
+std::optional<PartitionPlace> FindPartition(const std::string& source, unsigned driveNumber, std::ostream& err) {
+  const auto disk = FindSourceDisk(source, err);
+  if (!disk) return std::nullopt;
+  for (const DRIVEPACKET& partition : ScanPartitions(disk->diskPath)) {
+    if (partition.DriveNumber == driveNumber) return PartitionPlace{disk->diskPath, partition.StartSector};
+  }
+  err << "velmora-cli: " << disk->diskPath << " has no NTFS volume titled \"NTFS Drive " << driveNumber
+      << "\" (see velmora-cli partitions " << source << ")\n";
+  return std::nullopt;
+}
+
+}  // namespace velmora::cli
