@@ -1,0 +1,62 @@
+#pragma once
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QWidget;
+
+namespace velmora {
+
+class SpecialProgressBar;
+
+// The controls of the main window, by the names the window's layout gives
+// them (each is also the control's object name).
+struct MainFormControls {
+  // Toolbar band.
+  QFrame* Panel1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* ToolButton3 = nullptr;  // "Restore Guide"
+  QToolButton* ToolButton4 = nullptr;  // "About"
+  QToolButton* ToolButton1 = nullptr;  // "Close Program and Exit"
+  // Steps 1 to 3.
+  QFrame* Panel2 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;  // "List drivers "
+  QComboBox* ComboBoxDevices = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QPushButton* SpeedButton3 = nullptr;  // "Making system list"
+  QPushButton* SpeedButton5 = nullptr;  // "Abort list-making"
+  // Step 4.
+  QFrame* Panel3 = nullptr;
+  QPushButton* DelDirPath = nullptr;
+  // Work area: status line, steps 5 and 6, result list.
+  QFrame* Panel4 = nullptr;
+  QLabel* PanelAllFile = nullptr;
+  SpecialProgressBar* JvSpecialProgress1 = nullptr;
+  QFrame* Panel5 = nullptr;
+  QLineEdit* EditFileNameSearch = nullptr;
+  QPushButton* SpeedButton2 = nullptr;  // "Search in names"
+  QPushButton* SpeedButton6 = nullptr;  // help on searching
+  QPushButton* SpeedButton4 = nullptr;  // "Restoring selected files in the selected directory"
+  QTreeView* ListView2 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;  // "Check All", over the tick column's header
+  // Status bar: two panels and, beside them, problems and outcomes in plain words.
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanel0 = nullptr;
+  QLabel* StatusPanel1 = nullptr;
+  QLabel* StatusMessage = nullptr;
+};
+
+// Builds the main window's controls on `form`, from top to bottom.
+MainFormControls BuildMainFormControls(QWidget* form);
+
+// Keeps "Check All" over the tick column's header cell.
+void PlaceCheckAll(const MainFormControls& controls);
+
+}  // namespace velmora

@@ -1,0 +1,331 @@
+// The six steps on disk images: the full pass, the worker contract, failures
+// said in plain words, and closing while a worker runs.
+#include <filesystem>
+#include <fstream>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "app/special_progress_bar.h"
+#include "fixture_volume.h"
+#include "ntfs_builder.h"
+#include "window_harness.h"
+
+namespace velmora::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString FixtureImage(const std::string& volume) {
+  return QString::fromStdString((FixtureDir(volume) / "volume.img").string());
+}
+
+// The names the list must show for a fixture volume: its deleted plain
+// files, in entry order.
+QStringList ListedNames(const std::string& volume) {
+  QStringList names;
+  for (const ManifestRow& row : ReadManifest(volume)) {
+    if (row.deleted && !row.directory) names << QString::fromStdString(row.name);
+  }
+  return names;
+}
+
+QByteArray AsQByteArray(const std::vector<std::byte>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const testing::Bytes& bytes) {
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// How many of this process's descriptors are open on `path`.
+int DescriptorsOpenOn(const QString& path) {
+  int open = 0;
+  const fs::path target = fs::canonical(path.toStdString());
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == target) ++open;
+  }
+  return open;
+}
+
+// A volume image whose MFT holds `count` deleted files, file00000.txt on.
+QString ManyDeletedFilesImage(const QString& folder, int count) {
+  VolumeBuilder volume;
+  const std::uint64_t lastEntry = 30 + static_cast<std::uint64_t>(count);
+  volume.totalClusters = volume.mftCluster + (lastEntry * volume.RecordSize()) / volume.ClusterSize() + 16;
+  for (int i = 0; i < count; ++i) {
+    const std::u16string name = QStringLiteral("file%1.txt").arg(i, 5, 10, QLatin1Char('0')).toStdU16String();
+    volume.SetRecord(30 + static_cast<std::uint64_t>(i),
+                     RecordBuilder().InUse(false).Sequence(2).StandardInformation(1, 2, 3, 4).FileName(name).Build());
+  }
+  const QString path = folder + QStringLiteral("/many.img");
+  WriteBytes(path, volume.Build());
+  return path;
+}
+
+}  // namespace
+
+class WorkFlowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fullPassRestoresTickedFilesByteIdentical_data();
+  void fullPassRestoresTickedFilesByteIdentical();
+  void workersNeverOverlap();
+  void aRunningScanIsNotStartedTwice();
+  void failuresAreSaidInPlainWords_data();
+  void failuresAreSaidInPlainWords();
+  void scanWithoutAChosenFileSystemSaysSo();
+  void restoreWithNothingTickedSaysSo();
+  void restoreOntoTheSourceDiskAsksFirst();
+  void nextScanClosesTheEarlierDevice();
+  void closingWhileAScanWaitsForTheWindow();
+  void closingDuringTheWalk();
+  void aHundredThousandRowsArriveInWalkOrder();
+};
+
+void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical_data() {
+  QTest::addColumn<QString>("volume");
+  for (const std::string& volume : FixtureVolumes()) QTest::newRow(volume.c_str()) << QString::fromStdString(volume);
+}
+
+void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical() {
+  QFETCH(QString, volume);
+  const std::string name = volume.toStdString();
+  WindowHarness h({FixtureImage(name)});
+
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")));
+  QCOMPARE(h.Ui().ComboBox1->itemText(0), QStringLiteral("NTFS Drive 0"));
+  QCOMPARE(h.Ui().ComboBox1->currentIndex(), -1);
+  QVERIFY(h.ChooseFirstFileSystem());
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.ResultNames(), ListedNames(name));
+  QCOMPARE(h.StatusPanel(0), QStringLiteral("The number of added elements: "));
+  QCOMPARE(h.StatusPanel(1), QString::number(ListedNames(name).size()));
+  QVERIFY(h.Ui().ListView2->isEnabled());
+  QVERIFY(h.Window().State().Progress.Text().empty());
+  QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+
+  QVERIFY(h.SearchInNames(QStringLiteral("REPORT.TXT")));
+  QCOMPARE(h.ResultNames(), (QStringList{"report.txt", "report.txt"}));
+  QAbstractItemModel* model = h.Ui().ListView2->model();
+  QCOMPARE(model->index(0, 9).data().toString(), QStringLiteral("alpha"));
+  QCOMPARE(model->index(1, 9).data().toString(), QStringLiteral("beta"));
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("report.txt")), 2);
+
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(h.StatusPanel(0), QStringLiteral("Number of recovered files: "));
+  QCOMPARE(h.StatusPanel(1), QStringLiteral("2"));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("2 files written, 0 failed."));
+
+  // Same names: the second file is never written over the first.
+  const auto rows = ReadManifest(name);
+  QCOMPARE(FileBytes(output + QStringLiteral("/report.txt")),
+           AsQByteArray(ExpectedData(name, ManifestCase(rows, "same_name_alpha").entry)));
+  QCOMPARE(FileBytes(output + QStringLiteral("/report (2).txt")),
+           AsQByteArray(ExpectedData(name, ManifestCase(rows, "same_name_beta").entry)));
+  QCOMPARE(QDir(output).entryList(QDir::Files).size(), 2);
+  QVERIFY(h.Prompts().errors.isEmpty() && h.Prompts().messages.isEmpty());
+}
+
+void WorkFlowTest::workersNeverOverlap() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  h.ChooseOutputFolder(h.NewOutputFolder());
+
+  // The scan's first step waits for the window thread, which this test holds.
+  h.Window().SpeedButton3Click();
+  QVERIFY(h.Window().IdThreadComponent1().IsRunning());
+  QVERIFY(!h.Ui().SpeedButton2->isEnabled());
+  QVERIFY(!h.Ui().SpeedButton4->isEnabled());
+  QVERIFY(h.Ui().SpeedButton3->isEnabled());
+  h.Window().SpeedButton2Click();
+  h.Window().SpeedButton4Click();
+  QVERIFY(!h.Window().IdThreadComponent3().IsRunning());
+  QVERIFY(!h.Window().IdThreadComponent2().IsRunning());
+  QVERIFY(h.WaitUntilIdle());
+
+  h.Window().SpeedButton2Click();
+  QVERIFY(h.Window().IdThreadComponent3().IsRunning());
+  QVERIFY(!h.Ui().SpeedButton3->isEnabled());
+  QVERIFY(!h.Ui().SpeedButton4->isEnabled());
+  h.Window().SpeedButton3Click();
+  QVERIFY(!h.Window().IdThreadComponent1().IsRunning());
+  QVERIFY(h.WaitUntilIdle());
+
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("note.txt")), 1);
+  h.Window().SpeedButton4Click();
+  QVERIFY(h.Window().IdThreadComponent2().IsRunning());
+  QVERIFY(!h.Ui().SpeedButton2->isEnabled() && !h.Ui().SpeedButton3->isEnabled() && !h.Ui().SpeedButton4->isEnabled());
+  h.Window().SpeedButton3Click();
+  h.Window().SpeedButton2Click();
+  QVERIFY(!h.Window().IdThreadComponent1().IsRunning() && !h.Window().IdThreadComponent3().IsRunning());
+  QVERIFY(h.WaitUntilIdle());
+  QCOMPARE(h.PanelAllFileCaption(), QStringLiteral("Recovery completed."));
+}
+
+void WorkFlowTest::aRunningScanIsNotStartedTwice() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  h.Window().SpeedButton3Click();
+  h.Window().SpeedButton3Click();
+  QVERIFY(h.WaitUntilIdle());
+  QCOMPARE(h.ResultNames(), ListedNames("ntfs-1k"));
+  QCOMPARE(h.Window().State().ListView1.Size(), static_cast<std::size_t>(ListedNames("ntfs-1k").size()));
+  // A finished worker runs a new pass on the next press.
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.ResultNames(), ListedNames("ntfs-1k"));
+}
+
+void WorkFlowTest::failuresAreSaidInPlainWords_data() {
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<QString>("message");  // %1: the image's path
+  QTest::newRow("no NTFS on the disk") << "zeros" << "No NTFS file system found on %1.";
+  QTest::newRow("image gone before the scan") << "remove" << "Cannot open %1: no such file or device.";
+  QTest::newRow("MFT cannot be mounted") << "mft" << "The NTFS volume on %1 is damaged: ";
+}
+
+void WorkFlowTest::failuresAreSaidInPlainWords() {
+  QFETCH(QString, damage);
+  QFETCH(QString, message);
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/disk.img");
+  if (damage == "zeros") {
+    WriteBytes(image, testing::Bytes(1 << 20));
+  } else {
+    QVERIFY(QFile::copy(FixtureImage("ntfs-1k"), image));
+  }
+  if (damage == "mft") {
+    // The MFT's own record loses its "FILE" signature; the boot sector stays.
+    std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char boot[512];
+    disk.read(reinterpret_cast<char*>(boot), sizeof boot);
+    const std::uint64_t clusterSize = (boot[0x0B] | (boot[0x0C] << 8)) * std::uint64_t{boot[0x0D]};
+    std::uint64_t mftCluster = 0;
+    for (int i = 7; i >= 0; --i) mftCluster = (mftCluster << 8) | boot[0x30 + i];
+    disk.seekp(static_cast<std::streamoff>(mftCluster * clusterSize));
+    disk.write("XXXX", 4);
+  }
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")));
+  if (damage == "zeros") {
+    QCOMPARE(h.StatusMessage(), message.arg(image));
+    QCOMPARE(h.Ui().ComboBox1->count(), 0);
+    return;
+  }
+  QVERIFY(h.ChooseFirstFileSystem());
+  if (damage == "remove") QVERIFY(QFile::remove(image));
+  QVERIFY(h.MakeSystemList());
+  QVERIFY2(h.StatusMessage().startsWith(message.arg(image)), qPrintable(h.StatusMessage()));
+  QVERIFY(h.ResultNames().isEmpty());
+  QVERIFY(!h.Window().State().DeviceHandle);
+  QVERIFY(h.Window().State().Progress.Text().empty());
+  QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+}
+
+void WorkFlowTest::scanWithoutAChosenFileSystemSaysSo() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")));
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("Choose a file system in step 2 first."));
+  QVERIFY(h.ResultNames().isEmpty());
+}
+
+void WorkFlowTest::restoreWithNothingTickedSaysSo() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(h.StatusPanel(0), QStringLiteral("Element has not been selected "));
+  QCOMPARE(h.StatusPanel(1), QStringLiteral("..."));
+  QVERIFY(h.Ui().SpeedButton4->isEnabled());
+  QVERIFY(QDir(output).isEmpty());
+}
+
+void WorkFlowTest::restoreOntoTheSourceDiskAsksFirst() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  h.SetOutputLiesOnSource(true);
+  h.Restart();
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("note.txt")), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+
+  h.Prompts().confirmAnswer = false;
+  QTest::mouseClick(h.Ui().SpeedButton4, Qt::LeftButton);
+  QCOMPARE(h.Prompts().questions.size(), 1);
+  QVERIFY(h.Prompts().questions.front().contains(output));
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
+  QVERIFY(QDir(output).isEmpty());
+
+  h.Prompts().confirmAnswer = true;
+  QVERIFY(h.Restore());
+  QCOMPARE(h.Prompts().questions.size(), 2);
+  QCOMPARE(QDir(output).entryList(QDir::Files), QStringList{"note.txt"});
+}
+
+void WorkFlowTest::nextScanClosesTheEarlierDevice() {
+  const QString image = FixtureImage("ntfs-1k");
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(DescriptorsOpenOn(image), 1);
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(DescriptorsOpenOn(image), 1);
+}
+
+void WorkFlowTest::closingWhileAScanWaitsForTheWindow() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  h.Window().SpeedButton3Click();
+  QVERIFY(h.Window().IdThreadComponent1().IsRunning());
+  h.Window().close();
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+void WorkFlowTest::closingDuringTheWalk() {
+  QTemporaryDir folder;
+  WindowHarness h({ManyDeletedFilesImage(folder.path(), 20000)});
+  QVERIFY(h.ChooseDevice(QStringLiteral("many.img")) && h.ChooseFirstFileSystem());
+  h.Window().SpeedButton3Click();
+  QVERIFY(QTest::qWaitFor([&] { return h.StatusPanel(0) == QStringLiteral("Found deleted file: "); }, 60000));
+  h.Window().close();
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+void WorkFlowTest::aHundredThousandRowsArriveInWalkOrder() {
+  constexpr int kRows = 100000;
+  QTemporaryDir folder;
+  WindowHarness h({ManyDeletedFilesImage(folder.path(), kRows)});
+  QVERIFY(h.ChooseDevice(QStringLiteral("many.img")) && h.ChooseFirstFileSystem());
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.StatusPanel(1), QString::number(kRows));
+  QAbstractItemModel* model = h.Ui().ListView2->model();
+  QCOMPARE(model->rowCount(), kRows);
+  for (int row : {0, 1, 4095, 4096, 50000, kRows - 1}) {
+    QCOMPARE(model->index(row, 1).data().toString(), QStringLiteral("file%1.txt").arg(row, 5, 10, QLatin1Char('0')));
+    QCOMPARE(model->index(row, 5).data().toString(), QString::number(row));
+  }
+}
+
+}  // namespace velmora::testing
+
+QTEST_MAIN(velmora::testing::WorkFlowTest)
+#include "work_flow_test.moc"
