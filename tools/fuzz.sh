@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan)
+[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
@@ -21,9 +21,12 @@ for volume in ntfs-1k ntfs-4k; do
     tar xzf "tests/fixtures/$volume.tar.gz" -C "$fixtures/$volume"
   fi
 done
+if [ ! -f "$fixtures/mbr_mixed.img" ]; then
+  tar xzf tests/devices/fixtures/partition_disks.tar.gz -C "$fixtures"
+fi
 python3 tests/fuzz/make_seeds.py "$fixtures" "$build/seeds"
 
-declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000)
+declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072)
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"

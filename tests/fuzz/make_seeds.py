@@ -3,8 +3,9 @@
 
 usage: make_seeds.py FIXTURE_DIR CORPUS_DIR
 
-FIXTURE_DIR holds ntfs-1k/volume.img and ntfs-4k/volume.img. Writes
-CORPUS_DIR/<target>/ for mft_record, mount and scan.
+FIXTURE_DIR holds ntfs-1k/volume.img and ntfs-4k/volume.img, and
+optionally the partitioned disks (mbr_mixed.img, gpt_esp_ntfs.img). Writes
+CORPUS_DIR/<target>/ for mft_record, mount, scan and partitions.
 """
 import os
 import struct
@@ -67,7 +68,39 @@ def write(folder, name, data):
         f.write(data)
 
 
+def entry(sector, slot, kind, start, count):
+    struct.pack_into("<BII", sector, 446 + 16 * slot + 4, kind, 0, 0)
+    struct.pack_into("<II", sector, 446 + 16 * slot + 8, start, count)
+
+
+def chained_disk():
+    """An MBR with an NTFS entry and an extended one whose EBRs chain three logical volumes."""
+    sectors = [bytearray(512) for _ in range(64)]
+    entry(sectors[0], 0, 0x07, 4, 4)
+    entry(sectors[0], 1, 0x0F, 16, 48)
+    for i, ebr in enumerate((16, 32, 48)):
+        entry(sectors[ebr], 0, 0x07, 2, 8)
+        if ebr != 48:
+            entry(sectors[ebr], 1, 0x05, ebr + 16 - 16, 16)
+        sectors[ebr + 2][3:11] = b"NTFS    "
+    sectors[4][3:11] = b"NTFS    "
+    for sector in sectors:
+        sector[510:512] = b"\x55\xaa"
+    return b"".join(bytes(s) for s in sectors)
+
+
+def partition_seeds(fixtures, corpus):
+    folder = os.path.join(corpus, "partitions")
+    write(folder, "chained", chained_disk())
+    for name in ("mbr_mixed.img", "gpt_esp_ntfs.img"):
+        path = os.path.join(fixtures, name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                write(folder, name, f.read(64 * 1024))
+
+
 def main(fixtures, corpus):
+    partition_seeds(fixtures, corpus)
     for volume in ("ntfs-1k", "ntfs-4k"):
         with open(os.path.join(fixtures, volume, "volume.img"), "rb") as f:
             image = f.read()
