@@ -205,6 +205,10 @@ ResultCode CNTFSDrive::CheckEntry(std::uint64_t index) const {
   return ERROR_SUCCESS;
 }
 
+CNTFSDrive::RecordFetcher CNTFSDrive::FetchFromTable() const {
+  return [this](std::uint64_t number, std::vector<std::byte>& buffer) { return LoadRecord(number, buffer); };
+}
+
 ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const {
   const ResultCode code = CheckEntry(index);
   if (code != ERROR_SUCCESS) return code;
@@ -213,19 +217,19 @@ ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& b
   return ApplyUpdateSequence(buffer);
 }
 
-ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
+ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record) {
   ResultCode code = LoadRecord(index, recordBuffer_);
+  if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
-  CMFTRecord record;
-  code = PrepareRecord(record);
-  if (code == ERROR_SUCCESS) code = record.Parse(recordBuffer_, true);
-  if (code != ERROR_SUCCESS) return code;
+  return keepValues ? record.Describe(recordBuffer_) : record.Parse(recordBuffer_, true);
+}
 
-  const auto fetchFromTable = [this](std::uint64_t number, std::vector<std::byte>& buffer) {
-    return LoadRecord(number, buffer);
-  };
+ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
+  CMFTRecord record;
+  const ResultCode code = ParseEntry(index, false, record);
+  if (code != ERROR_SUCCESS) return code;
   DataStream data;
-  CollectStream(record, index, {}, false, fetchFromTable, data);
+  CollectStream(record, index, {}, false, FetchFromTable(), data);
 
   namespace si = layout::standard_information;
   namespace fn = layout::file_name;
@@ -248,11 +252,8 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
 }
 
 ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
-  ResultCode code = LoadRecord(index, recordBuffer_);
-  if (code != ERROR_SUCCESS) return code;
   CMFTRecord record;
-  code = PrepareRecord(record);
-  if (code == ERROR_SUCCESS) code = record.Describe(recordBuffer_);
+  const ResultCode code = ParseEntry(index, true, record);
   if (code != ERROR_SUCCESS) return code;
   ByteSpan utf16Name;
   if (!name.empty()) {
@@ -261,10 +262,7 @@ ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, Da
     if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
     utf16Name = match->name;
   }
-  const auto fetchFromTable = [this](std::uint64_t number, std::vector<std::byte>& buffer) {
-    return LoadRecord(number, buffer);
-  };
-  return CollectStream(record, index, utf16Name, true, fetchFromTable, stream);
+  return CollectStream(record, index, utf16Name, true, FetchFromTable(), stream);
 }
 
 ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {
@@ -296,11 +294,8 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
 }
 
 ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
-  ResultCode code = LoadRecord(index, recordBuffer_);
-  if (code != ERROR_SUCCESS) return code;
   CMFTRecord record;
-  code = PrepareRecord(record);
-  if (code == ERROR_SUCCESS) code = record.Parse(recordBuffer_, true);
+  const ResultCode code = ParseEntry(index, false, record);
   if (code != ERROR_SUCCESS) return code;
   streams.clear();
   for (const DataStream& stream : record.Streams()) {

@@ -68,6 +68,10 @@ class CNTFSDrive {
   ResultCode CheckEntry(std::uint64_t index) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
   ResultCode PrepareRecord(CMFTRecord& record) const;
+  // Loads entry `index` into the record buffer and parses it: keeping every
+  // $DATA value and run list, or (for a summary) only describing them.
+  ResultCode ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record);
+  RecordFetcher FetchFromTable() const;
   VolumeGeometry Geometry() const;
   ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
                                      std::vector<std::byte>& buffer) const;
