@@ -1,5 +1,6 @@
 #include "cli/row_output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora::cli {
@@ -22,6 +23,10 @@ constexpr Field kFields[] = {
 }  // namespace
 
 std::string RowOutput::TsvField(std::string_view value) {
+  const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+    return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (plain) return std::string(value);
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
@@ -72,10 +77,13 @@ void RowOutput::Begin() {
 
 void RowOutput::Row(const RowStore& store, const FoundRow& row) {
   if (format_ == OutputFormat::kTsv) {
+    line_.clear();
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
-      out_ << (i ? "\t" : "") << TsvField(store.Text(row, kFields[i].column));
+      if (i != 0) line_ += '\t';
+      line_ += TsvField(store.Text(row, kFields[i].column));
     }
-    out_ << '\n';
+    line_ += '\n';
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     return;
   }
   out_ << (first_ ? "\n  {" : ",\n  {");

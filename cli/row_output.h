@@ -27,6 +27,7 @@ class RowOutput {
   std::ostream& out_;
   OutputFormat format_;
   bool first_ = true;
+  std::string line_;
 };
 
 }  // namespace velmora::cli

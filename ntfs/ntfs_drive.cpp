@@ -69,7 +69,7 @@ ResultCode CNTFSDrive::Mount() {
   if (device_ == nullptr) return ERROR_INVALID_HANDLE;
   // The old table is of no use once a mount begins; do not hold two.
   mounted_ = false;
-  mftData_.reset();
+  mftData_.Release();
   mftLength_ = 0;
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
   std::vector<std::byte> sector(layout::boot_sector::kSize);
@@ -135,18 +135,14 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   if (code != ERROR_SUCCESS) return code;
   const std::uint64_t size = stream.Size();
   if (size / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
-  std::unique_ptr<std::byte[]> table(new (std::nothrow) std::byte[size == 0 ? 1 : size]);
-  if (!table) return ERROR_NOT_ENOUGH_MEMORY;
-  std::uint64_t filled = 0;
+  // Whole clusters, so that every read of the table can land in place.
+  LargeBuffer table;
+  if (!table.Allocate((size / clusterSize_ + 1) * clusterSize_)) return ERROR_NOT_ENOUGH_MEMORY;
   StreamReader reader(Geometry());
-  code = reader.Read(stream, [&](ByteSpan chunk) {
-    std::copy(chunk.begin(), chunk.end(), table.get() + filled);
-    filled += chunk.size();
-    return ERROR_SUCCESS;
-  });
+  code = reader.ReadInto(stream, MutableByteSpan(table.Data(), table.Size()));
   if (code != ERROR_SUCCESS) return code;
   mftData_ = std::move(table);
-  mftLength_ = filled;
+  mftLength_ = size;
   return ERROR_SUCCESS;
 }
 
@@ -212,7 +208,7 @@ CNTFSDrive::RecordFetcher CNTFSDrive::FetchFromTable() const {
 ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const {
   const ResultCode code = CheckEntry(index);
   if (code != ERROR_SUCCESS) return code;
-  const std::byte* start = mftData_.get() + index * recordSize_;
+  const std::byte* start = mftData_.Data() + index * recordSize_;
   buffer.assign(start, start + recordSize_);
   return ApplyUpdateSequence(buffer);
 }

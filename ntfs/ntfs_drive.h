@@ -10,6 +10,7 @@
 #include "ntfs/entry_info.h"
 #include "ntfs/mft_record.h"
 #include "ntfs/run_list.h"
+#include "platform/large_buffer.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -89,7 +90,7 @@ class CNTFSDrive {
   bool mounted_ = false;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t clusterCount_ = 0;
-  std::unique_ptr<std::byte[]> mftData_;
+  LargeBuffer mftData_;
   std::uint64_t mftLength_ = 0;
   std::vector<std::byte> recordBuffer_;
   std::uint32_t recordSize_ = 0;

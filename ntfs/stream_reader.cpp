@@ -94,22 +94,28 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     const std::uint64_t wanted = take - done;
     const std::uint64_t clusters = std::min(chunkClusters, (wanted + clusterSize - 1) / clusterSize);
     const std::uint64_t bytes = clusters * clusterSize;
-    if (bufferSize_ < bytes) {
-      buffer_.reset(new (std::nothrow) std::byte[bytes]);
-      bufferSize_ = buffer_ ? bytes : 0;
-      if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
+    const std::uint64_t start = position + done;
+    std::byte* target = nullptr;
+    if (FitsWithin(direct_.size(), start, bytes)) {
+      target = direct_.data() + start;
+    } else {
+      if (bufferSize_ < bytes) {
+        buffer_.reset(new (std::nothrow) std::byte[bytes]);
+        bufferSize_ = buffer_ ? bytes : 0;
+        if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
+      }
+      target = buffer_.get();
     }
     std::uint64_t offset = 0;
     if (!CheckedMul(run.lcn + done / clusterSize, clusterSize, offset) ||
         !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
       return ERROR_FILE_CORRUPT;
     }
-    const MutableByteSpan chunk(buffer_.get(), static_cast<std::size_t>(bytes));
+    const MutableByteSpan chunk(target, static_cast<std::size_t>(bytes));
     const ResultCode code = geometry_.device->ReadAt(offset, chunk);
     if (code != ERROR_SUCCESS) return code;
     const std::uint64_t deliver = std::min(bytes, wanted);
     // Bytes past the initialized size were never written by the file system.
-    const std::uint64_t start = position + done;
     if (start + deliver > initializedSize) {
       const std::uint64_t keep = initializedSize > start ? initializedSize - start : 0;
       std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(keep),
@@ -120,6 +126,22 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     done += deliver;
   }
   return ERROR_SUCCESS;
+}
+
+ResultCode StreamReader::ReadInto(const DataStream& stream, MutableByteSpan destination) {
+  if (stream.Size() > destination.size()) return ERROR_INVALID_PARAMETER;
+  direct_ = destination;
+  std::uint64_t filled = 0;
+  const ResultCode code = Read(stream, [&](ByteSpan chunk) {
+    // Runs read straight into place arrive where they belong; the rest is copied.
+    if (chunk.data() != destination.data() + filled) {
+      std::copy(chunk.begin(), chunk.end(), destination.begin() + static_cast<std::ptrdiff_t>(filled));
+    }
+    filled += chunk.size();
+    return ERROR_SUCCESS;
+  });
+  direct_ = {};
+  return code;
 }
 
 ResultCode StreamReader::EmitZeros(std::uint64_t count, const DataSink& sink) {

@@ -20,6 +20,9 @@ class StreamReader {
   explicit StreamReader(const VolumeGeometry& geometry) : geometry_(geometry) {}
 
   ResultCode Read(const DataStream& stream, const DataSink& sink);
+  // Reads the whole stream into `destination`, which must hold its real
+  // size. Whole chunks that fit are read straight into place, without a copy.
+  ResultCode ReadInto(const DataStream& stream, MutableByteSpan destination);
 
   // The runs of a non-resident stream, extents joined in VCN order. Extents
   // that do not continue one another give ERROR_FILE_CORRUPT.
@@ -36,6 +39,8 @@ class StreamReader {
   // Read buffer, grown on demand and never zero-filled: it is always read into first.
   std::unique_ptr<std::byte[]> buffer_;
   std::uint64_t bufferSize_ = 0;
+  // The destination of ReadInto while it runs.
+  MutableByteSpan direct_;
 };
 
 }  // namespace velmora

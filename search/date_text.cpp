@@ -1,6 +1,5 @@
 #include "search/date_text.h"
 
-#include <cstdio>
 
 #include "platform/file_time.h"
 
@@ -11,9 +10,16 @@ std::string DateText(std::uint64_t utcFileTime) {
   ToLocalFileTime(utcFileTime, local);
   CalendarTime calendar;
   if (!FileTimeToCalendar(local, calendar)) calendar = CalendarTime{};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d  %02d:%02d", calendar.year, calendar.month, calendar.day,
-                calendar.hour, calendar.minute);
+  // "YYYY-MM-DD  hh:mm", written digit by digit: this runs for every row shown.
+  std::string text = "0000-00-00  00:00";
+  const auto put = [&text](std::size_t end, int value, int digits) {
+    for (int i = 0; i < digits; ++i, value /= 10) text[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+  };
+  put(3, calendar.year, 4);
+  put(6, calendar.month, 2);
+  put(9, calendar.day, 2);
+  put(13, calendar.hour, 2);
+  put(16, calendar.minute, 2);
   return text;
 }
 
