@@ -3,6 +3,8 @@
 #include <initializer_list>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QWidget>
 #include <QStringList>
 
 namespace velmora {
@@ -28,14 +30,23 @@ QFont SansFont(const QString& family, int pixelHeight) {
 
 QFont TahomaFont(int pixelHeight) {
   static const QString family =
-      FirstInstalled({"Tahoma", "Verdana", "DejaVu Sans", "Liberation Sans", "Noto Sans", "Arial"});
+      FirstInstalled({"Tahoma", "Liberation Sans", "Arial", "Arimo", "Noto Sans", "DejaVu Sans"});
   return SansFont(family, pixelHeight);
 }
 
 QFont SegoeUiFont(int pixelHeight) {
   static const QString family =
-      FirstInstalled({"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans", "Tahoma", "Arial"});
+      FirstInstalled({"Segoe UI", "Liberation Sans", "Arial", "Noto Sans", "Tahoma", "DejaVu Sans"});
   return SansFont(family, pixelHeight);
+}
+
+void ShrinkFontToFit(QWidget& control, const QString& text, int width) {
+  constexpr int kSmallest = 8;
+  QFont font = control.font();
+  while (font.pixelSize() > kSmallest && QFontMetrics(font).horizontalAdvance(text) > width) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  control.setFont(font);
 }
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 #pragma once
 #include <QFont>
+#include <QString>
+
+class QWidget;
 
 namespace velmora {
 
@@ -8,5 +11,10 @@ namespace velmora {
 // pixels.
 QFont TahomaFont(int pixelHeight);
 QFont SegoeUiFont(int pixelHeight);
+
+// Where a caption must keep the size and place the layout gives its control
+// but the font in use is wider than Tahoma, the control's font is made just
+// small enough (down to 8 pixels) for `text` to fit into `width` pixels.
+void ShrinkFontToFit(QWidget& control, const QString& text, int width);
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "app/font_choice.h"
+
 namespace velmora {
 
 QString LavenderClassicoStyleSheet() {
@@ -47,6 +49,8 @@ QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
 
 void ApplyLavenderClassico(QApplication& application) {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+  // Controls under a style sheet take the application's font, not their window's.
+  QApplication::setFont(TahomaFont(11));
   application.setStyleSheet(LavenderClassicoStyleSheet());
 }
 

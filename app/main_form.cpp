@@ -39,6 +39,19 @@ const QString kNoFolderChosen = QStringLiteral("Choose");
 
 // Column widths of the result list; 0 hides a column that still holds its texts.
 constexpr int kColumnWidths[ResultList::kColumnCount] = {70, 380, 100, 0, 0, 0, 100, 100, 80, 200};
+constexpr int kCellPadding = 16;
+
+// A column's width: as the layout gives it, or wider where the font in use
+// needs more for the caption or for a date.
+int ColumnWidth(const QTreeView& list, int column) {
+  int width = kColumnWidths[column];
+  const QString caption = list.model()->headerData(column, Qt::Horizontal).toString();
+  width = std::max(width, list.header()->fontMetrics().horizontalAdvance(caption) + kCellPadding);
+  if (ResultList::ColumnText(column) == RowColumn::kCreated || ResultList::ColumnText(column) == RowColumn::kModified) {
+    width = std::max(width, list.fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00  00:00")) + kCellPadding);
+  }
+  return width;
+}
 
 QString WithoutMnemonics(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -56,7 +69,20 @@ TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent)
       *handOver_, ui_, *resultList_, state_.ListView1, fileSystems_, delDirPathCaption_});
   SetUpResultList();
   SetDelDirPathCaption(kNoFolderChosen);
+  CreateWorkers();
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(kTimerInterval);
+  ConnectHandlers();
+  FormCreate();
+  FillDriveList({});
+  for (const QString& image : setup_.diskImages) AddDiskImage(image);
+  timer1_->start();
+  formHelpF_ = new TFormHelpF(this);
+}
 
+void TFormMainF::CreateWorkers() {
+  // Once a worker's thread has ended, the command buttons are set anew.
   const auto finished = [this] { handOver_->Post([this] { UpdateCommandStates(); }); };
   idThreadComponent1_ = std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent1Run(c); },
                                                           finished);
@@ -64,17 +90,6 @@ TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent)
                                                           finished);
   idThreadComponent3_ = std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent3Run(c); },
                                                           finished);
-
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  timer1_->setInterval(kTimerInterval);
-  ConnectHandlers();
-  FormCreate();
-  diskImages_.clear();
-  for (const QString& image : setup_.diskImages) AddDiskImage(image);
-  if (deviceChoices_.empty()) FillDriveList({});
-  timer1_->start();
-  formHelpF_ = new TFormHelpF(this);
 }
 
 TFormMainF::~TFormMainF() {
@@ -90,7 +105,7 @@ void TFormMainF::SetUpResultList() {
     if (kColumnWidths[column] == 0) {
       list->setColumnHidden(column, true);
     } else {
-      list->header()->resizeSection(column, kColumnWidths[column]);
+      list->header()->resizeSection(column, ColumnWidth(*list, column));
     }
   }
   const auto place = [this] { PlaceCheckAll(ui_); };
@@ -318,8 +333,11 @@ void TFormMainF::IdThreadComponent3Run(WorkerComponent& sender) {
 }
 
 void TFormMainF::closeEvent(QCloseEvent* event) {
-  StopWorkers();
+  // Gone from the screen at once, even when a scan is in the middle of loading
+  // an MFT that cannot be interrupted.
   formHelpF_->hide();
+  hide();
+  StopWorkers();
   event->accept();
 }
 

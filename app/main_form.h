@@ -79,6 +79,7 @@ class TFormMainF : public QWidget {
   void IdThreadComponent2Run(WorkerComponent& sender);
   void IdThreadComponent3Run(WorkerComponent& sender);
 
+  void CreateWorkers();
   void ConnectHandlers();
   void SetUpResultList();
   void ShowGuide(const QString& relativePath);

@@ -35,6 +35,8 @@ constexpr int kBarWidth = 3;
 constexpr int kControlHeight = 21;
 constexpr int kStepFontHeight = 21;
 constexpr int kTickColumnWidth = 70;
+// What a button's frame and padding take from its width.
+constexpr int kButtonPadding = 12;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -76,6 +78,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, Q
   button->setFlat(true);
   button->setFocusPolicy(Qt::TabFocus);
   button->setGeometry(geometry);
+  ShrinkFontToFit(*button, caption, geometry.width() - kButtonPadding);
   return button;
 }
 
@@ -118,6 +121,7 @@ void BuildToolbarBand(QWidget* form, MainFormControls& c) {
     tool->setText(QString::fromLatin1(caption));
     tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tool->setFixedSize(118, kControlHeight);
+    ShrinkFontToFit(*tool, tool->text(), tool->width() - kButtonPadding);
     c.ToolBar1->addWidget(tool);
     return tool;
   };
@@ -180,7 +184,10 @@ void BuildSearchBand(QFrame* band, MainFormControls& c) {
   QFrame* row = c.Panel5 = Band(band, "Panel5", kSearchBandHeight);
   Bar(row, "Shape3", 316, kSearchBandHeight);
   StepLabel(row, "Label11", "5;", {8, 6});
-  Label(row, "Label13", QStringLiteral("ex: extension: .doc or word fragments: business"), QRect(35, 6, 0, 0));
+  QLabel* hint =
+      Label(row, "Label13", QStringLiteral("ex: extension: .doc or word fragments: business"), QRect(35, 6, 0, 0));
+  ShrinkFontToFit(*hint, hint->text(), 290 - 35 - 2);  // up to the question-mark button
+  hint->resize(hint->sizeHint());
   c.EditFileNameSearch = Named(new QLineEdit(row), "EditFileNameSearch");
   c.EditFileNameSearch->setGeometry(51, 23, 149, kControlHeight);
   c.SpeedButton2 = Button(row, "SpeedButton2", QStringLiteral("Search in names"), QRect(207, 23, 103, 22));

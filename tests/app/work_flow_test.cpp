@@ -85,6 +85,7 @@ class WorkFlowTest : public QObject {
  private slots:
   void fullPassRestoresTickedFilesByteIdentical_data();
   void fullPassRestoresTickedFilesByteIdentical();
+  void diskImagesComeFromTheCommandLineAndTheChooser();
   void workersNeverOverlap();
   void aRunningScanIsNotStartedTwice();
   void failuresAreSaidInPlainWords_data();
@@ -142,6 +143,33 @@ void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical() {
            AsQByteArray(ExpectedData(name, ManifestCase(rows, "same_name_beta").entry)));
   QCOMPARE(QDir(output).entryList(QDir::Files).size(), 2);
   QVERIFY(h.Prompts().errors.isEmpty() && h.Prompts().messages.isEmpty());
+}
+
+void WorkFlowTest::diskImagesComeFromTheCommandLineAndTheChooser() {
+  const QString first = FixtureImage("ntfs-1k");
+  const QString second = FixtureImage("ntfs-4k");
+  WindowHarness h({first});
+  QComboBox* devices = h.Ui().ComboBoxDevices;
+  QCOMPARE(devices->currentIndex(), -1);
+
+  h.Prompts().imageAnswer.reset();
+  QVERIFY(h.ChooseDevice(QStringLiteral("Disk image")));
+  QCOMPARE(devices->count(), 2);
+  QCOMPARE(h.Ui().ComboBox1->count(), 0);
+
+  h.Prompts().imageAnswer = second;
+  QVERIFY(h.ChooseDevice(QStringLiteral("Disk image")));
+  QCOMPARE(devices->count(), 3);
+  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QVERIFY(h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QCOMPARE(h.ResultNames(), ListedNames("ntfs-4k"));
+
+  // A new drive list keeps the images and "Disk image…", with nothing chosen.
+  QTest::mouseClick(h.Ui().SpeedButton1, Qt::LeftButton);
+  QCOMPARE(devices->currentIndex(), -1);
+  QCOMPARE(devices->itemText(devices->count() - 1), QStringLiteral("Disk image\u2026"));
+  QCOMPARE(devices->itemText(devices->count() - 3), QStringLiteral("volume.img (disk image)"));
+  QCOMPARE(h.Ui().ComboBox1->count(), 1);
 }
 
 void WorkFlowTest::workersNeverOverlap() {
