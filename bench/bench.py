@@ -60,25 +60,59 @@ def drop_caches():
         return False
 
 
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def busy_cpu_seconds():
+    """CPU seconds all cores have spent busy since boot (user, nice, system,
+    irq, softirq, steal), from /proc/stat."""
+    with open("/proc/stat") as f:
+        fields = f.readline().split()[1:]
+    user, nice, system, idle, iowait, irq, softirq, steal = (int(x) for x in fields[:8])
+    return (user + nice + system + irq + softirq + steal) / CLOCK_TICKS
+
+
+QUIET_WAIT = 30.0   # seconds a turn may wait for other processes to calm down
+
+
+def wait_for_quiet(limit=None):
+    """Waits (up to QUIET_WAIT seconds) until other processes keep less than
+    half a core busy, so that a turn is not timed in the middle of someone's
+    build. Returns the load seen last, in cores."""
+    limit = QUIET_WAIT if limit is None else limit
+    waited = 0.0
+    while True:
+        before = busy_cpu_seconds()
+        time.sleep(0.5)
+        load = (busy_cpu_seconds() - before) / 0.5
+        if load < 0.5 or waited >= limit:
+            return load
+        waited += 0.5
+
+
 class Runner:
     def __init__(self, scratch):
         self.scratch = scratch
         self.timefile = os.path.join(scratch, "time-v.txt")
 
     def run(self, cmd, stdout_path, stderr_path):
-        """Runs cmd once; returns wall seconds, peak RSS (KiB), user and system seconds, exit code."""
+        """Runs cmd once; returns wall seconds, peak RSS (KiB), user and system
+        seconds, exit code, and how many cores other processes kept busy meanwhile."""
         full = ["/usr/bin/time", "-v", "-o", self.timefile] + cmd
         with open(stdout_path, "wb") as out, open(stderr_path, "wb") as err:
+            busy_before = busy_cpu_seconds()
             start = time.perf_counter()
             subprocess.run(full, stdout=out, stderr=err, check=False)
             wall = time.perf_counter() - start
+            busy = busy_cpu_seconds() - busy_before
         with open(self.timefile) as f:
             text = f.read()
         rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
         user = float(re.search(r"User time \(seconds\): ([\d.]+)", text).group(1))
         system = float(re.search(r"System time \(seconds\): ([\d.]+)", text).group(1))
         code = int(re.search(r"Exit status: (\d+)", text).group(1))
-        return {"wall": wall, "rss_kb": rss, "user": user, "sys": system, "rc": code}
+        other = max(0.0, (busy - user - system) / wall) if wall > 0 else 0.0
+        return {"wall": wall, "rss_kb": rss, "user": user, "sys": system, "rc": code, "other_cores": other}
 
 
 class Tool:
@@ -114,6 +148,7 @@ def run_benchmark(runner, tools, runs, workdir, name, cold=False, on_warmup=None
         return result, out_dir, stdout_path
 
     if not cold:
+        wait_for_quiet()
         for tool in tools:
             result, out_dir, stdout_path = one(tool, keep_output=True)
             tool.extra["warmup"] = result
@@ -121,6 +156,7 @@ def run_benchmark(runner, tools, runs, workdir, name, cold=False, on_warmup=None
             if on_warmup:
                 on_warmup(tool, out_dir, stdout_path)
     for turn in range(runs):
+        wait_for_quiet()
         for tool in tools:
             result, _, _ = one(tool, keep_output=False)
             tool.samples.append(result)
@@ -137,9 +173,12 @@ def median(tool, field="wall"):
 
 def check_recovered(out_dir, sums):
     """Matches every file a tool wrote against what the generator wrote, by
-    name and sha256."""
-    files = ok = bad = unknown = live = 0
+    name and sha256; a file under a name of the tool's own making counts as
+    intact when its sha256 is that of a deleted file."""
+    files = ok = bad = unknown = live = renamed = 0
     total = 0
+    by_digest = {digest: name for name, (_, digest, deleted) in sums.items() if deleted}
+    intact = set()
     for root, _, names in os.walk(out_dir):
         for n in names:
             path = os.path.join(root, n)
@@ -147,20 +186,26 @@ def check_recovered(out_dir, sums):
             size = os.path.getsize(path)
             total += size
             expected = sums.get(n)
-            if expected is None:
-                unknown += 1
-                continue
             digest = hashlib.sha256()
             with open(path, "rb") as f:
                 while chunk := f.read(4 * MB):
                     digest.update(chunk)
-            if digest.hexdigest() == expected[1]:
+            if expected is None:
+                if digest.hexdigest() in by_digest:
+                    renamed += 1
+                    intact.add(by_digest[digest.hexdigest()])
+                else:
+                    unknown += 1
+            elif digest.hexdigest() == expected[1]:
                 ok += 1
+                intact.add(n)
                 if not expected[2]:
                     live += 1
             else:
                 bad += 1
-    return {"files": files, "bytes": total, "ok": ok, "bad": bad, "unknown": unknown, "live": live}
+    missing = sorted(name for name, (_, _, deleted) in sums.items() if deleted and name not in intact)
+    return {"files": files, "bytes": total, "ok": ok, "bad": bad, "unknown": unknown, "live": live,
+            "renamed": renamed, "missing": len(missing), "missing_names": missing[:5]}
 
 
 def machine_facts(workdir):
@@ -201,6 +246,7 @@ def fmt_mb(kb):
 
 
 def main():
+    global QUIET_WAIT
     ap = argparse.ArgumentParser()
     ap.add_argument("--cli", required=True)
     ap.add_argument("--work", required=True)
@@ -210,8 +256,11 @@ def main():
     ap.add_argument("--cold-runs", type=int, default=3)
     ap.add_argument("--window-harness", default="")
     ap.add_argument("--search-harness", default="")
+    ap.add_argument("--quiet-wait", type=float, default=QUIET_WAIT,
+                    help="seconds each turn may wait for the machine to be idle")
     args = ap.parse_args()
 
+    QUIET_WAIT = args.quiet_wait
     work = args.work
     scratch = os.path.join(work, "scratch")
     shutil.rmtree(scratch, ignore_errors=True)
@@ -256,8 +305,9 @@ def main():
                 tool.extra["note"] = m.group(0) if m else ""
             elif tool.key == "fls":
                 tool.extra["rows"] = len(lines)
-                tool.extra["note"] = f"{sum(1 for l in lines if re.match(r'^[+ ]*r/', l))} files, " \
-                                     f"{sum(1 for l in lines if re.match(r'^[+ ]*d/', l))} folders"
+                # The type before the slash comes from the folder entry, after it from the MFT entry.
+                tool.extra["note"] = f"{sum(1 for l in lines if re.match(r'^[+ ]*./r ', l))} files, " \
+                                     f"{sum(1 for l in lines if re.match(r'^[+ ]*./d ', l))} folders"
             else:
                 tool.extra["rows"] = os.path.getsize(stdout_path)
             os.remove(stdout_path)
@@ -346,6 +396,11 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
       "images; `sync` runs after each recovery, outside the timing, so the time is until the tool exits (its data "
       "may still sit in the page cache), the same for every tool and the floor. velmora-cli recover gets `--force`, "
       "since that folder lies on the disk that holds the image.")
+    w(f"- Before each turn the script waits (up to {args.quiet_wait:.0f} s) for other processes to use less than "
+      "half a core.")
+    w("- *others' load*: how many of the cores other processes kept busy during the runs (median), from "
+      "/proc/stat less the command's own CPU time; other engineers' builds on the same machine show up here. "
+      "Above about 0.3 the times of that row are inflated by contention.")
     w("- Ratios: *× velmora* is the tool's median over velmora-cli's (above 1: velmora is faster); "
       "*× floor* is the median over the floor's.")
     w("")
@@ -378,8 +433,8 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
         vel = next(t for t in tools if t.kind == "velmora")
         floor = next(t for t in tools if t.kind == "floor")
         mv, mfl = median(vel), median(floor)
-        head = "| command | median s | × velmora | × floor | peak RSS MiB | CPU s (user+sys) |"
-        sep = "| --- | ---: | ---: | ---: | ---: | ---: |"
+        head = "| command | median s | × velmora | × floor | peak RSS MiB | CPU s (user+sys) | others' load (cores) |"
+        sep = "| --- | ---: | ---: | ---: | ---: | ---: | ---: |"
         for c in extra_cols:
             head += f" {c[0]} |"
             sep += " ---: |"
@@ -393,7 +448,7 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
             codes = sorted({s["rc"] for s in t.samples})
             label = f"`{t.label}`" + ("" if codes == [0] else f" (exit {','.join(map(str, codes))})")
             row = (f"| {label} | {fmt_s(md)} ({fmt_s(lo)}–{fmt_s(hi)}) | {md / mv:.2f} | {md / mfl:.2f} | "
-                   f"{fmt_mb(median(t, 'rss_kb'))} | {cpu:.2f} |")
+                   f"{fmt_mb(median(t, 'rss_kb'))} | {cpu:.2f} | {median(t, 'other_cores'):.2f} |")
             for c in extra_cols:
                 row += f" {c[1](t)} |"
             w(row)
@@ -416,8 +471,10 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
         text = f"{c['ok']} ok"
         if c["bad"]:
             text += f", {c['bad']} differ"
+        if c.get("renamed"):
+            text += f", {c['renamed']} intact under another name"
         if c["unknown"]:
-            text += f", {c['unknown']} other names"
+            text += f", {c['unknown']} under other names and not intact"
         if c["live"]:
             text += f" ({c['live']} of them live files)"
         return text
@@ -516,6 +573,21 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
     w(f"| recover peak memory < 64 MiB (big-files) | {fmt_mb(brss)} MiB | {yes(brss < 64 * 1024)} |")
     w(f"| window: scan to \"List of the files done.\" ≤ 2 × `velmora-cli list` | {'see Window' if window else 'not measured yet'} | {'see Window' if window else '—'} |")
     w(f"| window: name search over 100,000 rows < 100 ms | {'see Window' if window else 'not measured yet'} | {'see Window' if window else '—'} |")
+    w("")
+    w("## Findings")
+    w("")
+    for name in ("many-files", "big-files"):
+        deleted = int(volumes[name]["facts"]["files_deleted"])
+        for t in results["recover"][name]:
+            c = t.extra.get("check")
+            if c and c["missing"]:
+                names = ", ".join(f"`{n}`" for n in c["missing_names"])
+                more = " …" if c["missing"] > len(c["missing_names"]) else ""
+                w(f"- {name}: `{t.label}` did not bring back {c['missing']} of the {deleted} deleted files intact: "
+                  f"{names}{more}.")
+        for t in results["list"][name]:
+            if t.key == "velmora" and t.extra.get("rows", 0) != deleted:
+                w(f"- {name}: `velmora-cli list` listed {t.extra.get('rows', 0)} rows for {deleted} deleted files.")
     w("")
     for section in ("list", "recover"):
         for name in ("many-files", "big-files"):

@@ -19,4 +19,11 @@ ensure_packages() {
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   fi
+  # What building the project needs (Qt for the window, which CMake configures
+  # along with the rest), from the project's own list.
+  local repo
+  repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  if [[ -x "$repo/tools/install-deps.sh" ]]; then
+    "$repo/tools/install-deps.sh" >/dev/null
+  fi
 }
