@@ -97,7 +97,21 @@ class WorkFlowTest : public QObject {
   void closingWhileAScanWaitsForTheWindow();
   void closingDuringTheWalk();
   void aHundredThousandRowsArriveInWalkOrder();
+  void abortStopsTheWalkAndListsWhatWasFound();
+
+ private:
+  static constexpr int kManyRows = 100000;
+  // A volume with kManyRows deleted files, made once for the tests that need it.
+  QString ManyRowsImage();
+
+  QTemporaryDir manyRowsFolder_;
+  QString manyRowsImage_;
 };
+
+QString WorkFlowTest::ManyRowsImage() {
+  if (manyRowsImage_.isEmpty()) manyRowsImage_ = ManyDeletedFilesImage(manyRowsFolder_.path(), kManyRows);
+  return manyRowsImage_;
+}
 
 void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical_data() {
   QTest::addColumn<QString>("volume");
@@ -329,8 +343,7 @@ void WorkFlowTest::closingWhileAScanWaitsForTheWindow() {
 }
 
 void WorkFlowTest::closingDuringTheWalk() {
-  QTemporaryDir folder;
-  WindowHarness h({ManyDeletedFilesImage(folder.path(), 20000)});
+  WindowHarness h({ManyRowsImage()});
   QVERIFY(h.ChooseDevice(QStringLiteral("many.img")) && h.ChooseFirstFileSystem());
   h.Window().SpeedButton3Click();
   QVERIFY(QTest::qWaitFor([&] { return h.StatusPanel(0) == QStringLiteral("Found deleted file: "); }, 60000));
@@ -339,18 +352,38 @@ void WorkFlowTest::closingDuringTheWalk() {
 }
 
 void WorkFlowTest::aHundredThousandRowsArriveInWalkOrder() {
-  constexpr int kRows = 100000;
-  QTemporaryDir folder;
-  WindowHarness h({ManyDeletedFilesImage(folder.path(), kRows)});
+  WindowHarness h({ManyRowsImage()});
   QVERIFY(h.ChooseDevice(QStringLiteral("many.img")) && h.ChooseFirstFileSystem());
   QVERIFY(h.MakeSystemList());
-  QCOMPARE(h.StatusPanel(1), QString::number(kRows));
+  QCOMPARE(h.StatusPanel(1), QString::number(kManyRows));
   QAbstractItemModel* model = h.Ui().ListView2->model();
-  QCOMPARE(model->rowCount(), kRows);
-  for (int row : {0, 1, 4095, 4096, 50000, kRows - 1}) {
+  QCOMPARE(model->rowCount(), kManyRows);
+  for (int row : {0, 1, 4095, 4096, 50000, kManyRows - 1}) {
     QCOMPARE(model->index(row, 1).data().toString(), QStringLiteral("file%1.txt").arg(row, 5, 10, QLatin1Char('0')));
     QCOMPARE(model->index(row, 5).data().toString(), QString::number(row));
   }
+}
+
+void WorkFlowTest::abortStopsTheWalkAndListsWhatWasFound() {
+  WindowHarness h({ManyRowsImage()});
+  QVERIFY(h.ChooseDevice(QStringLiteral("many.img")) && h.ChooseFirstFileSystem());
+  // Pressed before the scan, "Abort list-making" changes nothing.
+  QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
+  h.Window().SpeedButton3Click();
+  // Once the first rows have reached the master list, the walk is far from done.
+  QVERIFY(QTest::qWaitFor([&] { return h.Window().State().ListView1.Size() > 0; }, 60000));
+  QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption() == QStringLiteral("List of the files done."); }, 60000));
+  QVERIFY(h.WaitUntilIdle());
+  const int found = static_cast<int>(h.Window().State().ListView1.Size());
+  QVERIFY(found > 0 && found < kManyRows);
+  QCOMPARE(h.Ui().ListView2->model()->rowCount(), found);
+  QVERIFY(h.Ui().ListView2->isEnabled());
+  QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+
+  // The next scan walks the whole volume again.
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.Ui().ListView2->model()->rowCount(), kManyRows);
 }
 
 }  // namespace velmora::testing
