@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions)
+[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions rtf ini)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
@@ -26,7 +26,7 @@ if [ ! -f "$fixtures/mbr_mixed.img" ]; then
 fi
 python3 tests/fuzz/make_seeds.py "$fixtures" "$build/seeds"
 
-declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072)
+declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072 [rtf]=65536 [ini]=8192)
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"

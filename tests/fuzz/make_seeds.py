@@ -99,7 +99,21 @@ def partition_seeds(fixtures, corpus):
                 write(folder, name, f.read(64 * 1024))
 
 
+def text_seeds(corpus):
+    """The guide documents for the RTF reader, and settings files for the INI reader."""
+    docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
+    for name in sorted(os.listdir(docs)):
+        if name.endswith(".rtf"):
+            with open(os.path.join(docs, name), "rb") as f:
+                write(os.path.join(corpus, "rtf"), name, f.read())
+    ini = os.path.join(corpus, "ini")
+    write(ini, "plain", b"[Settings]\r\nDelDirPath->Caption=/home/user/restored\r\n")
+    write(ini, "two-sections", b"; comment\n[Other]\nx = 1\n[settings]\n delDirPath->caption = \"/media/usb stick\" \n")
+    write(ini, "empty-value", b"[Settings]\nDelDirPath->Caption=\n")
+
+
 def main(fixtures, corpus):
+    text_seeds(corpus)
     partition_seeds(fixtures, corpus)
     for volume in ("ntfs-1k", "ntfs-4k"):
         with open(os.path.join(fixtures, volume, "volume.img"), "rb") as f:
