@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs the whole test suite: once in a normal build with
 # warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then every fuzz target briefly (VELMORA_FUZZ_SECONDS each, default 20).
+# the threaded parts (the window and its workers) under ThreadSanitizer, then
+# every fuzz target briefly (VELMORA_FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -15,5 +16,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON -
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+threaded_tests=(velmora_app_core_tests velmora_main_form_tests velmora_result_list_window_tests velmora_work_flow_tests)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON -DVELMORA_TSAN=ON
+cmake --build build-tsan -j "$jobs" --target "${threaded_tests[@]}"
+ctest --test-dir build-tsan --output-on-failure -R '^velmora_(main_form|result_list_window|work_flow)_tests$'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/app/velmora_app_core_tests
+
 tools/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
 echo "All tests passed."
