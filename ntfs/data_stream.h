@@ -15,6 +15,10 @@ namespace velmora {
 // than ERROR_SUCCESS stops the reading and is passed back to the caller.
 using DataSink = std::function<ResultCode(ByteSpan chunk)>;
 
+// The largest stream that is read whole into memory; bigger ones are read
+// only through a sink, a chunk at a time.
+inline constexpr std::uint64_t kMaxWholeBufferBytes = 1ULL << 30;
+
 struct DataExtent {
   bool resident = false;
   bool damaged = false;  // its value or header did not lie within the record

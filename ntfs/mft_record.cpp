@@ -31,6 +31,7 @@ ResultCode CMFTRecord::Parse(ByteSpan record, bool skipData) {
   if (code != ERROR_SUCCESS || skipData) return code;
   const DataStream* unnamed = UnnamedStream();
   if (unnamed == nullptr) return ERROR_SUCCESS;
+  if (unnamed->Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
   StreamReader reader(geometry_);
   return reader.Read(*unnamed, [this](ByteSpan chunk) {
     data_.insert(data_.end(), chunk.begin(), chunk.end());

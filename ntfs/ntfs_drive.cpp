@@ -278,6 +278,7 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
   DataStream stream;
   ResultCode code = OpenStream(index, {}, stream);
   if (code != ERROR_SUCCESS) return code;
+  if (stream.Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
   try {
     data.reserve(static_cast<std::size_t>(std::min(stream.Size(), kMaxReserve)));
   } catch (const std::bad_alloc&) {

@@ -43,7 +43,8 @@ class CNTFSDrive {
   ResultCode ReadMasterTable(std::uint64_t mftCluster);
 
   ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
-  // The unnamed data stream, whole, into `data` (replaced).
+  // The unnamed data stream, whole, into `data` (replaced); ERROR_FILE_TOO_LARGE
+  // past kMaxWholeBufferBytes, which only the streaming form reads.
   ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
   // The unnamed data stream, streamed to `sink` a chunk at a time.
   ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink);

@@ -6,6 +6,7 @@
 
 #include "platform/errno_mapping.h"
 #include "platform/result_text.h"
+#include "recovery/output_file_writer.h"
 #include "recovery/safe_name.h"
 
 namespace velmora {
@@ -13,21 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr std::uint32_t kReadOnlyAttribute = 0x1;
-
-ResultCode WriteAll(int fd, ByteSpan chunk) {
-  const std::byte* data = chunk.data();
-  std::size_t left = chunk.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return ResultFromErrno(errno);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return ERROR_SUCCESS;
-}
 
 ResultCode DropWritePermission(int fd) {
   struct stat info {};
@@ -58,8 +44,9 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
   outcome.path = folder.Path() / chosenName;
 
-  const ResultCode readCode = drive.ReadEntryData(entryNumber, [fd](ByteSpan chunk) { return WriteAll(fd, chunk); });
-  code = readCode;
+  OutputFileWriter writer(fd);
+  const ResultCode readCode = drive.ReadEntryData(entryNumber, [&writer](ByteSpan chunk) { return writer.Write(chunk); });
+  code = readCode == ERROR_SUCCESS ? writer.Finish() : readCode;
   if (code == ERROR_SUCCESS && (info.Attributes & kReadOnlyAttribute)) code = DropWritePermission(fd);
   if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ResultFromErrno(errno);
   if (code != ERROR_SUCCESS) {

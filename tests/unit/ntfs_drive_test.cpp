@@ -299,6 +299,15 @@ TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
   EXPECT_EQ(m.drive.ReadEntryData(4, data), ERROR_COMPRESSED_FILE_NOT_SUPPORTED);
   EXPECT_EQ(m.drive.ReadEntryData(5, data), ERROR_FILE_ENCRYPTED);
   EXPECT_TRUE(data.empty());
+  // A stream claiming a huge (sparse) size is refused whole, and streams as far as a sink wants.
+  v.SetRecord(6, RecordBuilder().FileName(u"huge").NonResidentData(EncodeRuns({{1ULL << 40, {}}}), 0, (1ULL << 40) - 1, 1ULL << 52).Build());
+  MountedVolume huge(v.Build());
+  EXPECT_EQ(huge.drive.ReadEntryData(6, data), ERROR_FILE_TOO_LARGE);
+  std::uint64_t streamed = 0;
+  EXPECT_EQ(huge.drive.ReadEntryData(6, [&streamed](ByteSpan chunk) {
+    streamed += chunk.size();
+    return streamed >= (8U << 20) ? ERROR_OPERATION_ABORTED : ERROR_SUCCESS;
+  }), ERROR_OPERATION_ABORTED);
   // A sink's failure stops the read and comes back unchanged.
   EXPECT_EQ(m.drive.ReadEntryData(2, [](ByteSpan) { return ERROR_DISK_FULL; }), ERROR_FILE_CORRUPT);
 

@@ -131,6 +131,25 @@ TEST_F(Recovery, ReadOnlyEntriesLoseWritePermissionAndEmptyEntriesGiveEmptyFiles
   EXPECT_EQ(fs::file_size(empty.path), 0U);
 }
 
+TEST_F(Recovery, SparseFilesComeOutWithTheirHolesAndExactSize) {
+  VolumeBuilder v;
+  v.SetCluster(40, Bytes(4096, std::byte{'a'}));
+  v.SetCluster(41, Bytes(4096, std::byte{'b'}));
+  // 4 KiB of data, a 64 KiB hole, 4 KiB of data, and a hole at the end.
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"disk.vhd")
+                      .NonResidentData(testing::EncodeRuns({{1, 40}, {16, {}}, {1, 41}, {8, {}}}), 0, 25, 26 * 4096 - 100)
+                      .Build());
+  Mount(v);
+  const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
+  ASSERT_TRUE(outcome.Written()) << outcome.reason;
+  const std::string contents = Contents(outcome.path);
+  ASSERT_EQ(contents.size(), 26U * 4096 - 100);
+  EXPECT_EQ(contents.substr(0, 4096), std::string(4096, 'a'));
+  EXPECT_EQ(contents.substr(4096, 16 * 4096), std::string(16 * 4096, '\0'));
+  EXPECT_EQ(contents.substr(17 * 4096, 4096), std::string(4096, 'b'));
+  EXPECT_EQ(contents.substr(18 * 4096), std::string(8 * 4096 - 100, '\0'));
+}
+
 TEST_F(Recovery, FailuresAreReportedAndLeaveNoPartialFile) {
   VolumeBuilder v;
   v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"broken.bin")
