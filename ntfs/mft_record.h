@@ -42,6 +42,11 @@ class CMFTRecord {
   }
   const std::array<std::byte, ntfs_layout::file_name::kKeptSize>& FileNameValue() const { return fileNameValue_; }
   bool HasFileName() const { return hasFileName_; }
+  // Takes the other record's name under the same rule, for names kept in an
+  // extension record of this one.
+  void TakeFileNameFrom(const CMFTRecord& other) {
+    if (other.hasFileName_) TakeFileName(other.fileNameValue_);
+  }
   // The chosen $FILE_NAME's name, UTF-16LE, exactly its stated length.
   ByteSpan FileNameUnits() const;
 

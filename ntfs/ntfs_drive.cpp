@@ -160,11 +160,9 @@ ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice
   return reader.Read(stream, [&list](ByteSpan chunk) { return AppendTo(list, chunk); });
 }
 
-ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
-                                     const RecordFetcher& fetch, DataStream& stream) const {
-  stream = DataStream{};
-  stream.name.assign(name.begin(), name.end());
-  if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
+ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
+                                       bool readDevice, const RecordFetcher& fetch,
+                                       const std::function<void(const CMFTRecord&)>& visit) const {
   if (!base.AttributeList()) return ERROR_SUCCESS;
   std::vector<std::byte> list;
   const ResultCode code = ReadAttributeList(base, readDevice, list);
@@ -173,23 +171,34 @@ ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index
   std::vector<std::byte> buffer;
   for (const AttributeListEntry& entry : ParseAttributeList(list)) {
     const std::uint64_t number = EntryNumber(entry.recordReference);
-    if (entry.type != layout::attribute_type::kData || !std::ranges::equal(entry.name, name) ||
+    if (entry.type != type || !std::ranges::equal(entry.name, name) ||
         std::ranges::find(visited, number) != visited.end()) {
       continue;
     }
     visited.push_back(number);
     // An extension record that was reused for another file no longer names
-    // this base; its extents are left out and the gap shows as damage.
+    // this base; it is left out (a gap in a stream then shows as damage).
     CMFTRecord extension;
     if (fetch(number, buffer) != ERROR_SUCCESS || PrepareRecord(extension) != ERROR_SUCCESS ||
         extension.Describe(buffer) != ERROR_SUCCESS || EntryNumber(extension.BaseRecord()) != index) {
       continue;
     }
-    if (const DataStream* part = extension.FindStream(name)) {
-      stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
-    }
+    visit(extension);
   }
   return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+                                     const RecordFetcher& fetch, DataStream& stream) const {
+  stream = DataStream{};
+  stream.name.assign(name.begin(), name.end());
+  if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
+  return VisitExtensions(base, index, layout::attribute_type::kData, name, readDevice, fetch,
+                         [&stream, name](const CMFTRecord& extension) {
+                           if (const DataStream* part = extension.FindStream(name)) {
+                             stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
+                           }
+                         });
 }
 
 ResultCode CNTFSDrive::CheckEntry(std::uint64_t index) const {
@@ -226,6 +235,9 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   if (code != ERROR_SUCCESS) return code;
   DataStream data;
   CollectStream(record, index, {}, false, FetchFromTable(), data);
+  // A file with many attributes can have its names in extension records.
+  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, false, FetchFromTable(),
+                  [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
 
   namespace si = layout::standard_information;
   namespace fn = layout::file_name;

@@ -81,6 +81,11 @@ class CNTFSDrive {
   // extents that its attribute list places in extension records.
   ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
                            const RecordFetcher& fetch, DataStream& stream) const;
+  // Calls `visit` for each extension record that the base record's attribute
+  // list names for attributes of `type` and `name`, and that still belongs to it.
+  ResultCode VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
+                             bool readDevice, const RecordFetcher& fetch,
+                             const std::function<void(const CMFTRecord&)>& visit) const;
   ResultCode ReadAttributeList(const CMFTRecord& base, bool readDevice, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
 

@@ -340,6 +340,12 @@ TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
   Bytes reusedList = ListEntry(0x80, 0, 12);
   v.SetRecord(13, RecordBuilder().ResidentAttribute(0x20, reusedList).FileName(u"lost.bin").Build());
   v.SetRecord(15, RecordBuilder().FileName(u"last").Build());
+  // A file whose name, too, moved into its extension record.
+  Bytes movedList = ListEntry(0x10, 0, 9);
+  for (const Bytes& e : {ListEntry(0x30, 0, 10), ListEntry(0x80, 0, 10)}) movedList.insert(movedList.end(), e.begin(), e.end());
+  v.SetRecord(9, RecordBuilder().InUse(false).StandardInformation(7, 7, 7, 7).ResidentAttribute(0x20, movedList).Build());
+  v.SetRecord(10, RecordBuilder().InUse(false).BaseRecord(9).FileName(u"moved.bin")
+                      .NonResidentData(EncodeRuns({{1, 90}}), 0, 0, 1234).Build());
   v.SetCluster(90, Pattern(4096, 6));
   Bytes bytes = v.Build();
   // Move records 8-15 from their contiguous place (clusters 6-7) to clusters 20-21.
@@ -358,6 +364,12 @@ TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
   std::vector<std::byte> data;
   ASSERT_EQ(m.drive.ReadEntryData(11, data), ERROR_SUCCESS);
   EXPECT_EQ(data, Slice(Pattern(4096, 6), 0, 4000));
+  ASSERT_EQ(m.drive.GetEntryInfo(9, info), ERROR_SUCCESS);
+  EXPECT_EQ(info.FileName, "moved.bin");
+  EXPECT_EQ(info.DataSize, 1234U);
+  EXPECT_EQ(info.CreationTime, 7U);
+  ASSERT_EQ(m.drive.ReadEntryData(9, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, Slice(Pattern(4096, 6), 0, 1234));
   EXPECT_EQ(m.drive.ReadEntryData(13, data), ERROR_SUCCESS);
   EXPECT_TRUE(data.empty()) << "an extension record of another file must not be taken";
 }
