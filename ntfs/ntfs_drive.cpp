@@ -71,6 +71,7 @@ ResultCode CNTFSDrive::Mount() {
   mounted_ = false;
   mftData_.Release();
   mftLength_ = 0;
+  recordValid_.clear();
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
   std::vector<std::byte> sector(layout::boot_sector::kSize);
   ResultCode code = device_->ReadAt(volumeOffset_, sector);
@@ -143,7 +144,18 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   if (code != ERROR_SUCCESS) return code;
   mftData_ = std::move(table);
   mftLength_ = size;
+  RepairTable();
   return ERROR_SUCCESS;
+}
+
+// Applies every record's update sequence once, in place, and notes which
+// records are valid, so that entry operations read records where they lie.
+void CNTFSDrive::RepairTable() {
+  recordValid_.assign(EntryCount(), 0);
+  for (std::uint64_t index = 0; index < recordValid_.size(); ++index) {
+    const MutableByteSpan record(mftData_.Data() + index * recordSize_, recordSize_);
+    recordValid_[index] = ApplyUpdateSequence(record) == ERROR_SUCCESS && HasAsciiAt(record, layout::record::kSignature, "FILE");
+  }
 }
 
 ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice,
@@ -210,23 +222,39 @@ ResultCode CNTFSDrive::CheckEntry(std::uint64_t index) const {
   return ERROR_SUCCESS;
 }
 
+ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
+  ByteSpan record;
+  const ResultCode code = RecordAt(index, record);
+  if (code != ERROR_SUCCESS) return code;
+  inUse = (*ReadU16(record, layout::record::kFlags) & layout::record::kFlagInUse) != 0;
+  return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
+  const ResultCode code = CheckEntry(index);
+  if (code != ERROR_SUCCESS) return code;
+  if (!recordValid_[index]) return ERROR_INVALID_PARAMETER;
+  record = ByteSpan(mftData_.Data() + index * recordSize_, recordSize_);
+  return ERROR_SUCCESS;
+}
+
 CNTFSDrive::RecordFetcher CNTFSDrive::FetchFromTable() const {
   return [this](std::uint64_t number, std::vector<std::byte>& buffer) { return LoadRecord(number, buffer); };
 }
 
 ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const {
-  const ResultCode code = CheckEntry(index);
-  if (code != ERROR_SUCCESS) return code;
-  const std::byte* start = mftData_.Data() + index * recordSize_;
-  buffer.assign(start, start + recordSize_);
-  return ApplyUpdateSequence(buffer);
+  ByteSpan record;
+  const ResultCode code = RecordAt(index, record);
+  if (code == ERROR_SUCCESS) buffer.assign(record.begin(), record.end());
+  return code;
 }
 
 ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record) {
-  ResultCode code = LoadRecord(index, recordBuffer_);
+  ByteSpan bytes;
+  ResultCode code = RecordAt(index, bytes);
   if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
-  return keepValues ? record.Describe(recordBuffer_) : record.Parse(recordBuffer_, true);
+  return keepValues ? record.Describe(bytes) : record.Parse(bytes, true);
 }
 
 ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {

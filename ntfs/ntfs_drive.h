@@ -43,6 +43,9 @@ class CNTFSDrive {
   ResultCode ReadMasterTable(std::uint64_t mftCluster);
 
   ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
+  // Whether an entry is a valid record (the codes of GetEntryInfo) and is in
+  // use, read from its header alone: a cheap first look before GetEntryInfo.
+  ResultCode PeekEntry(std::uint64_t index, bool& inUse) const;
   // The unnamed data stream, whole, into `data` (replaced); ERROR_FILE_TOO_LARGE
   // past kMaxWholeBufferBytes, which only the streaming form reads.
   ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
@@ -68,9 +71,12 @@ class CNTFSDrive {
   using RecordFetcher = std::function<ResultCode(std::uint64_t index, std::vector<std::byte>& buffer)>;
 
   ResultCode CheckEntry(std::uint64_t index) const;
+  // The bytes of a valid record, in place in the table.
+  ResultCode RecordAt(std::uint64_t index, ByteSpan& record) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
+  void RepairTable();
   ResultCode PrepareRecord(CMFTRecord& record) const;
-  // Loads entry `index` into the record buffer and parses it: keeping every
+  // Parses entry `index` where it lies in the table: keeping every
   // $DATA value and run list, or (for a summary) only describing them.
   ResultCode ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record);
   RecordFetcher FetchFromTable() const;
@@ -96,7 +102,9 @@ class CNTFSDrive {
   bool mounted_ = false;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t clusterCount_ = 0;
+  // The MFT, each valid record's update sequence already applied.
   LargeBuffer mftData_;
+  std::vector<std::uint8_t> recordValid_;
   std::uint64_t mftLength_ = 0;
   std::vector<std::byte> recordBuffer_;
   std::uint32_t recordSize_ = 0;

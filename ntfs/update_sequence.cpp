@@ -6,14 +6,13 @@ namespace velmora {
 
 namespace layout = ntfs_layout::record;
 
-ResultCode ApplyUpdateSequence(MutableByteSpan record) {
-  const ByteSpan bytes(record.data(), record.size());
+ResultCode CheckUpdateSequence(ByteSpan bytes) {
   const auto offset = ReadU16(bytes, layout::kUpdateSequenceOffset);
   const auto count = ReadU16(bytes, layout::kUpdateSequenceCount);
   if (!offset || !count) return ERROR_INVALID_PARAMETER;
   const std::size_t stride = layout::kUpdateSequenceStride;
-  if (record.empty() || record.size() % stride != 0) return ERROR_INVALID_PARAMETER;
-  const std::size_t strides = record.size() / stride;
+  if (bytes.empty() || bytes.size() % stride != 0) return ERROR_INVALID_PARAMETER;
+  const std::size_t strides = bytes.size() / stride;
   if (*count != strides + 1) return ERROR_INVALID_PARAMETER;
   // The array must lie inside the first stride, before its last word.
   if (*offset < layout::kUpdateSequenceCount + 2 || (*offset & 1U) != 0 ||
@@ -24,8 +23,16 @@ ResultCode ApplyUpdateSequence(MutableByteSpan record) {
   for (std::size_t i = 1; i <= strides; ++i) {
     if (*ReadU16(bytes, i * stride - 2) != number) return ERROR_INVALID_PARAMETER;
   }
-  for (std::size_t i = 1; i <= strides; ++i) {
-    WriteU16(record, i * stride - 2, *ReadU16(bytes, *offset + 2 * i));
+  return ERROR_SUCCESS;
+}
+
+ResultCode ApplyUpdateSequence(MutableByteSpan record) {
+  const ByteSpan bytes(record.data(), record.size());
+  const ResultCode code = CheckUpdateSequence(bytes);
+  if (code != ERROR_SUCCESS) return code;
+  const std::size_t offset = *ReadU16(bytes, layout::kUpdateSequenceOffset);
+  for (std::size_t i = 1; i <= record.size() / layout::kUpdateSequenceStride; ++i) {
+    WriteU16(record, i * layout::kUpdateSequenceStride - 2, *ReadU16(bytes, offset + 2 * i));
   }
   return ERROR_SUCCESS;
 }

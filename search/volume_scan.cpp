@@ -11,7 +11,19 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
   for (std::uint64_t entry = FirstScannedEntry;; ++entry) {
-    const ResultCode code = drive_.GetEntryInfo(entry, info);
+    // Most entries are in use and only count; their header tells that much.
+    bool inUse = false;
+    ResultCode code = drive_.PeekEntry(entry, inUse);
+    if (code == ERROR_SUCCESS && inUse && nameTick + 1 != 1) {
+      ++outcome.entriesExamined;
+      if (++nameTick >= kProgressNameInterval) nameTick = 0;
+      if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
+        outcome.aborted = true;
+        break;
+      }
+      continue;
+    }
+    if (code == ERROR_SUCCESS) code = drive_.GetEntryInfo(entry, info);
     if (code == ERROR_NO_MORE_FILES) break;
     if (code != ERROR_SUCCESS && code != ERROR_INVALID_PARAMETER) {
       outcome.code = code;
