@@ -6,6 +6,10 @@ namespace velmora {
 
 namespace layout = ntfs_layout::record;
 
+namespace {
+
+// Whether every stride of the record ends with the update sequence number,
+// and the header's array fits the record.
 ResultCode CheckUpdateSequence(ByteSpan bytes) {
   const auto offset = ReadU16(bytes, layout::kUpdateSequenceOffset);
   const auto count = ReadU16(bytes, layout::kUpdateSequenceCount);
@@ -25,6 +29,8 @@ ResultCode CheckUpdateSequence(ByteSpan bytes) {
   }
   return ERROR_SUCCESS;
 }
+
+}  // namespace
 
 ResultCode ApplyUpdateSequence(MutableByteSpan record) {
   const ByteSpan bytes(record.data(), record.size());

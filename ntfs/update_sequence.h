@@ -11,7 +11,4 @@ namespace velmora {
 // unchanged and gives ERROR_INVALID_PARAMETER.
 ResultCode ApplyUpdateSequence(MutableByteSpan record);
 
-// The same check alone, without changing the record.
-ResultCode CheckUpdateSequence(ByteSpan record);
-
 }  // namespace velmora

@@ -5,25 +5,34 @@
 
 namespace velmora {
 
+namespace {
+
+FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folders) {
+  FoundRow row;
+  row.fileName = std::move(info.FileName);
+  row.entryNumber = entry;
+  row.creationTime = info.CreationTime;
+  row.mftChangeTime = info.MftChangeTime;
+  row.clusters = info.Clusters;
+  row.size = info.DataSize;
+  row.attributes = info.Attributes;
+  row.folderId = folders.FolderIdFor(info.ParentReference);
+  return row;
+}
+
+}  // namespace
+
 ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   ScanOutcome outcome;
   FolderPathResolver folders(drive_, rows_);
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
   for (std::uint64_t entry = FirstScannedEntry;; ++entry) {
-    // Most entries are in use and only count; their header tells that much.
+    // Most entries are in use and only count: their header tells that much.
+    // Deleted entries, and the one whose name is shown, need the whole record.
     bool inUse = false;
     ResultCode code = drive_.PeekEntry(entry, inUse);
-    if (code == ERROR_SUCCESS && inUse && nameTick + 1 != 1) {
-      ++outcome.entriesExamined;
-      if (++nameTick >= kProgressNameInterval) nameTick = 0;
-      if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
-        outcome.aborted = true;
-        break;
-      }
-      continue;
-    }
-    if (code == ERROR_SUCCESS) code = drive_.GetEntryInfo(entry, info);
+    if (code == ERROR_SUCCESS && (!inUse || nameTick == 0)) code = drive_.GetEntryInfo(entry, info);
     if (code == ERROR_NO_MORE_FILES) break;
     if (code != ERROR_SUCCESS && code != ERROR_INVALID_PARAMETER) {
       outcome.code = code;
@@ -35,18 +44,9 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
     } else {
       if (++nameTick == 1 && callbacks.onProgressText) callbacks.onProgressText(info.FileName);
       if (nameTick >= kProgressNameInterval) nameTick = 0;
-      if (info.Deleted) {
+      if (!inUse) {
         if (!info.FileName.empty() && !DescribeAttributes(info.Attributes).dropped) {
-          FoundRow row;
-          row.fileName = std::move(info.FileName);
-          row.entryNumber = entry;
-          row.creationTime = info.CreationTime;
-          row.mftChangeTime = info.MftChangeTime;
-          row.clusters = info.Clusters;
-          row.size = info.DataSize;
-          row.attributes = info.Attributes;
-          row.folderId = folders.FolderIdFor(info.ParentReference);
-          rows_.Add(std::move(row));
+          rows_.Add(MakeRow(entry, info, folders));
           if (callbacks.onRow) callbacks.onRow(rows_.Size() - 1);
           if (callbacks.onDeletedCount) callbacks.onDeletedCount(outcome.deletedCount);
         }
