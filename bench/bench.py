@@ -387,7 +387,8 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
     w("")
     w(f"- Each command ran once as a warm-up, then {args.runs} times, the commands of one benchmark in turns; "
       "the tables give the **median** wall time (min–max in brackets).")
-    w("- Warm cache: the images (4 GiB and 2 GiB, sparse) fit in the page cache and the warm-up has read them, "
+    sizes = " and ".join(f"{int(v['facts']['image_bytes']) / 2**30:.1f} GiB" for v in volumes.values())
+    w(f"- Warm cache: the images ({sizes}, sparse) fit in the page cache and the warm-up has read them, "
       "so the main tables measure the CPU work and the memory bandwidth, not the disk. "
       + (f"A second set of {args.cold_runs} runs drops the page cache (`echo 3 > /proc/sys/vm/drop_caches`) "
          "before each run." if cold_ok and args.cold_runs else "Dropping the page cache was not possible here."))
