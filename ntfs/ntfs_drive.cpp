@@ -261,8 +261,14 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   CMFTRecord record;
   const ResultCode code = ParseEntry(index, false, record);
   if (code != ERROR_SUCCESS) return code;
-  DataStream data;
-  CollectStream(record, index, {}, false, FetchFromTable(), data);
+  // The size comes from the stream's first extent, which may lie in an extension record.
+  const DataStream* unnamed = record.UnnamedStream();
+  std::uint64_t dataSize = unnamed != nullptr && unnamed->FirstExtent() != nullptr ? unnamed->Size() : 0;
+  if (dataSize == 0 && record.AttributeList()) {
+    DataStream data;
+    CollectStream(record, index, {}, false, FetchFromTable(), data);
+    dataSize = data.Size();
+  }
   // A file with many attributes can have its names in extension records.
   VisitExtensions(record, index, layout::attribute_type::kFileName, {}, false, FetchFromTable(),
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
@@ -280,7 +286,7 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   info.Attributes = *ReadU32(fileName, fn::kFlags);
   info.Clusters = std::max<std::uint64_t>(1, *ReadU64(fileName, fn::kAllocatedSize) / clusterSize_);
   info.Deleted = record.InUse() ? 0 : 1;
-  info.DataSize = data.Size();
+  info.DataSize = dataSize;
   info.ParentReference = *ReadU64(fileName, fn::kParentReference);
   info.SequenceNumber = record.SequenceNumber();
   info.RecordFlags = record.Flags();

@@ -13,6 +13,9 @@ class RowStore {
 
   void Clear();
   void Add(FoundRow row) { rows_.push_back(std::move(row)); }
+  // Room for `rows` rows without moving the ones already stored. Capacity that
+  // is never filled costs address space only, not memory.
+  void Reserve(std::size_t rows) { rows_.reserve(rows); }
   const std::vector<FoundRow>& Rows() const { return rows_; }
   std::size_t Size() const { return rows_.size(); }
   const FoundRow& operator[](std::size_t i) const { return rows_[i]; }

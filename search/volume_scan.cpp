@@ -25,6 +25,8 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
 ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   ScanOutcome outcome;
   FolderPathResolver folders(drive_, rows_);
+  // At most one row per entry: growing the store never has to move the rows.
+  rows_.Reserve(rows_.Size() + static_cast<std::size_t>(drive_.EntryCount()));
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
   for (std::uint64_t entry = FirstScannedEntry;; ++entry) {
