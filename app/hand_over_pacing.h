@@ -10,8 +10,8 @@ namespace velmora {
 // thousand.
 class HandOverPacing {
  public:
-  static constexpr std::chrono::milliseconds kInterval{40};
-  static constexpr std::size_t kMaxItems = 4096;
+  static constexpr std::chrono::milliseconds kInterval{100};
+  static constexpr std::size_t kMaxItems = 16384;
 
   HandOverPacing() : last_(Clock::now()) {}
 

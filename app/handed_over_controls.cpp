@@ -40,6 +40,17 @@ bool HandedOverControls::ChangeMasterList(const std::function<void(RowStore& mas
   });
 }
 
+bool HandedOverControls::ChangeMasterListAndPanels(const std::function<void(RowStore& master)>& change,
+                                                   const std::string& panel0, const std::string& panel1) {
+  return w_.handOver.Run([&] {
+    const std::size_t before = w_.master.Size();
+    change(w_.master);
+    if (w_.master.Size() < before) w_.resultList.Clear();
+    w_.controls.StatusPanel0->setText(QString::fromStdString(panel0));
+    w_.controls.StatusPanel1->setText(QString::fromStdString(panel1));
+  });
+}
+
 bool HandedOverControls::ClearResultList() {
   return w_.handOver.Run([&] { w_.resultList.Clear(); });
 }

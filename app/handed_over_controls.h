@@ -33,6 +33,8 @@ class HandedOverControls final : public WorkerControls {
   bool ReadTickedRows(std::vector<std::size_t>& masterIndexes) override;
   bool ReadOutputFolder(std::string& folder) override;
   bool ChangeMasterList(const std::function<void(RowStore& master)>& change) override;
+  bool ChangeMasterListAndPanels(const std::function<void(RowStore& master)>& change, const std::string& panel0,
+                                 const std::string& panel1) override;
   bool ClearResultList() override;
   bool AppendResultRows(const std::vector<std::size_t>& masterIndexes) override;
   bool SetResultListEnabled(bool enabled) override;

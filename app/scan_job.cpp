@@ -77,9 +77,9 @@ bool ScanJob::HandOverRows() {
   const std::size_t end = found_.Size();
   if (end == handedOver_) return true;
   const std::size_t begin = handedOver_;
-  windowGone_ = !controls_.ChangeMasterList(
-                    [this, begin, end](RowStore& master) { copier_.Copy(found_, begin, end, master); }) ||
-                !controls_.SetStatusPanels("Found deleted file: ", std::to_string(deletedBefore_));
+  windowGone_ = !controls_.ChangeMasterListAndPanels(
+      [this, begin, end](RowStore& master) { copier_.Copy(found_, begin, end, master); }, "Found deleted file: ",
+      std::to_string(deletedBefore_));
   if (windowGone_) {
     state_.Progress.RequestAbort();
     return false;

@@ -27,6 +27,10 @@ class WorkerControls {
 
   // Runs `change` on ListView1, the master list.
   virtual bool ChangeMasterList(const std::function<void(RowStore& master)>& change) = 0;
+  // The same, and the status bar's two panels, in one hand-over: the scan
+  // hands over its rows and its count together.
+  virtual bool ChangeMasterListAndPanels(const std::function<void(RowStore& master)>& change, const std::string& panel0,
+                                         const std::string& panel1) = 0;
   virtual bool ClearResultList() = 0;
   // Appends unticked rows to ListView2: rows of ListView1 by their index.
   virtual bool AppendResultRows(const std::vector<std::size_t>& masterIndexes) = 0;

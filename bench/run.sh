@@ -49,7 +49,7 @@ fi
 
 # The window's own harness, once app/ provides a target of this name.
 WINDOW_HARNESS=""
-if grep -rqs "velmora-window-bench" "$REPO/app" "$REPO/CMakeLists.txt"; then
+if grep -rqs "velmora-window-bench" "$BENCH_DIR/harness" "$REPO/app" "$REPO/CMakeLists.txt"; then
   if cmake --build "$BUILD" --target velmora-window-bench >>"$WORK/build.log" 2>&1; then
     WINDOW_HARNESS="$(find "$BUILD" -type f -name velmora-window-bench -perm -u+x | head -1)"
   else
