@@ -282,6 +282,7 @@ def main():
     for name, vol in volumes.items():
         img = vol["img"]
         deleted_bytes = int(vol["facts"]["deleted_bytes"])
+        mft_bytes = int(vol["facts"]["mft_bytes"])
 
         # Listing: what each tool prints goes to /dev/null in the timed runs;
         # the warm-up keeps it, to count the rows.
@@ -291,6 +292,11 @@ def main():
                 Tool("ntfsundelete", "ntfsundelete -s", lambda d: ["ntfsundelete", "-s", "-p", "0", img], "peer"),
                 Tool("fls", "fls -rd", lambda d: ["fls", "-rd", img], "peer"),
                 Tool("floor", "floor: icat IMG 0 (the MFT's bytes)", lambda d: ["icat", img, "0"], "floor"),
+                # What holding the MFT in memory costs by itself on this machine: one
+                # buffer of its size, filled once (fresh pages that the kernel zeroes).
+                Tool("buffer", "reference: dd, one buffer of the MFT's size filled once",
+                     lambda d: ["dd", "if=/dev/zero", "of=/dev/null", f"bs={mft_bytes}", "count=1", "status=none"],
+                     "peer"),
             ]
 
         def count_rows(tool, out_dir, stdout_path):
