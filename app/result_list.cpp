@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/utf8_text.h"
+#include "ntfs/utf16.h"
 #include "search/row_compare.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 
 #include "app/code_page_1252.h"
 #include "app/rtf_tokenizer.h"
-#include "app/utf8_text.h"
+#include "ntfs/utf16.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 
 #include "app/program_folder.h"
 #include "app/text_file.h"
-#include "app/utf8_text.h"
+#include "ntfs/utf16.h"
 
 namespace velmora {
 namespace {

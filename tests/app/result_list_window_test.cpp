@@ -6,7 +6,7 @@
 #include <QTreeView>
 
 #include "app/result_list_model.h"
-#include "app/utf8_text.h"
+#include "ntfs/utf16.h"
 #include "fixture_volume.h"
 #include "search/row_compare.h"
 #include "window_harness.h"
