@@ -78,6 +78,14 @@ class CorruptedVolume : public ::testing::TestWithParam<std::string> {
 
   std::size_t RecordOffset(std::uint64_t entry) const { return volume_.mftOffset + entry * volume_.recordSize; }
 
+  // Where the run list of an entry's (non-resident) $DATA lies in the image.
+  std::size_t RunListOffset(const std::vector<std::byte>& bytes, std::uint64_t entry) const {
+    const std::size_t record = RecordOffset(entry);
+    std::size_t at = record + *ReadU16(bytes, record + 0x14);
+    while (*ReadU32(bytes, at) != 0x80) at += *ReadU32(bytes, at + 4);
+    return at + *ReadU16(bytes, at + 0x20);
+  }
+
   Volume volume_;
   ScanResult baseline_;
 };
@@ -108,6 +116,30 @@ TEST_P(CorruptedVolume, ATornRecordIsPassedOver) {
   EXPECT_EQ(damaged.outcome.skippedRecords, baseline_.outcome.skippedRecords + 1);
   EXPECT_FALSE(damaged.listed.contains(victim));
   EXPECT_EQ(damaged.listed.size(), baseline_.listed.size() - 1);
+}
+
+TEST_P(CorruptedVolume, DamagedRunListsHurtOnlyTheirOwnFile) {
+  const auto manifest = testing::ReadManifest(GetParam());
+  for (const char* caseName : {"fragmented_a", "nonresident", "sparse"}) {
+    const std::uint64_t victim = testing::ManifestCase(manifest, caseName).entry;
+    const std::size_t runs = RunListOffset(volume_.bytes, victim);
+    for (unsigned seed = 0; seed < 30; ++seed) {
+      std::mt19937 random(seed);
+      auto bytes = volume_.bytes;
+      for (int flips = 1 + random() % 4; flips > 0; --flips) {
+        const std::size_t at = runs + random() % 16;
+        if (at % 512 < 510) bytes[at] ^= static_cast<std::byte>(1 + random() % 255);
+      }
+      // Sector ends are left alone, so the record still parses and its runs are read.
+      const ScanResult damaged = ScanAndRead(std::move(bytes));
+      ASSERT_EQ(damaged.mountCode, ERROR_SUCCESS) << caseName << " seed " << seed;
+      EXPECT_EQ(damaged.outcome.code, ERROR_SUCCESS) << caseName << " seed " << seed;
+      for (std::uint64_t entry : baseline_.listed) {
+        if (entry == victim) continue;
+        EXPECT_TRUE(damaged.listed.contains(entry)) << caseName << " seed " << seed << " lost " << entry;
+      }
+    }
+  }
 }
 
 TEST_P(CorruptedVolume, DamageToTheBootSectorOrTheMftRecordEndsInACode) {
@@ -149,10 +181,7 @@ TEST_P(CorruptedVolume, RunListsPastTheVolumeEndAreDamageNotData) {
   const std::uint64_t entry = testing::ManifestCase(manifest, "nonresident").entry;
   auto bytes = volume_.bytes;
   // Point the first run far past the end: header 0x?1 keeps the length, the offset becomes huge.
-  const std::size_t record = RecordOffset(entry);
-  std::size_t at = record + *ReadU16(bytes, record + 0x14);
-  while (*ReadU32(bytes, at) != 0x80) at += *ReadU32(bytes, at + 4);
-  const std::size_t runs = at + *ReadU16(bytes, at + 0x20);
+  const std::size_t runs = RunListOffset(bytes, entry);
   const std::byte header = bytes[runs];
   const std::size_t lengthWidth = std::to_integer<std::size_t>(header) & 0x0F;
   for (std::size_t i = 0; i < (std::to_integer<std::size_t>(header) >> 4); ++i) {

@@ -374,5 +374,30 @@ TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
   EXPECT_TRUE(data.empty()) << "an extension record of another file must not be taken";
 }
 
+TEST(NtfsDrive, AttributeListsThatLoopAreFollowedOnce) {
+  VolumeBuilder v;
+  // Record 11's list names itself, its extension twice, and an extension of record 13
+  // that names 11 back: each record is taken once, and only if it names 11 as its base.
+  Bytes list;
+  for (const Bytes& e : {ListEntry(0x30, 0, 11), ListEntry(0x80, 0, 11), ListEntry(0x80, 0, 12), ListEntry(0x80, 0, 12),
+                         ListEntry(0x80, 1, 14), ListEntry(0x80, 0, 11)}) {
+    list.insert(list.end(), e.begin(), e.end());
+  }
+  v.SetRecord(11, RecordBuilder().InUse(false).ResidentAttribute(0x20, list).FileName(u"loop.bin").Build());
+  v.SetRecord(12, RecordBuilder().BaseRecord(11).NonResidentData(EncodeRuns({{1, 90}}), 0, 0, 4096).Build());
+  Bytes backList = ListEntry(0x80, 0, 11);
+  v.SetRecord(13, RecordBuilder().ResidentAttribute(0x20, backList).FileName(u"other").Build());
+  v.SetRecord(14, RecordBuilder().BaseRecord(13).NonResidentData(EncodeRuns({{1, 91}}), 1, 1, 0).Build());
+  v.SetCluster(90, Pattern(4096, 8));
+  v.SetCluster(91, Pattern(4096, 9));
+  MountedVolume m(v.Build());
+  ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
+  std::vector<std::byte> data;
+  ASSERT_EQ(m.drive.ReadEntryData(11, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, Pattern(4096, 8));
+  ASSERT_EQ(m.drive.ReadEntryData(13, data), ERROR_SUCCESS);
+  EXPECT_TRUE(data.empty());
+}
+
 }  // namespace
 }  // namespace velmora
