@@ -2,7 +2,7 @@
 # Builds Velmora and runs the whole test suite: once in a normal build with
 # warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the threaded parts (the window and its workers) under ThreadSanitizer, then
-# every fuzz target briefly (VELMORA_FUZZ_SECONDS each, default 20).
+# every fuzz target briefly (VELMORA_FUZZ_SECONDS each, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -22,5 +22,5 @@ cmake --build build-tsan -j "$jobs" --target "${threaded_tests[@]}"
 ctest --test-dir build-tsan --output-on-failure -R '^velmora_(main_form|result_list_window|work_flow)_tests$'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/app/velmora_app_core_tests
 
-tools/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
+tools/fuzz.sh "${VELMORA_FUZZ_SECONDS:-30}"
 echo "All tests passed."
