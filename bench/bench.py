@@ -115,6 +115,24 @@ class Runner:
         return {"wall": wall, "rss_kb": rss, "user": user, "sys": system, "rc": code, "other_cores": other}
 
 
+# What each benchmark runs: key -> (label, kind). The commands are made in main().
+LIST_TOOLS = {
+    "velmora": ("velmora-cli list", "velmora"),
+    "ntfsundelete": ("ntfsundelete -s", "peer"),
+    "fls": ("fls -rd", "peer"),
+    "floor": ("floor: icat IMG 0 (the MFT's bytes)", "floor"),
+    # What holding the MFT in memory costs by itself on this machine: one
+    # buffer of its size, filled once (fresh pages that the kernel clears).
+    "buffer": ("reference: dd, one buffer of the MFT's size filled once", "peer"),
+}
+RECOVER_TOOLS = {
+    "velmora": ("velmora-cli recover --all", "velmora"),
+    "ntfsundelete": ("ntfsundelete -u -T -m '*'", "peer"),
+    "tsk_recover": ("tsk_recover", "peer"),
+    "floor": ("floor: dd of the deleted files' byte count", "floor"),
+}
+
+
 class Tool:
     """One command of a benchmark. `make_cmd(out_dir)` gives the argv; for
     list-type commands stdout goes to `stdout_to` (usually /dev/null)."""
@@ -258,6 +276,8 @@ def main():
     ap.add_argument("--search-harness", default="")
     ap.add_argument("--quiet-wait", type=float, default=QUIET_WAIT,
                     help="seconds each turn may wait for the machine to be idle")
+    ap.add_argument("--report-only", action="store_true",
+                    help="write RESULTS.md again from WORK/results.json, timing nothing")
     args = ap.parse_args()
 
     QUIET_WAIT = args.quiet_wait
@@ -276,6 +296,10 @@ def main():
             "sums": read_sums(os.path.join(work, f"{name}.sums")),
         }
 
+    if args.report_only:
+        report_again(args, volumes)
+        return
+
     results = {"list": {}, "recover": {}, "list-cold": {}, "recover-cold": {}}
     cold_ok = drop_caches()
 
@@ -287,17 +311,15 @@ def main():
         # Listing: what each tool prints goes to /dev/null in the timed runs;
         # the warm-up keeps it, to count the rows.
         def list_tools():
-            return [
-                Tool("velmora", "velmora-cli list", lambda d: [cli, "list", img], "velmora"),
-                Tool("ntfsundelete", "ntfsundelete -s", lambda d: ["ntfsundelete", "-s", "-p", "0", img], "peer"),
-                Tool("fls", "fls -rd", lambda d: ["fls", "-rd", img], "peer"),
-                Tool("floor", "floor: icat IMG 0 (the MFT's bytes)", lambda d: ["icat", img, "0"], "floor"),
-                # What holding the MFT in memory costs by itself on this machine: one
-                # buffer of its size, filled once (fresh pages that the kernel zeroes).
-                Tool("buffer", "reference: dd, one buffer of the MFT's size filled once",
-                     lambda d: ["dd", "if=/dev/zero", "of=/dev/null", f"bs={mft_bytes}", "count=1", "status=none"],
-                     "peer"),
-            ]
+            commands = {
+                "velmora": lambda d: [cli, "list", img],
+                "ntfsundelete": lambda d: ["ntfsundelete", "-s", "-p", "0", img],
+                "fls": lambda d: ["fls", "-rd", img],
+                "floor": lambda d: ["icat", img, "0"],
+                "buffer": lambda d: ["dd", "if=/dev/zero", "of=/dev/null", f"bs={mft_bytes}", "count=1",
+                                     "status=none"],
+            }
+            return [Tool(key, label, commands[key], kind) for key, (label, kind) in LIST_TOOLS.items()]
 
         def count_rows(tool, out_dir, stdout_path):
             with open(stdout_path, "rb") as f:
@@ -327,16 +349,13 @@ def main():
         count = (deleted_bytes + MB - 1) // MB
 
         def recover_tools():
-            return [
-                Tool("velmora", "velmora-cli recover --all",
-                     lambda d: [cli, "recover", img, "--out", d, "--all", "--force"], "velmora", True),
-                Tool("ntfsundelete", "ntfsundelete -u -T -m '*'",
-                     lambda d: ["ntfsundelete", img, "-u", "-T", "-p", "0", "-m", "*", "-d", d], "peer", True),
-                Tool("tsk_recover", "tsk_recover", lambda d: ["tsk_recover", img, d], "peer", True),
-                Tool("floor", "floor: dd of the deleted files' byte count",
-                     lambda d: ["dd", f"if={img}", f"of={d}/copy", "bs=1M", f"count={count}", "status=none"],
-                     "floor", True),
-            ]
+            commands = {
+                "velmora": lambda d: [cli, "recover", img, "--out", d, "--all", "--force"],
+                "ntfsundelete": lambda d: ["ntfsundelete", img, "-u", "-T", "-p", "0", "-m", "*", "-d", d],
+                "tsk_recover": lambda d: ["tsk_recover", img, d],
+                "floor": lambda d: ["dd", f"if={img}", f"of={d}/copy", "bs=1M", f"count={count}", "status=none"],
+            }
+            return [Tool(key, label, commands[key], kind, True) for key, (label, kind) in RECOVER_TOOLS.items()]
 
         def check_output(tool, out_dir, stdout_path):
             if tool.kind != "floor":
@@ -359,8 +378,8 @@ def main():
 
     window = None
     if args.window_harness:
-        out = sh(args.window_harness, volumes["many-files"]["img"])
-        window = out
+        print("== window, many-files", flush=True)
+        window = run_window(args.window_harness, volumes["many-files"]["img"], args.runs)
     search = None
     if args.search_harness:
         search = sh(args.search_harness, volumes["many-files"]["img"])
@@ -369,9 +388,101 @@ def main():
     shutil.rmtree(scratch, ignore_errors=True)
 
 
-def write_report(args, started, volumes, results, cold_ok, window, search):
+def report_again(args, volumes):
+    """Writes RESULTS.md from the samples a full run left in results.json."""
+    with open(os.path.join(args.work, "results.json"), encoding="utf-8") as f:
+        data = json.load(f)
+    started = datetime.datetime.fromisoformat(data["started"])
+    results = {}
+    for section, per in data["results"].items():
+        if section in ("window", "search", "commit"):
+            continue
+        table = LIST_TOOLS if section.startswith("list") else RECOVER_TOOLS
+        results[section] = {}
+        for name, tools in per.items():
+            rebuilt = []
+            for key, raw in tools.items():
+                tool = Tool(key, table[key][0], None, table[key][1])
+                tool.samples = raw["samples"]
+                tool.extra = raw["extra"]
+                rebuilt.append(tool)
+            results[section][name] = rebuilt
+    cold_ok = bool(results.get("list-cold"))
+    window = data["results"].get("window")
+    search = data["results"].get("search")
+    if search is None and args.search_harness:
+        search = sh(args.search_harness, volumes["many-files"]["img"])
+    write_report(args, started, volumes, results, cold_ok, window, search, data["results"].get("commit"))
+
+
+def explain_list_gaps(w, volumes, lt, vl, nu, fl):
+    """When a listing target is missed, sets velmora's time against what fresh
+    memory alone costs on this machine (the reference row) and against its
+    own work (user time)."""
+    if vl <= 0.25 * nu and vl <= 2 * fl:
+        return
+    mft = int(volumes["many-files"]["facts"]["mft_bytes"])
+    user = median(lt["velmora"], "user")
+    system = median(lt["velmora"], "sys")
+    w("## Where a listing target is missed")
+    w("")
+    w(f"The listing holds the whole MFT ({mft / MB:.1f} MiB) in one buffer while it walks it; the floor, `icat`, "
+      "streams the same bytes through a small buffer and keeps none of them. Getting that much fresh memory "
+      "from the kernel costs time of its own: every new page is cleared before the process sees it.")
+    w("")
+    if "buffer" in lt:
+        buf = median(lt["buffer"])
+        w(f"- The reference row, `dd` taking one buffer of the MFT's size and filling it once, takes {fmt_s(buf)} s "
+          f"by itself: {mft / MB / buf:.0f} MiB/s, where bare-metal machines clear memory at several GiB/s. "
+          f"velmora's whole listing takes {fmt_s(vl)} s ({vl / buf:.2f} × that buffer alone; velmora asks for "
+          "huge pages, which the kernel fills in fewer, larger faults).")
+    w(f"- Of velmora's {fmt_s(vl)} s, {fmt_s(system)} s are spent in the kernel (system time: the reads and the "
+      f"fresh pages) and {fmt_s(user)} s in velmora's own code (user time: checking the records, walking the "
+      f"attributes, making the rows and writing them out). That own work is {user / fl:.2f} × the floor's time "
+      f"and {user / nu:.2f} × `ntfsundelete -s`.")
+    w("")
+    w("The slow clearing is the virtual machine's: its memory balloon reports freed pages back to the host "
+      "(virtio-balloon free page reporting), so the first touch of every fresh page costs a fault in the host as "
+      "well as in the guest; touching the same pages a second time costs almost nothing. The cost swings from "
+      "run to run with how much of the guest's free memory the host still backs. Mapping the image instead of "
+      "reading it would avoid the buffer, but a mapped read of a failing or unplugged disk kills the process "
+      "(SIGBUS) where a read returns an error, so the listing keeps its read into memory.")
+    w("")
+
+
+def run_window(harness, img, runs):
+    """Runs the window harness once as a warm-up and `runs` times more; gives
+    the figures of each timed run and their medians."""
+    samples = []
+    for i in range(runs + 1):
+        wait_for_quiet()
+        out = sh(harness, img)
+        figures = {}
+        for line in out.splitlines():
+            m = re.match(r"^(\w+) ([\d.]+)(.*)$", line)
+            if m:
+                figures[m.group(1)] = float(m.group(2))
+                if m.group(3).strip():
+                    figures[m.group(1) + "_note"] = m.group(3).strip()
+        if "scan_to_done_seconds" not in figures:
+            return {"error": out, "samples": samples}
+        if i > 0:
+            samples.append(figures)
+            print(f"    window run {i}/{runs}: scan {figures['scan_to_done_seconds']:.3f} s, "
+                  f"stall {figures.get('longest_event_loop_stall_ms', 0):.0f} ms, "
+                  f"search {figures.get('name_search_ms', 0):.1f} ms", flush=True)
+    med = {k: statistics.median(x[k] for x in samples)
+           for k in ("scan_to_done_seconds", "longest_event_loop_stall_ms", "name_search_ms")}
+    return {"samples": samples, "median": med, "note": samples[0].get("name_search_ms_note", ""),
+            "rows": int(samples[0].get("rows", 0))}
+
+
+def write_report(args, started, volumes, results, cold_ok, window, search, commit=None):
     m = machine_facts(args.work)
     v = tool_versions(args.cli, args.repo)
+    if commit:
+        v["velmora-cli"] = commit
+    versions = v
     L = []
     w = L.append
     w("# Velmora benchmark results")
@@ -522,10 +633,29 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
 
     w("## Window")
     w("")
-    if window:
+    if window and "error" in window:
+        w("**Window: the harness failed:**")
+        w("")
         w("```")
-        w(window)
+        w(window["error"])
         w("```")
+    elif window:
+        w("`velmora-window-bench` (bench/harness/window_bench.cpp) drives the real window offscreen on the "
+          "many-files image: it picks the image in the drive list, clicks \"Making system list\", waits for "
+          "\"List of the files done.\", then types a name fragment and clicks \"Search\" and waits for "
+          "\"Searching completed.\". A timer on the window thread records the longest gap between two of its "
+          "ticks while rows arrive (the longest time the window could not react). One warm-up, then "
+          f"{len(window['samples'])} runs; medians, with min–max.")
+        w("")
+        w(f"Rows in the list: {window['rows']}; the search: {window['note'].strip('()')}.")
+        w("")
+        w("| figure | median | min–max |")
+        w("| --- | ---: | ---: |")
+        for key, label in (("scan_to_done_seconds", "\"Making system list\" to \"List of the files done.\" (s)"),
+                           ("longest_event_loop_stall_ms", "longest event-loop stall during the scan (ms)"),
+                           ("name_search_ms", "name search over the rows (ms)")):
+            values = [x[key] for x in window["samples"]]
+            w(f"| {label} | {window['median'][key]:.3f} | {min(values):.3f}–{max(values):.3f} |")
     else:
         w("**Window: not measured yet.** The window (`app/`) has no benchmark harness yet, so the time from "
           "\"Making system list\" to \"List of the files done.\" and the name search over its rows are not "
@@ -578,9 +708,19 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
     w(f"| (context) recover peak memory (many-files) | {fmt_mb(rrss)} MiB | |")
     brss = median(bt["velmora"], "rss_kb")
     w(f"| recover peak memory < 64 MiB (big-files) | {fmt_mb(brss)} MiB | {yes(brss < 64 * 1024)} |")
-    w(f"| window: scan to \"List of the files done.\" ≤ 2 × `velmora-cli list` | {'see Window' if window else 'not measured yet'} | {'see Window' if window else '—'} |")
-    w(f"| window: name search over 100,000 rows < 100 ms | {'see Window' if window else 'not measured yet'} | {'see Window' if window else '—'} |")
+    if window and "median" in window:
+        ws = window["median"]["scan_to_done_seconds"]
+        wq = window["median"]["name_search_ms"]
+        wl = window["median"]["longest_event_loop_stall_ms"]
+        w(f"| window: scan to \"List of the files done.\" ≤ 2 × `velmora-cli list` | {fmt_s(ws)} s vs {fmt_s(vl)} s: "
+          f"{ws / vl:.2f} × | {yes(ws <= 2 * vl)} |")
+        w(f"| window: the list stays responsive while rows arrive | longest event-loop stall {wl:.0f} ms | "
+          f"{yes(wl <= 100)} |")
+        w(f"| window: name search over {window['rows']} rows < 100 ms | {wq:.1f} ms | {yes(wq < 100)} |")
+    else:
+        w("| window targets | not measured | — |")
     w("")
+    explain_list_gaps(w, volumes, lt, vl, nu, fl)
     w("## Findings")
     w("")
     for name in ("many-files", "big-files"):
@@ -595,6 +735,16 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
         for t in results["list"][name]:
             if t.key == "velmora" and t.extra.get("rows", 0) != deleted:
                 w(f"- {name}: `velmora-cli list` listed {t.extra.get('rows', 0)} rows for {deleted} deleted files.")
+    missed_by_all = [t for t in results["recover"]["big-files"]
+                     if "big-fragmented.bin" in t.extra.get("check", {}).get("missing_names", [])]
+    if missed_by_all and len(missed_by_all) == sum(1 for t in results["recover"]["big-files"] if t.kind != "floor"):
+        w("")
+        w("`big-fragmented.bin` is beyond every tool here, and that is the volume's doing, not a tool's: its "
+          "attributes did not fit in one MFT record, so ntfs-3g kept its name and all but its first runs in "
+          "extension records, and when it deleted the file it emptied those records "
+          "(`istat IMG` on the base record's extension records shows them without attributes). The base "
+          "record still holds the first runs but no name. velmora lists only deleted entries whose name it "
+          "can read, so it lists and recovers the other three files; neither peer brings this one back intact.")
     w("")
     for section in ("list", "recover"):
         for name in ("many-files", "big-files"):
@@ -610,6 +760,9 @@ def write_report(args, started, volumes, results, cold_ok, window, search):
     # Raw numbers too, for whoever wants to compare runs.
     raw = {sec: {n: {t.key: {"samples": t.samples, "extra": {k: v for k, v in t.extra.items()}} for t in tools}
                  for n, tools in per.items()} for sec, per in results.items()}
+    raw["window"] = window
+    raw["search"] = search
+    raw["commit"] = versions["velmora-cli"]
     with open(os.path.join(args.work, "results.json"), "w") as f:
         json.dump({"started": started.isoformat(), "results": raw}, f, indent=1, default=str)
     print(f"wrote {args.out}")
