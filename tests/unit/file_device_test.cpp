@@ -22,6 +22,8 @@ TEST(FileDevice, OpensReadOnlyAndReadsExactly) {
   const auto path = TempFile("image", std::string(1000, 'a') + std::string(24, 'b'));
   std::unique_ptr<FileDevice> device;
   ASSERT_EQ(FileDevice::Open(path, device), ERROR_SUCCESS);
+  // Opened for reading only, and asking for nothing that could change the file.
+  EXPECT_EQ(FileDevice::kOpenFlags & (O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND), O_RDONLY);
   EXPECT_EQ(::fcntl(device->Descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
   EXPECT_EQ(device->Size(), 1024U);
   std::vector<std::byte> buffer(24);
