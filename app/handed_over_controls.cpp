@@ -32,22 +32,14 @@ bool HandedOverControls::ReadOutputFolder(std::string& folder) {
 }
 
 bool HandedOverControls::ChangeMasterList(const std::function<void(RowStore& master)>& change) {
-  return w_.handOver.Run([&] {
-    const std::size_t before = w_.master.Size();
-    change(w_.master);
-    // The result list holds indexes into the master list.
-    if (w_.master.Size() < before) w_.resultList.Clear();
-  });
+  return w_.handOver.Run([&] { ChangeMasterNow(change); });
 }
 
 bool HandedOverControls::ChangeMasterListAndPanels(const std::function<void(RowStore& master)>& change,
                                                    const std::string& panel0, const std::string& panel1) {
   return w_.handOver.Run([&] {
-    const std::size_t before = w_.master.Size();
-    change(w_.master);
-    if (w_.master.Size() < before) w_.resultList.Clear();
-    w_.controls.StatusPanel0->setText(QString::fromStdString(panel0));
-    w_.controls.StatusPanel1->setText(QString::fromStdString(panel1));
+    ChangeMasterNow(change);
+    ShowPanelsNow(panel0, panel1);
   });
 }
 
@@ -65,10 +57,20 @@ bool HandedOverControls::SetResultListEnabled(bool enabled) {
 
 bool HandedOverControls::SetStatusPanels(const std::optional<std::string>& panel0,
                                          const std::optional<std::string>& panel1) {
-  return w_.handOver.Run([&] {
-    if (panel0) w_.controls.StatusPanel0->setText(QString::fromStdString(*panel0));
-    if (panel1) w_.controls.StatusPanel1->setText(QString::fromStdString(*panel1));
-  });
+  return w_.handOver.Run([&] { ShowPanelsNow(panel0, panel1); });
+}
+
+void HandedOverControls::ChangeMasterNow(const std::function<void(RowStore& master)>& change) {
+  const std::size_t before = w_.master.Size();
+  change(w_.master);
+  // The result list holds indexes into the master list.
+  if (w_.master.Size() < before) w_.resultList.Clear();
+}
+
+void HandedOverControls::ShowPanelsNow(const std::optional<std::string>& panel0,
+                                       const std::optional<std::string>& panel1) {
+  if (panel0) w_.controls.StatusPanel0->setText(QString::fromStdString(*panel0));
+  if (panel1) w_.controls.StatusPanel1->setText(QString::fromStdString(*panel1));
 }
 
 bool HandedOverControls::SetPanelAllFile(const std::string& caption) {

@@ -43,6 +43,10 @@ class HandedOverControls final : public WorkerControls {
   bool ShowStatusMessage(const std::string& message) override;
 
  private:
+  // The parts run on the window thread, inside a hand-over.
+  void ChangeMasterNow(const std::function<void(RowStore& master)>& change);
+  void ShowPanelsNow(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1);
+
   Window w_;
 };
 
