@@ -16,7 +16,7 @@ ResultCode ResultFromErrno(int errnoValue) {
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EROFS: return ERROR_WRITE_PROTECT;
     case ENXIO:
-    case ENODEV:
+    case ENODEV: return ERROR_DEV_NOT_EXIST;
     case ENOMEDIUM: return ERROR_NOT_READY;
     case EIO: return ERROR_READ_FAULT;
     case EBUSY: return ERROR_BUSY;

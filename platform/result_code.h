@@ -29,6 +29,8 @@ inline constexpr ResultCode ERROR_SHARING_VIOLATION = 32;
 // A read ended early at the end of the device.
 inline constexpr ResultCode ERROR_HANDLE_EOF = 38;
 inline constexpr ResultCode ERROR_NOT_SUPPORTED = 50;
+// The device has gone (unplugged, or its driver no longer answers).
+inline constexpr ResultCode ERROR_DEV_NOT_EXIST = 55;
 inline constexpr ResultCode ERROR_FILE_EXISTS = 80;
 // Bad geometry or a record that is not a valid MFT record.
 inline constexpr ResultCode ERROR_INVALID_PARAMETER = 87;

@@ -21,6 +21,7 @@ std::string DescribeResult(ResultCode code) {
     case ERROR_SHARING_VIOLATION: return "the file is in use";
     case ERROR_HANDLE_EOF: return "the device ends early (truncated image?)";
     case ERROR_NOT_SUPPORTED: return "not supported";
+    case ERROR_DEV_NOT_EXIST: return "the device is gone (unplugged?)";
     case ERROR_BAD_FILE_TYPE: return "not a block device or an image file";
     case ERROR_COMPRESSED_FILE_NOT_SUPPORTED: return "the file is NTFS-compressed, which cannot be restored yet";
     case ERROR_FILE_ENCRYPTED: return "the file is encrypted by the file system";

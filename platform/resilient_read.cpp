@@ -1,0 +1,53 @@
+#include "platform/resilient_read.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Tries one read up to kReadAttempts times; counts failures that say the
+// device is gone in `goneInARow`, and resets it on any other outcome.
+ResultCode ReadWithRetries(RawDevice& device, std::uint64_t offset, std::span<std::byte> destination,
+                           unsigned& goneInARow) {
+  ResultCode code = ERROR_SUCCESS;
+  for (unsigned attempt = 0; attempt < kReadAttempts; ++attempt) {
+    code = device.ReadAt(offset, destination);
+    if (code == ERROR_SUCCESS) {
+      goneInARow = 0;
+      return code;
+    }
+    goneInARow = IsDeviceGone(code) ? goneInARow + 1 : 0;
+    if (goneInARow >= kGoneAfterFailures) return code;
+    // The end of the device does not move: trying again cannot help.
+    if (code == ERROR_HANDLE_EOF) return code;
+  }
+  return code;
+}
+
+}  // namespace
+
+bool IsDeviceGone(ResultCode code) { return code == ERROR_DEV_NOT_EXIST || code == ERROR_NOT_READY; }
+
+ResultCode ReadResilient(RawDevice& device, std::uint64_t offset, std::span<std::byte> destination,
+                         std::uint64_t pieceSize, const UnreadableSink& onUnreadable) {
+  unsigned goneInARow = 0;
+  ResultCode code = ReadWithRetries(device, offset, destination, goneInARow);
+  if (code == ERROR_SUCCESS) return code;
+  if (goneInARow >= kGoneAfterFailures) return code;
+  pieceSize = std::max<std::uint64_t>(pieceSize, 1);
+  for (std::uint64_t done = 0; done < destination.size();) {
+    const std::uint64_t length = std::min<std::uint64_t>(pieceSize, destination.size() - done);
+    const auto piece = destination.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(length));
+    code = ReadWithRetries(device, offset + done, piece, goneInARow);
+    if (code != ERROR_SUCCESS) {
+      if (goneInARow >= kGoneAfterFailures) return code;
+      std::fill(piece.begin(), piece.end(), std::byte{0});
+      if (onUnreadable) onUnreadable(UnreadablePiece{offset + done, length, code});
+    }
+    done += length;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace velmora
