@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ntfs/utf16.h"
+#include "platform/utf16.h"
 #include "search/row_compare.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 
 #include "app/code_page_1252.h"
 #include "app/rtf_tokenizer.h"
-#include "ntfs/utf16.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 
 #include "app/program_folder.h"
 #include "app/text_file.h"
-#include "ntfs/utf16.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 namespace {

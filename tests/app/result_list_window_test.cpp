@@ -6,8 +6,8 @@
 #include <QTreeView>
 
 #include "app/result_list_model.h"
-#include "ntfs/utf16.h"
 #include "fixture_volume.h"
+#include "platform/utf16.h"
 #include "search/row_compare.h"
 #include "window_harness.h"
 

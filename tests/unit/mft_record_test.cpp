@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ntfs/utf16.h"
 #include "ntfs_builder.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 

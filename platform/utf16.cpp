@@ -1,4 +1,4 @@
-#include "ntfs/utf16.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 
