@@ -5,7 +5,7 @@
 #include "devices/partition_scan.h"
 #include "devices/volume_location.h"
 #include "platform/file_device.h"
-#include "search/volume_source.h"
+#include "sources/volume_source.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include "app/result_fill.h"
 #include "platform/result_text.h"
-#include "search/volume_source.h"
+#include "sources/volume_source.h"
 
 namespace velmora {
 

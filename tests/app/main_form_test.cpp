@@ -18,7 +18,7 @@
 
 #include "app/help_form.h"
 #include "app/special_progress_bar.h"
-#include "search/volume_source.h"
+#include "sources/volume_source.h"
 #include "window_harness.h"
 
 namespace velmora::testing {

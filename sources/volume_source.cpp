@@ -1,4 +1,4 @@
-#include "search/volume_source.h"
+#include "sources/volume_source.h"
 
 #include <unistd.h>
 
