@@ -1,4 +1,4 @@
-#include "devices/disk_source.h"
+#include "sources/disk_source.h"
 
 #include <system_error>
 
