@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "app/help_form.h"
-#include "app/special_progress_bar.h"
+#include "app/window/help_form.h"
+#include "app/window/special_progress_bar.h"
 #include "sources/volume_source.h"
 #include "window_harness.h"
 
