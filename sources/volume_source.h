@@ -8,9 +8,6 @@
 
 namespace velmora {
 
-// Text shown while the MFT is being loaded.
-inline constexpr const char* kPreparingText = "  Preparing to restore deleted data, it may take several minutes ...";
-
 // Where opening a volume failed.
 enum class VolumeStage { kOpen, kMount };
 

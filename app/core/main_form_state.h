@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "app/core/progress_state.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
-#include "search/progress_state.h"
 #include "search/row_store.h"
 
 namespace velmora {

@@ -5,6 +5,9 @@
 
 namespace velmora {
 
+// The progress display's text while the MFT is being loaded.
+inline constexpr const char* kPreparingText = "  Preparing to restore deleted data, it may take several minutes ...";
+
 // What the running jobs share with the window's progress display: the one
 // line to show (empty hides the bar) under its lock, and the scan's stop flag.
 class ProgressState {
