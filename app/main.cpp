@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "app/lavender_style.h"
-#include "app/main_form.h"
-#include "app/main_form_setup.h"
+#include "app/window/lavender_style.h"
+#include "app/window/main_form.h"
+#include "app/window/main_form_setup.h"
 
 namespace {
 

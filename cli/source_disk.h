@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "devices/disk_source.h"
+#include "sources/disk_source.h"
 
 namespace velmora::cli {
 

@@ -2,9 +2,14 @@
 
 #include "cli/source_disk.h"
 #include "platform/result_text.h"
-#include "search/volume_source.h"
+#include "sources/volume_source.h"
 
 namespace velmora::cli {
+
+namespace {
+// Shown while the MFT is being loaded, which can take minutes on a big volume.
+constexpr const char* kLoadingText = "  Preparing to restore deleted data, it may take several minutes ...";
+}  // namespace
 
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
@@ -16,7 +21,7 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
     path = place->diskPath;
     startSector = place->startSector;
   }
-  progress.Show(kPreparingText, true);
+  progress.Show(kLoadingText, true);
   const VolumeOpenResult opened = OpenVolume(path, startSector, session.device, session.drive);
   if (!opened.Ok()) {
     progress.Clear();

@@ -1,6 +1,6 @@
 #include "devices/disk_sector.h"
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "devices/mbr_layout.h"
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 

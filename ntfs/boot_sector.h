@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "platform/result_code.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "platform/result_code.h"
 
 namespace velmora {

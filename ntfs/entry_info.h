@@ -14,8 +14,8 @@ struct ENTRYINFO {
   std::uint64_t ModificationTime = 0;
   std::uint64_t MftChangeTime = 0;
   std::uint64_t AccessTime = 0;
-  // The $FILE_NAME flags: Windows attribute bits plus 0x10000000 (directory)
-  // and 0x20000000 (index view).
+  // The $FILE_NAME flags: the Windows attribute bits and NTFS's index bits
+  // (ntfs_layout::file_attribute).
   std::uint32_t Attributes = 0;
   // The $FILE_NAME allocated size in clusters, at least 1.
   std::uint64_t Clusters = 1;

@@ -99,6 +99,29 @@ inline constexpr std::size_t kRecordReference = 0x10;  // u64
 inline constexpr std::size_t kMinimumSize = 0x1A;
 }  // namespace attribute_list_entry
 
+// The attribute flags of a file, as $STANDARD_INFORMATION and $FILE_NAME
+// carry them (u32): the Windows file attributes, and two bits of NTFS's own.
+namespace file_attribute {
+inline constexpr std::uint32_t kReadOnly = 0x00000001;
+inline constexpr std::uint32_t kHidden = 0x00000002;
+inline constexpr std::uint32_t kSystem = 0x00000004;
+inline constexpr std::uint32_t kDirectory = 0x00000010;
+inline constexpr std::uint32_t kArchive = 0x00000020;
+inline constexpr std::uint32_t kDevice = 0x00000040;
+inline constexpr std::uint32_t kNormal = 0x00000080;
+inline constexpr std::uint32_t kTemporary = 0x00000100;
+inline constexpr std::uint32_t kSparseFile = 0x00000200;
+inline constexpr std::uint32_t kReparsePoint = 0x00000400;
+inline constexpr std::uint32_t kCompressed = 0x00000800;
+inline constexpr std::uint32_t kOffline = 0x00001000;
+inline constexpr std::uint32_t kNotContentIndexed = 0x00002000;
+inline constexpr std::uint32_t kEncrypted = 0x00004000;
+// The entry has a file-name index ($I30): a folder.
+inline constexpr std::uint32_t kDirectoryIndex = 0x10000000;
+// The entry has another index (a view index, as $Secure and $Quota do).
+inline constexpr std::uint32_t kViewIndex = 0x20000000;
+}  // namespace file_attribute
+
 // A file reference: the entry number in the low 48 bits, the sequence number above.
 inline constexpr std::uint64_t kEntryNumberMask = 0x0000FFFFFFFFFFFFULL;
 inline constexpr unsigned kSequenceShift = 48;

@@ -7,7 +7,7 @@
 #include "ntfs/boot_sector.h"
 #include "ntfs/stream_reader.h"
 #include "ntfs/update_sequence.h"
-#include "ntfs/utf16.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 

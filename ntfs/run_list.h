@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "platform/result_code.h"
 
 namespace velmora {

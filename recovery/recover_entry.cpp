@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ntfs/layout.h"
 #include "platform/errno_mapping.h"
 #include "platform/result_text.h"
 #include "recovery/output_file_writer.h"
@@ -12,8 +13,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr std::uint32_t kReadOnlyAttribute = 0x1;
 
 ResultCode DropWritePermission(int fd) {
   struct stat info {};
@@ -47,7 +46,7 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   OutputFileWriter writer(fd);
   const ResultCode readCode = drive.ReadEntryData(entryNumber, [&writer](ByteSpan chunk) { return writer.Write(chunk); });
   code = readCode == ERROR_SUCCESS ? writer.Finish() : readCode;
-  if (code == ERROR_SUCCESS && (info.Attributes & kReadOnlyAttribute)) code = DropWritePermission(fd);
+  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = DropWritePermission(fd);
   if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ResultFromErrno(errno);
   if (code != ERROR_SUCCESS) {
     folder.Remove(chosenName);

@@ -1,8 +1,12 @@
 #include "search/attribute_text.h"
 
+#include "ntfs/layout.h"
+
 namespace velmora {
 
 namespace {
+
+namespace fa = ntfs_layout::file_attribute;
 
 struct FlagLabel {
   std::uint32_t flag;
@@ -10,12 +14,14 @@ struct FlagLabel {
 };
 
 constexpr FlagLabel kLabels[] = {
-    {0x1, "R-"},    {0x2, "H-"},     {0x4, "S-"},    {0x20, "A-"},   {0x80, "N-"},        {0x100, "T-"},
-    {0x200, "Sp-"}, {0x400, "ReSp-"}, {0x1000, "O-"}, {0x2000, "I-"}, {0x20000000, "In-"},
+    {fa::kReadOnly, "R-"},     {fa::kHidden, "H-"},         {fa::kSystem, "S-"},
+    {fa::kArchive, "A-"},      {fa::kNormal, "N-"},         {fa::kTemporary, "T-"},
+    {fa::kSparseFile, "Sp-"},  {fa::kReparsePoint, "ReSp-"}, {fa::kOffline, "O-"},
+    {fa::kNotContentIndexed, "I-"}, {fa::kViewIndex, "In-"},
 };
 
 // Folder (as the Windows attribute and as $FILE_NAME marks it), compressed, encrypted.
-constexpr std::uint32_t kDroppingFlags = 0x10 | 0x800 | 0x4000 | 0x10000000;
+constexpr std::uint32_t kDroppingFlags = fa::kDirectory | fa::kCompressed | fa::kEncrypted | fa::kDirectoryIndex;
 
 }  // namespace
 

@@ -9,8 +9,6 @@ namespace velmora {
 
 namespace {
 
-constexpr std::uint32_t kDirectoryFileNameFlag = 0x10000000;
-
 std::string Join(const std::string& base, const std::string& name) {
   if (base.empty()) return name;
   std::string joined;
@@ -23,7 +21,7 @@ std::string Join(const std::string& base, const std::string& name) {
 
 bool FolderPathResolver::IsSameFolder(const ENTRYINFO& info, std::uint16_t sequence) {
   const bool isFolder = (info.RecordFlags & ntfs_layout::record::kFlagDirectory) != 0 ||
-                        (info.Attributes & kDirectoryFileNameFlag) != 0;
+                        (info.Attributes & ntfs_layout::file_attribute::kDirectoryIndex) != 0;
   if (!isFolder) return false;
   if (sequence == 0 || info.SequenceNumber == sequence) return true;
   // Freeing a record moves its sequence number on by one (skipping zero).

@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "app/result_list_model.h"
+#include "app/window/result_list_model.h"
 #include "window_harness.h"
 
 namespace {

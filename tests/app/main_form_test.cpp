@@ -16,9 +16,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "app/help_form.h"
-#include "app/special_progress_bar.h"
-#include "search/volume_source.h"
+#include "app/core/progress_state.h"
+#include "app/window/help_form.h"
+#include "app/window/special_progress_bar.h"
 #include "window_harness.h"
 
 namespace velmora::testing {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/program_folder.h"
-#include "app/text_file.h"
-#include "ntfs/utf16.h"
+#include "app/core/program_folder.h"
+#include "app/core/text_file.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 namespace {

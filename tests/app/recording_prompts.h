@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/user_prompts.h"
+#include "app/window/user_prompts.h"
 
 namespace velmora::testing {
 

@@ -1,4 +1,4 @@
-#include "app/result_list.h"
+#include "app/core/result_list.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "app/result_list_model.h"
-#include "ntfs/utf16.h"
+#include "app/window/result_list_model.h"
 #include "fixture_volume.h"
+#include "platform/utf16.h"
 #include "search/row_compare.h"
 #include "window_harness.h"
 

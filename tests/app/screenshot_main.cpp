@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/lavender_style.h"
+#include "app/window/lavender_style.h"
 #include "fixture_volume.h"
 #include "window_harness.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "app/result_list_model.h"
+#include "app/window/result_list_model.h"
 
 namespace velmora::testing {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "recording_prompts.h"
 
 namespace velmora::testing {

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "app/special_progress_bar.h"
+#include "app/window/special_progress_bar.h"
 #include "fixture_volume.h"
 #include "ntfs_builder.h"
 #include "window_harness.h"

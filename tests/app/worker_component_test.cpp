@@ -1,4 +1,4 @@
-#include "app/worker_component.h"
+#include "app/core/worker_component.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "devices/disk_source.h"
 #include "fake_system_tree.h"
+#include "sources/disk_source.h"
 
 namespace velmora {
 namespace {

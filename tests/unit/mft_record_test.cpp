@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ntfs/utf16.h"
 #include "ntfs_builder.h"
+#include "platform/utf16.h"
 
 namespace velmora {
 namespace {
@@ -140,7 +140,7 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
 }
 
 TEST(MftRecord, DirectoryWalkStopsAtIndexRoot) {
-  const Bytes record = RecordBuilder().Directory(true).FileName(u"dir", 1, 0x10000000).IndexRoot()
+  const Bytes record = RecordBuilder().Directory(true).FileName(u"dir", 1, ntfs_layout::file_attribute::kDirectoryIndex).IndexRoot()
                            .ResidentData(ToBytes("never seen")).Build(false);
   CMFTRecord parsed;
   ASSERT_EQ(ParseWith(parsed, record, false), ERROR_SUCCESS);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ntfs/layout.h"
 #include "ntfs_builder.h"
 #include "search/folder_paths.h"
 
@@ -13,7 +14,7 @@ using testing::RecordBuilder;
 using testing::VolumeBuilder;
 
 constexpr std::uint64_t kRoot = 5 | (5ULL << 48);
-constexpr std::uint32_t kDirFlags = 0x10000000;
+constexpr std::uint32_t kDirFlags = ntfs_layout::file_attribute::kDirectoryIndex;
 
 std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << 48); }
 

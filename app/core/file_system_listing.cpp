@@ -1,0 +1,43 @@
+#include "app/core/file_system_listing.h"
+
+#include <memory>
+
+#include "devices/partition_scan.h"
+#include "devices/volume_location.h"
+#include "platform/file_device.h"
+#include "sources/volume_source.h"
+
+namespace velmora {
+
+namespace {
+
+// The disk that holds the drive, located anew: a drive whose disk cannot be
+// told gives nothing, never the disk of an earlier choice.
+std::string DiskPathOf(const DeviceChoice& device, std::string& physicalDriveName, std::ostream& diagnostics,
+                       const SystemRoots& roots) {
+  if (device.kind == DeviceChoice::Kind::kImage) return device.name;
+  if (!LocateVolume(device.name, physicalDriveName, diagnostics, roots.sysfs)) return {};
+  return (roots.dev / physicalDriveName).string();
+}
+
+}  // namespace
+
+FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physicalDriveName,
+                                  std::ostream& diagnostics, const SystemRoots& roots) {
+  FileSystemListing listing;
+  const std::string diskPath = DiskPathOf(device, physicalDriveName, diagnostics, roots);
+  if (diskPath.empty()) {
+    listing.problem = "Cannot tell which disk holds " + device.name + ".";
+    return listing;
+  }
+  std::unique_ptr<FileDevice> disk;
+  if (const ResultCode code = FileDevice::Open(diskPath, disk); code != ERROR_SUCCESS) {
+    listing.problem = VolumeOpenResult{code, VolumeStage::kOpen}.Explain(diskPath);
+    return listing;
+  }
+  for (DRIVEPACKET& packet : ScanPartitions(*disk)) listing.items.push_back({std::move(packet), diskPath});
+  if (listing.items.empty()) listing.problem = "No NTFS file system found on " + diskPath + ".";
+  return listing;
+}
+
+}  // namespace velmora

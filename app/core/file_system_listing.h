@@ -1,0 +1,25 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/core/device_choice.h"
+#include "app/core/file_system_choice.h"
+#include "platform/system_roots.h"
+
+namespace velmora {
+
+struct FileSystemListing {
+  std::vector<FileSystemChoice> items;
+  // Plain words for the user when nothing could be listed; empty otherwise.
+  std::string problem;
+};
+
+// The work of choosing a drive or a disk image: finds the disk that holds the
+// drive (LocateVolume, which updates `physicalDriveName` and writes its
+// diagnostic lines to `diagnostics`), opens that disk or the image read-only
+// and lists every NTFS volume on it, each with its DRIVEPACKET.
+FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physicalDriveName,
+                                  std::ostream& diagnostics, const SystemRoots& roots = {});
+
+}  // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/core/progress_state.h"
+#include "ntfs/ntfs_drive.h"
+#include "platform/file_device.h"
+#include "search/row_store.h"
+
+namespace velmora {
+
+// What the main window keeps from one command to the next, and shares with
+// its workers. The workers run one at a time, so Drive, DeviceHandle and
+// ListView1 are used by one thread at a time; ListView1 is changed only on
+// the window thread.
+struct MainFormState {
+  std::string PhysicalDriveName;  // the disk of the drive located last ("sdb")
+  std::string ProgramFolder;      // ends with '/'
+  std::unique_ptr<FileDevice> DeviceHandle;  // the disk the last scan opened, read-only
+  CNTFSDrive Drive;                          // keeps its 1 ms pause per data run
+  RowStore ListView1;                        // the master list: every row of the last scan
+  ProgressState Progress;                    // ProgressText and AbortRequested
+};
+
+}  // namespace velmora

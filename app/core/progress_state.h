@@ -1,0 +1,35 @@
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <string>
+
+namespace velmora {
+
+// The progress display's text while the MFT is being loaded.
+inline constexpr const char* kPreparingText = "  Preparing to restore deleted data, it may take several minutes ...";
+
+// What the running jobs share with the window's progress display: the one
+// line to show (empty hides the bar) under its lock, and the scan's stop flag.
+class ProgressState {
+ public:
+  void SetText(std::string text) {
+    std::lock_guard lock(lock_);
+    text_ = std::move(text);
+  }
+  std::string Text() const {
+    std::lock_guard lock(lock_);
+    return text_;
+  }
+
+  void RequestAbort() { abortRequested_.store(true); }
+  void ClearAbort() { abortRequested_.store(false); }
+  bool AbortRequested() const { return abortRequested_.load(); }
+  const std::atomic<bool>& AbortFlag() const { return abortRequested_; }
+
+ private:
+  mutable std::mutex lock_;
+  std::string text_;
+  std::atomic<bool> abortRequested_{false};
+};
+
+}  // namespace velmora

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "app/core/main_form_state.h"
+#include "app/core/worker_component.h"
+#include "app/core/worker_controls.h"
+
+namespace velmora {
+
+// The recovery worker's pass ("Restoring selected files in the selected
+// directory"): writes every ticked row's file into the output folder through
+// the volume that the last scan mounted, then tells how many files were
+// written and how many failed. Files are only ever created new; a name that
+// is taken gets " (2)", " (3)", ... before its extension.
+class RecoveryJob {
+ public:
+  RecoveryJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}
+
+  // IdThreadComponent2Run.
+  void Run(WorkerComponent& component);
+
+ private:
+  struct Tally {
+    std::size_t written = 0;
+    std::size_t failed = 0;
+    std::string firstFailure;
+  };
+
+  // False when the window closed meanwhile.
+  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder, Tally& tally);
+  static std::string Summary(const Tally& tally);
+
+  MainFormState& state_;
+  WorkerControls& controls_;
+};
+
+}  // namespace velmora

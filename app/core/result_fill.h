@@ -1,0 +1,15 @@
+#pragma once
+#include <string_view>
+
+#include "app/core/worker_controls.h"
+#include "search/row_store.h"
+
+namespace velmora {
+
+// FillResultList: appends to the result list every row of the master list
+// whose name matches `fragment`, in the master list's order, and counts them
+// in the status bar. It does not empty the result list first. Runs on a
+// worker; false when the window closed meanwhile.
+bool FillResultList(const RowStore& master, std::string_view fragment, WorkerControls& controls);
+
+}  // namespace velmora

@@ -1,0 +1,92 @@
+#include "app/core/scan_job.h"
+
+#include "app/core/result_fill.h"
+#include "platform/result_text.h"
+#include "sources/volume_source.h"
+
+namespace velmora {
+
+void ScanJob::Run(WorkerComponent& component) {
+  if (!controls_.ChangeMasterList([](RowStore& master) { master.Clear(); }) ||
+      !controls_.SetResultListEnabled(false)) {
+    component.Terminate();
+    return;
+  }
+  state_.Progress.ClearAbort();
+  const bool windowOpen = ScanVolume();
+  component.Terminate();
+  if (!windowOpen) return;
+  std::string fragment;
+  if (!controls_.ReadSearchText(fragment) || !FillResultList(state_.ListView1, fragment, controls_)) return;
+  controls_.SetPanelAllFile("List of the files done.");
+  controls_.SetResultListEnabled(true);
+}
+
+bool ScanJob::ScanVolume() {
+  // The disk an earlier scan left open is of no more use.
+  state_.Drive.AttachDevice(nullptr);
+  state_.DeviceHandle.reset();
+
+  std::optional<FileSystemChoice> choice;
+  if (!controls_.ReadSelectedFileSystem(choice)) return false;
+  if (!choice) return controls_.ShowStatusMessage("Choose a file system in step 2 first.");
+
+  state_.Progress.SetText(kPreparingText);
+  const VolumeOpenResult opened =
+      OpenVolume(choice->diskPath, choice->packet.StartSector, state_.DeviceHandle, state_.Drive);
+  if (!opened.Ok()) {
+    state_.Progress.SetText("");
+    return controls_.ShowStatusMessage(opened.Explain(choice->diskPath));
+  }
+  return Walk(choice->diskPath);
+}
+
+bool ScanJob::Walk(const std::string& diskPath) {
+  ScanCallbacks callbacks;
+  callbacks.onProgressText = [this](const std::string& name) {
+    state_.Progress.SetText(name);
+    if (pacing_.Due(found_.Size() - handedOver_)) HandOverRows();
+  };
+  callbacks.onDeletedCount = [this](std::uint64_t deletedBefore) { OnRow(deletedBefore); };
+  callbacks.abortRequested = &state_.Progress.AbortFlag();
+
+  const ScanOutcome outcome = VolumeScan(state_.Drive, found_).Run(callbacks);
+  state_.Progress.SetText("");
+  if (!HandOverRows()) return false;
+
+  std::string message;
+  if (outcome.code != ERROR_SUCCESS) {
+    // The volume stays mounted: the files listed so far can still be restored.
+    message = "The scan of " + diskPath + " stopped early: " + DescribeResult(outcome.code) +
+              ". The files found until then are listed.";
+  }
+  if (outcome.skippedRecords > 0) {
+    if (!message.empty()) message += ' ';
+    message += std::to_string(outcome.skippedRecords) + " damaged MFT records were passed over.";
+  }
+  return message.empty() || controls_.ShowStatusMessage(message);
+}
+
+void ScanJob::OnRow(std::uint64_t deletedBefore) {
+  deletedBefore_ = deletedBefore;
+  if (pacing_.Due(found_.Size() - handedOver_)) HandOverRows();
+}
+
+bool ScanJob::HandOverRows() {
+  if (windowGone_) return false;
+  const std::size_t end = found_.Size();
+  if (end == handedOver_) return true;
+  const std::size_t begin = handedOver_;
+  windowGone_ = !controls_.ChangeMasterListAndPanels(
+      [this, begin, end](RowStore& master) { copier_.Copy(found_, begin, end, master); }, "Found deleted file: ",
+      std::to_string(deletedBefore_));
+  if (windowGone_) {
+    state_.Progress.RequestAbort();
+    return false;
+  }
+  handedOver_ = end;
+  pacing_.HandedOver();
+  return true;
+}
+
+}  // namespace velmora

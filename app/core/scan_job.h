@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/core/hand_over_pacing.h"
+#include "app/core/main_form_state.h"
+#include "app/core/row_copier.h"
+#include "app/core/worker_component.h"
+#include "app/core/worker_controls.h"
+#include "search/volume_scan.h"
+
+namespace velmora {
+
+// The scan worker's pass ("Making system list"): opens the chosen volume,
+// walks its MFT into the master list, then fills the result list from it.
+// What goes wrong is said in plain words in the status bar.
+class ScanJob {
+ public:
+  ScanJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}
+
+  // IdThreadComponent1Run.
+  void Run(WorkerComponent& component);
+
+ private:
+  // False when the window closed meanwhile.
+  bool ScanVolume();
+  bool Walk(const std::string& diskPath);
+  // Hands the rows found since the last hand-over to the master list.
+  bool HandOverRows();
+  void OnRow(std::uint64_t deletedBefore);
+
+  MainFormState& state_;
+  WorkerControls& controls_;
+  RowStore found_;  // the walk's own rows, copied to the master list batch by batch
+  RowCopier copier_;
+  HandOverPacing pacing_;
+  std::size_t handedOver_ = 0;
+  std::uint64_t deletedBefore_ = 0;
+  bool windowGone_ = false;
+};
+
+}  // namespace velmora

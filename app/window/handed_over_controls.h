@@ -1,0 +1,53 @@
+#pragma once
+#include <vector>
+
+#include <QString>
+
+#include "app/core/file_system_choice.h"
+#include "app/core/worker_controls.h"
+#include "app/window/main_form_layout.h"
+#include "app/window/result_list_model.h"
+#include "app/window/window_hand_over.h"
+
+namespace velmora {
+
+// The main window's controls as the workers reach them: every read and change
+// is handed over to the window thread, and the worker waits for it.
+class HandedOverControls final : public WorkerControls {
+ public:
+  // What of the window the workers may reach; it all lives as long as the
+  // window.
+  struct Window {
+    WindowHandOver& handOver;
+    const MainFormControls& controls;
+    ResultListModel& resultList;
+    RowStore& master;
+    const std::vector<FileSystemChoice>& fileSystems;
+    const QString& outputFolder;  // the caption of DelDirPath
+  };
+
+  explicit HandedOverControls(Window window) : w_(window) {}
+
+  bool ReadSelectedFileSystem(std::optional<FileSystemChoice>& choice) override;
+  bool ReadSearchText(std::string& fragment) override;
+  bool ReadTickedRows(std::vector<std::size_t>& masterIndexes) override;
+  bool ReadOutputFolder(std::string& folder) override;
+  bool ChangeMasterList(const std::function<void(RowStore& master)>& change) override;
+  bool ChangeMasterListAndPanels(const std::function<void(RowStore& master)>& change, const std::string& panel0,
+                                 const std::string& panel1) override;
+  bool ClearResultList() override;
+  bool AppendResultRows(const std::vector<std::size_t>& masterIndexes) override;
+  bool SetResultListEnabled(bool enabled) override;
+  bool SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
+  bool SetPanelAllFile(const std::string& caption) override;
+  bool ShowStatusMessage(const std::string& message) override;
+
+ private:
+  // The parts run on the window thread, inside a hand-over.
+  void ChangeMasterNow(const std::function<void(RowStore& master)>& change);
+  void ShowPanelsNow(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1);
+
+  Window w_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#include "app/window/help_form.h"
+
+#include <string>
+
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/core/rtf_document.h"
+#include "app/core/text_file.h"
+#include "app/window/font_choice.h"
+#include "app/window/rtf_text_document.h"
+
+namespace velmora {
+
+TFormHelpF::TFormHelpF(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), mainWindow_(mainWindow), richEditHelp_(new QTextEdit(this)) {
+  setObjectName(QStringLiteral("FormHelpF"));
+  setWindowTitle(QStringLiteral(" Velmora HELP"));
+  setFont(TahomaFont(11));
+  resize(kClientWidth, kClientHeight);
+
+  richEditHelp_->setObjectName(QStringLiteral("RichEditHelp"));
+  richEditHelp_->setReadOnly(true);
+  richEditHelp_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  richEditHelp_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  richEditHelp_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  richEditHelp_->setLineWrapMode(QTextEdit::WidgetWidth);
+  richEditHelp_->setFont(TahomaFont(11));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  layout->addWidget(richEditHelp_);
+}
+
+bool TFormHelpF::LoadDocument(const QString& path, QString& error) {
+  std::string message;
+  const auto text = ReadTextFile(path.toStdString(), message);
+  if (!text) {
+    error = QString::fromStdString(message);
+    return false;
+  }
+  FillTextDocument(ParseRtf(*text), TahomaFont(11), *richEditHelp_->document());
+  richEditHelp_->moveCursor(QTextCursor::Start);
+  return true;
+}
+
+void TFormHelpF::ShowOverMainWindow() {
+  if (!placed_) {
+    move(mainWindow_->frameGeometry().center() - rect().center());
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace velmora

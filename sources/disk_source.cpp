@@ -1,0 +1,42 @@
+#include "sources/disk_source.h"
+
+#include <system_error>
+
+#include "devices/volume_location.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "sdb1" as it is; a path by the name of the node it leads to.
+std::string DeviceNameOf(std::string_view drive) {
+  if (drive.find('/') == std::string_view::npos) return std::string(drive);
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(fs::path(drive), error);
+  return (error ? fs::path(drive) : resolved).filename().string();
+}
+
+}  // namespace
+
+std::optional<DiskSource> ImageSource(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  return DiskSource{path.string(), path.string(), true};
+}
+
+std::optional<DiskSource> DriveSource(std::string_view drive, std::string& physicalDriveName,
+                                      std::ostream& diagnostics, const SystemRoots& roots) {
+  LocateVolume(DeviceNameOf(drive), physicalDriveName, diagnostics, roots.sysfs);
+  if (physicalDriveName.empty()) return std::nullopt;
+  return DiskSource{physicalDriveName, (roots.dev / physicalDriveName).string(), false};
+}
+
+std::optional<DiskSource> ResolveSource(std::string_view source, std::string& physicalDriveName,
+                                        std::ostream& diagnostics, const SystemRoots& roots) {
+  if (auto image = ImageSource(fs::path(source))) return image;
+  return DriveSource(source, physicalDriveName, diagnostics, roots);
+}
+
+}  // namespace velmora

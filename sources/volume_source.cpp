@@ -1,0 +1,56 @@
+#include "sources/volume_source.h"
+
+#include <unistd.h>
+
+#include "platform/result_text.h"
+
+namespace velmora {
+
+namespace {
+constexpr std::uint32_t kSectorSize = 512;
+}
+
+VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
+                            std::unique_ptr<FileDevice>& device, CNTFSDrive& drive) {
+  VolumeOpenResult result;
+  drive.AttachDevice(nullptr);
+  device.reset();
+  result.code = FileDevice::Open(source, device);
+  if (!result.Ok()) return result;
+  drive.AttachDevice(device.get());
+  drive.SetVolumeStart(startSector, kSectorSize);
+  result.stage = VolumeStage::kMount;
+  result.code = drive.Mount();
+  if (!result.Ok()) {
+    drive.AttachDevice(nullptr);
+    device.reset();
+  }
+  return result;
+}
+
+std::string VolumeOpenResult::Explain(const std::string& source) const {
+  if (stage == VolumeStage::kOpen) {
+    switch (code) {
+      case ERROR_ACCESS_DENIED:
+        if (::geteuid() == 0) return "Cannot open " + source + ": the system refuses access to it, even as root.";
+        return "Cannot open " + source + ": permission denied. Run as root (sudo), or work on a disk image.";
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+        return "Cannot open " + source + ": no such file or device.";
+      default:
+        return "Cannot open " + source + ": " + DescribeResult(code) + ".";
+    }
+  }
+  switch (code) {
+    case ERROR_INVALID_DRIVE:
+      return source + " holds no NTFS volume at that place (its boot sector does not say NTFS).";
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_BAD_DEVICE:
+    case ERROR_FILE_CORRUPT:
+      return "The NTFS volume on " + source + " is damaged: " + DescribeResult(code) + ".";
+    default:
+      return "Cannot read the NTFS volume on " + source + ": " + DescribeResult(code) + ".";
+  }
+}
+
+}  // namespace velmora

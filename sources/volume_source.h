@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ntfs/ntfs_drive.h"
+#include "platform/file_device.h"
+
+namespace velmora {
+
+// Where opening a volume failed.
+enum class VolumeStage { kOpen, kMount };
+
+struct VolumeOpenResult {
+  ResultCode code = ERROR_SUCCESS;
+  VolumeStage stage = VolumeStage::kOpen;
+
+  bool Ok() const { return code == ERROR_SUCCESS; }
+  // Plain words for the user, naming `source`.
+  std::string Explain(const std::string& source) const;
+};
+
+// Opens `source` (a block device or an image file) read-only, attaches it to
+// `drive` and mounts the NTFS volume that starts at `startSector` (512-byte
+// sectors). On failure `device` is released.
+VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
+                            std::unique_ptr<FileDevice>& device, CNTFSDrive& drive);
+
+}  // namespace velmora
