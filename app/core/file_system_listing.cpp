@@ -4,12 +4,15 @@
 
 #include "devices/partition_scan.h"
 #include "devices/volume_location.h"
+#include "ntfs/volume_label.h"
 #include "platform/file_device.h"
 #include "sources/volume_source.h"
 
 namespace velmora {
 
 namespace {
+
+constexpr std::uint64_t kSectorBytes = 512;
 
 // The disk that holds the drive, located anew: a drive whose disk cannot be
 // told gives nothing, never the disk of an earlier choice.
@@ -35,7 +38,10 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
     listing.problem = VolumeOpenResult{code, VolumeStage::kOpen}.Explain(diskPath);
     return listing;
   }
-  for (DRIVEPACKET& packet : ScanPartitions(*disk)) listing.items.push_back({std::move(packet), diskPath});
+  for (DRIVEPACKET& packet : ScanPartitions(*disk)) {
+    std::string label = ReadVolumeLabel(*disk, packet.StartSector * kSectorBytes);
+    listing.items.push_back({std::move(packet), diskPath, std::move(label)});
+  }
   if (listing.items.empty()) listing.problem = "No NTFS file system found on " + diskPath + ".";
   return listing;
 }

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -50,6 +52,14 @@ class TFormMainF : public QWidget {
   const WorkerComponent& IdThreadComponent2() const { return *idThreadComponent2_; }
   const WorkerComponent& IdThreadComponent3() const { return *idThreadComponent3_; }
 
+  // The smallest size, without the frame, at which every step is whole and
+  // the list shows a few rows.
+  QSize StepsMinimumSize() const;
+  // Sizes and places the window on a screen's work area (`available`), with
+  // the window system's `frame` around it: it never reaches past the work
+  // area, and on a screen too small for the steps its content scrolls.
+  void FitOnScreen(const QRect& available, const QMargins& frame);
+
   QString ReadSetting(const QString& key) const;
   // False, after the error box, when the settings file cannot be written.
   bool WriteSetting(const QString& key, const QString& value);
@@ -61,6 +71,7 @@ class TFormMainF : public QWidget {
   void ToolButton1Click();
   void SpeedButton1Click();
   void ComboBoxDevicesChange(int index);
+  void ComboBox1Change(int index);
   void SpeedButton3Click();
   void SpeedButton5Click();
   void DelDirPathClick();
@@ -87,6 +98,12 @@ class TFormMainF : public QWidget {
   void FillDriveList(const std::vector<DeviceChoice>& drives);
   int AddDiskImage(const QString& path);
   void ListFileSystemsOf(const DeviceChoice& device);
+  void ClearFileSystems();
+  // The list, its counts and the open volume belong to the file system they
+  // were made from: when the choice in step 1 or 2 changes, they go.
+  void ForgetList();
+  void ShowFailureReportLater(const QString& report);
+  void OnRowTickChanged(bool checked);
   bool ConfirmOutputOnSource(const QString& folder);
   void UpdateCommandStates();
   void ShowStatusMessage(const QString& message);
