@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include <QApplication>
-#include <QScreen>
 
 #include "app/window/lavender_style.h"
 #include "app/window/main_form.h"
@@ -17,11 +16,6 @@ constexpr const char* kUsage =
     "Each IMAGE (a disk or volume image file) is put into the drive list.\n"
     "Reading a real disk needs root: sudo velmora\n";
 
-void CentreOnScreen(QWidget& window) {
-  if (const QScreen* screen = window.screen()) {
-    window.move(screen->availableGeometry().center() - window.rect().center());
-  }
-}
 
 // Answers --help and --version without a display; true when it did.
 bool AnsweredWithoutWindow(int argc, char* argv[]) {
@@ -48,7 +42,7 @@ int main(int argc, char* argv[]) {
     const QStringList images = QApplication::arguments().mid(1);
     velmora::ApplyLavenderClassico(application);
     velmora::TFormMainF form(velmora::MainFormSetup::ForProgram(QApplication::applicationFilePath(), images));
-    CentreOnScreen(form);
+    form.PlaceOnItsScreen();
     form.show();
     QApplication::exec();
     return 0;

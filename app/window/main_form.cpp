@@ -12,13 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include "app/core/file_system_listing.h"
 #include "app/core/name_search_job.h"
@@ -98,6 +101,36 @@ TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent)
 QSize TFormMainF::StepsMinimumSize() const {
   const QSize content = ui_.Content->minimumSizeHint().expandedTo(ui_.Content->minimumSize());
   return {content.width(), content.height() + ui_.StatusBar1->sizeHint().height()};
+}
+
+void TFormMainF::PlaceOnItsScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  // Until the window system has framed the window, room for a title bar and
+  // borders is kept.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  placedFrame_ = QMargins(border, title + border, border, border);
+  const QMargins known = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  if (isVisible() && !known.isNull()) placedFrame_ = known;
+  FitOnScreen(shown->availableGeometry(), placedFrame_);
+  placed_ = true;
+}
+
+bool TFormMainF::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // The first move or resize after the window system has framed the window:
+  // fit it again with the frame it really has.
+  const auto type = event->type();
+  if (placed_ && !frameKnown_ && isVisible() && windowHandle() != nullptr &&
+      (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose)) {
+    const QMargins frame = windowHandle()->frameMargins();
+    if (!frame.isNull()) {
+      frameKnown_ = true;
+      if (frame != placedFrame_) PlaceOnItsScreen();
+    }
+  }
+  return handled;
 }
 
 void TFormMainF::FitOnScreen(const QRect& available, const QMargins& frame) {

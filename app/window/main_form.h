@@ -59,6 +59,11 @@ class TFormMainF : public QWidget {
   // the window system's `frame` around it: it never reaches past the work
   // area, and on a screen too small for the steps its content scrolls.
   void FitOnScreen(const QRect& available, const QMargins& frame);
+  // FitOnScreen on the work area of the window's own screen, with the frame
+  // the window system draws (an allowance for it until the window is shown);
+  // once shown and framed, the window is fitted again if its frame reaches
+  // past the work area.
+  void PlaceOnItsScreen();
 
   QString ReadSetting(const QString& key) const;
   // False, after the error box, when the settings file cannot be written.
@@ -84,6 +89,7 @@ class TFormMainF : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void IdThreadComponent1Run(WorkerComponent& sender);
@@ -128,6 +134,11 @@ class TFormMainF : public QWidget {
   WindowHandOver* handOver_ = nullptr;
   std::unique_ptr<HandedOverControls> workerControls_;
   bool workersStopped_ = false;
+  // Placement on the screen: whether PlaceOnItsScreen has run, the frame it
+  // allowed for, and whether the window system's own frame is known.
+  bool placed_ = false;
+  QMargins placedFrame_;
+  bool frameKnown_ = false;
   // Last, so that they are stopped before anything they use goes away.
   std::unique_ptr<WorkerComponent> idThreadComponent1_;  // scan
   std::unique_ptr<WorkerComponent> idThreadComponent2_;  // recovery

@@ -21,6 +21,7 @@
 #include "app/core/result_list.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
+#include "app/window/result_row_delegate.h"
 #include "app/window/special_progress_bar.h"
 
 namespace velmora {
@@ -220,6 +221,7 @@ void BuildResultList(QFrame* band, MainFormControls& c) {
   list->header()->setSortIndicatorShown(false);
   list->header()->setStretchLastSection(true);
   list->setMinimumHeight(kListMinimumHeight);
+  list->setItemDelegate(new ResultRowDelegate(list));
 
   c.CheckBox1 = Named(new QCheckBox(QStringLiteral("Check All"), list->header()->viewport()), "CheckBox1");
   c.CheckBox1->setFixedSize(std::max(63, c.CheckBox1->sizeHint().width()), 17);

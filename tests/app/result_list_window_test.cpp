@@ -4,9 +4,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 
+#include "app/window/lavender_style.h"
 #include "app/window/result_list_model.h"
 #include "fixture_volume.h"
 #include "platform/utf16.h"
@@ -67,6 +70,8 @@ class ResultListWindowTest : public QObject {
   void sizeColumnSortsByNumber();
   void enterInTheSearchBoxSearches();
   void longTextsHaveTheirWholeTextAsTooltip();
+  void tickBoxesFitTheirRows_data();
+  void tickBoxesFitTheirRows();
 
  private:
   std::unique_ptr<WindowHarness> h_;
@@ -203,6 +208,32 @@ void ResultListWindowTest::longTextsHaveTheirWholeTextAsTooltip() {
                                      [](const QString& name) { return name.startsWith(QStringLiteral("long_name_")); });
   QVERIFY(longName != scanOrder_.end());
   QCOMPARE(model->index(static_cast<int>(longName - scanOrder_.begin()), 1).data(Qt::ToolTipRole).toString(), *longName);
+}
+
+void ResultListWindowTest::tickBoxesFitTheirRows_data() {
+  QTest::addColumn<bool>("styled");
+  QTest::newRow("plain style") << false;
+  QTest::newRow("Lavender Classico") << true;
+}
+
+void ResultListWindowTest::tickBoxesFitTheirRows() {
+  QFETCH(bool, styled);
+  qApp->setStyleSheet(styled ? LavenderClassicoStyleSheet() : QString());
+  QTreeView* list = h_->Ui().ListView2;
+  QApplication::processEvents();
+  for (int row : {0, 1, 5}) {
+    const QModelIndex tick = list->model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualRect(tick);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = Qt::Checked;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    // The whole box, with a pixel free above and below it.
+    QVERIFY2(option.rect.adjusted(0, 1, 0, -1).contains(box),
+             qPrintable(QStringLiteral("row %1: box %2 px high in a row of %3 px").arg(row).arg(box.height()).arg(option.rect.height())));
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace velmora::testing
