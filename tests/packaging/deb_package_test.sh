@@ -37,6 +37,9 @@ usr=$scratch/root/usr
 grep -q '>/usr/bin/velmora-pkexec<' "$usr/share/polkit-1/actions/org.velmora.pkexec.velmora.policy" ||
   fail "polkit action does not name /usr/bin/velmora-pkexec"
 [ -f "$usr/share/velmora/docs/help.rtf" ] || fail "no guides in /usr/share/velmora/docs"
+# The metadata with the desktop entry it launches, as a software centre reads them.
+appstreamcli validate-tree --no-net "$scratch/root" > "$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log"; fail "AppStream tree does not validate"; }
 for program in velmora velmora-cli; do
   file "$usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
