@@ -2,7 +2,7 @@
 // Decoding of LZNT1, the format NTFS stores a compressed compression unit in.
 #include <cstddef>
 
-#include "ntfs/byte_reader.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 
