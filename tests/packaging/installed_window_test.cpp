@@ -1,7 +1,9 @@
-// The installed window as it starts from its bin folder: installed_window_test.sh
-// copies this test into the bin folder of a scratch installation and makes that
-// folder read-only. The window must find its guides in the shared data folder
-// and keep its settings in the user's configuration folder.
+// The window as it starts from a program folder that its user may not write:
+// installed_window_test.sh copies this test beside the installed velmora
+// (guides in ../share/velmora/docs) and into a read-only portable copy (guides
+// in docs beside it), and runs it in both as a user who is not root. The
+// window must find its guides and keep its settings in the user's
+// configuration folder.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,12 +33,7 @@ class InstalledWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(!QDir(ProgramFolder() + QStringLiteral("docs")).exists(), "run from an installed bin folder");
-    QVERIFY(QFile::exists(ProgramFolder() + QStringLiteral("../share/velmora/docs/help.rtf")));
-  }
-
-  void guidesComeFromTheSharedDataFolder() {
+  void guidesAreFound() {
     const auto prompts = std::make_shared<RecordingPrompts>();
     const auto window = StartWindow(prompts);
     window->Controls().ToolButton3->click();
