@@ -56,6 +56,7 @@ std::optional<NonResidentHeader> ReadNonResidentHeader(const AttributeView& attr
   header.allocatedSize = *ReadU64(b, layout::kAllocatedSize);
   header.realSize = *ReadU64(b, layout::kRealSize);
   header.initializedSize = *ReadU64(b, layout::kInitializedSize);
+  header.compressionUnit = *ReadU8(b, layout::kCompressionUnit);
   const std::size_t runListOffset = *ReadU16(b, layout::kRunListOffset);
   if (runListOffset > b.size()) return std::nullopt;
   header.runList = b.subspan(runListOffset);

@@ -22,6 +22,7 @@ struct NonResidentHeader {
   std::uint64_t allocatedSize = 0;
   std::uint64_t realSize = 0;
   std::uint64_t initializedSize = 0;
+  std::uint8_t compressionUnit = 0;  // log2 of the clusters per compression unit; 0: not compressed
   ByteSpan runList;  // from the run-list offset to the end of the attribute
 };
 

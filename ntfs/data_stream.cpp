@@ -1,5 +1,7 @@
 #include "ntfs/data_stream.h"
 
+#include "ntfs/layout.h"
+
 namespace velmora {
 
 const DataExtent* DataStream::FirstExtent() const {
@@ -8,6 +10,15 @@ const DataExtent* DataStream::FirstExtent() const {
   }
   return nullptr;
 }
+
+std::uint16_t DataStream::Flags() const {
+  const DataExtent* first = FirstExtent();
+  return first == nullptr ? 0 : first->flags;
+}
+
+bool DataStream::IsCompressed() const { return (Flags() & ntfs_layout::attribute::kFlagCompressed) != 0; }
+
+bool DataStream::IsEncrypted() const { return (Flags() & ntfs_layout::attribute::kFlagEncrypted) != 0; }
 
 std::uint64_t DataStream::Size() const {
   const DataExtent* first = FirstExtent();

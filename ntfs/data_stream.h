@@ -30,6 +30,7 @@ struct DataExtent {
   std::uint64_t allocatedSize = 0;
   std::uint64_t realSize = 0;
   std::uint64_t initializedSize = 0;
+  std::uint8_t compressionUnit = 0;  // log2 of the clusters per compression unit; 0: not compressed
   std::vector<std::byte> runList;
 };
 
@@ -42,6 +43,11 @@ struct DataStream {
   std::uint64_t Size() const;
   // The extent that starts the stream (resident, or first VCN 0), if present.
   const DataExtent* FirstExtent() const;
+  // The attribute flags of the first extent (ntfs_layout::attribute::kFlag*),
+  // which hold for the whole stream; 0 without it.
+  std::uint16_t Flags() const;
+  bool IsCompressed() const;
+  bool IsEncrypted() const;
 };
 
 }  // namespace velmora

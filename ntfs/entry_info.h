@@ -23,6 +23,10 @@ struct ENTRYINFO {
 
   // Real size of the unnamed data stream in bytes; 0 without one.
   std::uint64_t DataSize = 0;
+  // The attribute flags of the unnamed data stream's $DATA (0x0001
+  // compressed, 0x4000 encrypted, 0x8000 sparse); 0 without one. Unlike the
+  // $FILE_NAME flags, they are what the reader goes by.
+  std::uint16_t DataFlags = 0;
   // The $FILE_NAME's parent folder: entry number in the low 48 bits,
   // sequence number above.
   std::uint64_t ParentReference = 0;

@@ -47,6 +47,7 @@ inline constexpr std::size_t kResidentHeaderSize = 0x18;
 inline constexpr std::size_t kFirstVcn = 0x10;        // u64
 inline constexpr std::size_t kLastVcn = 0x18;         // u64
 inline constexpr std::size_t kRunListOffset = 0x20;   // u16
+inline constexpr std::size_t kCompressionUnit = 0x22; // u8: log2 of the clusters per compression unit
 inline constexpr std::size_t kAllocatedSize = 0x28;   // u64
 inline constexpr std::size_t kRealSize = 0x30;        // u64
 inline constexpr std::size_t kInitializedSize = 0x38; // u64
@@ -55,6 +56,28 @@ inline constexpr std::uint16_t kFlagCompressed = 0x0001;
 inline constexpr std::uint16_t kFlagEncrypted = 0x4000;
 inline constexpr std::uint16_t kFlagSparse = 0x8000;
 }  // namespace attribute
+
+// LZNT1, the format of a compressed compression unit: a sequence of chunks,
+// each a u16 header and its data, each chunk decoding to at most kChunkBytes.
+// A header of 0 ends the unit early.
+namespace lznt1 {
+inline constexpr std::size_t kChunkHeaderSize = 2;
+inline constexpr std::size_t kChunkBytes = 4096;
+inline constexpr std::uint16_t kHeaderSizeMask = 0x0FFF;    // data bytes after the header, minus 1
+inline constexpr std::uint16_t kHeaderSignatureMask = 0x7000;
+inline constexpr std::uint16_t kHeaderSignature = 0x3000;
+inline constexpr std::uint16_t kHeaderCompressed = 0x8000;  // clear: the data is stored as it is
+// In a compressed chunk, a flag byte leads each group of up to 8 tokens; bit i
+// (lowest first) set makes token i a u16 back-reference, clear a literal byte.
+inline constexpr std::size_t kTokensPerFlagByte = 8;
+inline constexpr std::size_t kBackReferenceSize = 2;
+// A back-reference holds (displacement - 1) in its top bits and (length -
+// kMinimumMatch) in the rest. The displacement takes as many bits as
+// (position in the chunk - 1) needs, at least kMinimumDisplacementBits.
+inline constexpr unsigned kMinimumDisplacementBits = 4;
+inline constexpr unsigned kBackReferenceBits = 16;
+inline constexpr std::size_t kMinimumMatch = 3;
+}  // namespace lznt1
 
 namespace attribute_type {
 inline constexpr std::uint32_t kStandardInformation = 0x10;

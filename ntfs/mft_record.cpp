@@ -125,6 +125,7 @@ DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValue
     extent.allocatedSize = header->allocatedSize;
     extent.realSize = header->realSize;
     extent.initializedSize = header->initializedSize;
+    extent.compressionUnit = header->compressionUnit;
     if (keepValues) extent.runList.assign(header->runList.begin(), header->runList.end());
   }
   return extent;

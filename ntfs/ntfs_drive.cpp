@@ -264,10 +264,12 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   // The size comes from the stream's first extent, which may lie in an extension record.
   const DataStream* unnamed = record.UnnamedStream();
   std::uint64_t dataSize = unnamed != nullptr && unnamed->FirstExtent() != nullptr ? unnamed->Size() : 0;
+  std::uint16_t dataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
   if (dataSize == 0 && record.AttributeList()) {
     DataStream data;
     CollectStream(record, index, {}, false, FetchFromTable(), data);
     dataSize = data.Size();
+    dataFlags = data.Flags();
   }
   // A file with many attributes can have its names in extension records.
   VisitExtensions(record, index, layout::attribute_type::kFileName, {}, false, FetchFromTable(),
@@ -287,6 +289,7 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   info.Clusters = std::max<std::uint64_t>(1, *ReadU64(fileName, fn::kAllocatedSize) / clusterSize_);
   info.Deleted = record.InUse() ? 0 : 1;
   info.DataSize = dataSize;
+  info.DataFlags = dataFlags;
   info.ParentReference = *ReadU64(fileName, fn::kParentReference);
   info.SequenceNumber = record.SequenceNumber();
   info.RecordFlags = record.Flags();

@@ -5,6 +5,7 @@
 #include <new>
 #include <thread>
 
+#include "ntfs/compressed_stream_reader.h"
 #include "ntfs/layout.h"
 #include "platform/raw_device.h"
 
@@ -57,7 +58,8 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
   if (first == nullptr || first->damaged) return ERROR_FILE_CORRUPT;
   // Stored bytes of such data are not the file's contents: never hand them out as if they were.
   if (first->flags & ntfs_layout::attribute::kFlagEncrypted) return ERROR_FILE_ENCRYPTED;
-  if (first->flags & ntfs_layout::attribute::kFlagCompressed) return ERROR_COMPRESSED_FILE_NOT_SUPPORTED;
+  // Compression works on clusters: resident data is stored as it is, whatever the flag says.
+  if (stream.IsCompressed() && !first->resident) return CompressedStreamReader(geometry_).Read(stream, sink);
   if (first->resident) {
     if (stream.extents.size() != 1) return ERROR_FILE_CORRUPT;
     return first->residentValue.empty() ? ERROR_SUCCESS : sink(first->residentValue);

@@ -10,7 +10,8 @@ namespace velmora {
 
 // Reads a stream's real bytes from the device and hands them to a sink:
 // stored runs as read, sparse runs and bytes past the initialized size as
-// zeros. Compressed and encrypted data are refused, never returned as stored.
+// zeros. Compressed data is decompressed (CompressedStreamReader); encrypted
+// data is refused, never returned as stored.
 // Reads are whole clusters at cluster boundaries, in chunks of up to
 // kMaxChunkBytes, so memory stays flat whatever the stream's size.
 class StreamReader {

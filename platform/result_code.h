@@ -40,7 +40,8 @@ inline constexpr ResultCode ERROR_BUSY = 170;
 inline constexpr ResultCode ERROR_BAD_FILE_TYPE = 222;
 inline constexpr ResultCode ERROR_FILE_TOO_LARGE = 223;
 inline constexpr ResultCode ERROR_DIRECTORY = 267;
-// Data stored NTFS-compressed, which the reader returns only decompressed.
+// Data stored NTFS-compressed in a form the reader does not decompress (a
+// compression unit it does not read); never returned as stored.
 inline constexpr ResultCode ERROR_COMPRESSED_FILE_NOT_SUPPORTED = 335;
 inline constexpr ResultCode ERROR_ARITHMETIC_OVERFLOW = 534;
 inline constexpr ResultCode ERROR_OPERATION_ABORTED = 995;

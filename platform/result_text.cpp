@@ -23,7 +23,7 @@ std::string DescribeResult(ResultCode code) {
     case ERROR_NOT_SUPPORTED: return "not supported";
     case ERROR_DEV_NOT_EXIST: return "the device is gone (unplugged?)";
     case ERROR_BAD_FILE_TYPE: return "not a block device or an image file";
-    case ERROR_COMPRESSED_FILE_NOT_SUPPORTED: return "the file is NTFS-compressed, which cannot be restored yet";
+    case ERROR_COMPRESSED_FILE_NOT_SUPPORTED: return "the file is NTFS-compressed in a form that cannot be read";
     case ERROR_FILE_ENCRYPTED: return "the file is encrypted by the file system";
     case ERROR_FILE_EXISTS: return "the file exists";
     case ERROR_INVALID_PARAMETER: return "not a valid MFT record";

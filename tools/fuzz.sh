@@ -8,15 +8,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions rtf ini)
+[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions rtf ini lznt1)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
 cmake --build "$build" -j "$(nproc)"
 
 fixtures="$build/fixtures"
-for volume in ntfs-1k ntfs-4k; do
-  if [ ! -f "$fixtures/$volume/volume.img" ]; then
+for volume in ntfs-1k ntfs-4k ntfs-compressed; do
+  if [ ! -d "$fixtures/$volume" ]; then
     mkdir -p "$fixtures/$volume"
     tar xzf "tests/fixtures/$volume.tar.gz" -C "$fixtures/$volume"
   fi
@@ -26,7 +26,7 @@ if [ ! -f "$fixtures/mbr_mixed.img" ]; then
 fi
 python3 tests/fuzz/make_seeds.py "$fixtures" "$build/seeds"
 
-declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072 [rtf]=65536 [ini]=8192)
+declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072 [rtf]=65536 [ini]=8192 [lznt1]=65538)
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"

@@ -28,11 +28,7 @@ std::string SettingsFile::ReadSetting(std::string_view key) const {
 bool SettingsFile::WriteSetting(std::string_view key, std::string_view value) const {
   IniFile file = IniFile::Parse(ReadWholeText(path_));
   if (!file.SetValue(kSection, key, value)) return false;
-  const std::string text = file.Serialize();
-  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return WriteWholeFile(path_, file.Serialize(), foldersToMake_, owner_);
 }
 
 }  // namespace velmora

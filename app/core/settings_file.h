@@ -1,7 +1,11 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/core/whole_file_write.h"
 
 namespace velmora {
 
@@ -17,6 +21,11 @@ class SettingsFile {
   static constexpr std::size_t kMaxValueBytes = 1999;
 
   explicit SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // A file whose missing folders are made (outer first) when it is written,
+  // and which is handed to `owner` when given.
+  SettingsFile(std::filesystem::path path, std::vector<std::filesystem::path> foldersToMake,
+               std::optional<FileOwner> owner)
+      : path_(std::move(path)), foldersToMake_(std::move(foldersToMake)), owner_(owner) {}
 
   const std::filesystem::path& Path() const { return path_; }
 
@@ -30,6 +39,8 @@ class SettingsFile {
 
  private:
   std::filesystem::path path_;
+  std::vector<std::filesystem::path> foldersToMake_;
+  std::optional<FileOwner> owner_;
 };
 
 }  // namespace velmora

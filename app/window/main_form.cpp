@@ -66,7 +66,9 @@ QString WithoutMnemonics(QString text) { return text.replace(QLatin1Char('&'), Q
 }  // namespace
 
 TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent)
-    : QWidget(parent), setup_(std::move(setup)), settings_(setup_.settingsPath.toStdString()) {
+    : QWidget(parent),
+      setup_(std::move(setup)),
+      settings_(setup_.settingsPath.toStdString(), setup_.settingsFoldersToMake, setup_.settingsOwner) {
   setObjectName(QStringLiteral("FormMainF"));
   setFont(TahomaFont(11));
   resize(kClientWidth, kClientHeight);
@@ -232,7 +234,8 @@ void TFormMainF::DelDirPathClick() {
 
 void TFormMainF::ShowGuide(const QString& relativePath) {
   QString error;
-  if (!formHelpF_->LoadDocument(QString::fromStdString(state_.ProgramFolder) + relativePath, error)) {
+  const QString base = setup_.guideBase.isEmpty() ? QString::fromStdString(state_.ProgramFolder) : setup_.guideBase;
+  if (!formHelpF_->LoadDocument(base + relativePath, error)) {
     setup_.prompts->ShowError(this, error);
     return;
   }

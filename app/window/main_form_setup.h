@@ -2,10 +2,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "app/core/whole_file_write.h"
 #include "app/window/user_prompts.h"
 #include "platform/file_device.h"
 #include "platform/system_roots.h"
@@ -15,10 +18,18 @@ namespace velmora {
 // What the main window is given when it is made: where it lies, what it was
 // started with, and the dialogs it asks through. Tests give their own.
 struct MainFormSetup {
-  // The program's folder, where the guide documents lie ("docs/help.rtf").
+  // The program's folder.
   QString programFolder;
-  // The settings file, "Velmora.ini" beside the program.
+  // The folder that holds the guide documents' folder ("docs/help.rtf"): the
+  // program's folder, or the shared data folder once installed. Empty: the
+  // program's folder.
+  QString guideBase;
+  // The settings file, "Velmora.ini": beside the program, or in the user's
+  // configuration folder, whose missing folders are then made when it is
+  // written, and handed to `settingsOwner` when root runs for that user.
   QString settingsPath;
+  std::vector<std::filesystem::path> settingsFoldersToMake;
+  std::optional<FileOwner> settingsOwner;
   // Disk images named on the command line: each becomes an item of the drive list.
   QStringList diskImages;
   std::shared_ptr<UserPrompts> prompts;
@@ -26,7 +37,7 @@ struct MainFormSetup {
   // Whether writing into a folder could overwrite the disk being read.
   std::function<bool(const std::filesystem::path& folder, const FileDevice& source)> outputLiesOnSource;
 
-  // The setup of the program as started: beside its own program file.
+  // The setup of the program as started from its own program file.
   static MainFormSetup ForProgram(const QString& programFilePath, const QStringList& diskImages);
 };
 

@@ -4,8 +4,9 @@
 usage: make_seeds.py FIXTURE_DIR CORPUS_DIR
 
 FIXTURE_DIR holds ntfs-1k/volume.img and ntfs-4k/volume.img, and
-optionally the partitioned disks (mbr_mixed.img, gpt_esp_ntfs.img). Writes
-CORPUS_DIR/<target>/ for mft_record, mount, scan and partitions.
+optionally the partitioned disks (mbr_mixed.img, gpt_esp_ntfs.img) and the
+compressed volumes (ntfs-compressed/). Writes CORPUS_DIR/<target>/ for
+mft_record, mount, scan, partitions, rtf, ini and lznt1.
 """
 import os
 import struct
@@ -112,9 +113,31 @@ def text_seeds(corpus):
     write(ini, "empty-value", b"[Settings]\nDelDirPath->Caption=\n")
 
 
+def lznt1_seeds(fixtures, corpus):
+    """The first compression unit of each file on the compressed volumes that
+    starts with one, as stored, behind the two bytes that ask for a 64 KiB output."""
+    root = os.path.join(fixtures, "ntfs-compressed")
+    if not os.path.isdir(root):
+        return
+    for volume in sorted(os.listdir(root)):
+        with open(os.path.join(root, volume, "volume.img"), "rb") as f:
+            image = f.read()
+        cluster = geometry(image)[0]
+        with open(os.path.join(root, volume, "manifest.tsv"), encoding="utf-8") as f:
+            rows = [line.rstrip("\n").split("\t") for line in f][1:]
+        for row in rows:
+            kinds, runs = row[7], row[8].split(",")
+            if not kinds.startswith("C") or runs[0].startswith("sparse"):
+                continue
+            lcn, count = (int(x) for x in runs[0].split("+"))
+            unit = image[lcn * cluster:(lcn + min(count, 15)) * cluster]
+            write(os.path.join(corpus, "lznt1"), f"{volume}-{row[1]}", b"\xff\xff" + unit)
+
+
 def main(fixtures, corpus):
     text_seeds(corpus)
     partition_seeds(fixtures, corpus)
+    lznt1_seeds(fixtures, corpus)
     for volume in ("ntfs-1k", "ntfs-4k"):
         with open(os.path.join(fixtures, volume, "volume.img"), "rb") as f:
             image = f.read()

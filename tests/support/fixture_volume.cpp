@@ -76,4 +76,18 @@ std::vector<std::byte> ExpectedData(const std::string& volume, std::uint64_t ent
   return ReadWholeFile(FixtureDir(volume) / "expected" / file);
 }
 
+std::vector<FixtureRow> ReadFixtureManifest(const std::string& fixture, const std::string& table) {
+  return ReadFixtureTable(FixtureDir(fixture) / table);
+}
+
+std::vector<std::byte> ExpectedFile(const std::string& fixture, const std::string& file) {
+  return ReadWholeFile(FixtureDir(fixture) / "expected" / file);
+}
+
+std::vector<std::byte> ExpectedDiskFile(const std::string& fixture, const std::string& image,
+                                        std::uint64_t startSector, std::uint64_t entry) {
+  const std::string stem = std::filesystem::path(image).stem().string();
+  return ExpectedFile(fixture, stem + "-" + std::to_string(startSector) + "-" + std::to_string(entry) + ".data");
+}
+
 }  // namespace velmora::testing

@@ -295,7 +295,8 @@ TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
   EXPECT_EQ(m.drive.ReadEntryData(1, data), ERROR_FILE_CORRUPT);
   EXPECT_EQ(m.drive.ReadEntryData(2, data), ERROR_FILE_CORRUPT);
   EXPECT_EQ(m.drive.ReadEntryData(3, data), ERROR_READ_FAULT);
-  // Compressed or encrypted data as stored is not the file: refused, not returned.
+  // Compressed data in units no NTFS writes (here 0) and encrypted data are
+  // refused, never returned as stored.
   EXPECT_EQ(m.drive.ReadEntryData(4, data), ERROR_COMPRESSED_FILE_NOT_SUPPORTED);
   EXPECT_EQ(m.drive.ReadEntryData(5, data), ERROR_FILE_ENCRYPTED);
   EXPECT_TRUE(data.empty());
