@@ -1,15 +1,12 @@
 #include "ntfs/mft_record.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ntfs/attribute_iterator.h"
 #include "ntfs/stream_reader.h"
 
 namespace velmora {
 
-namespace rec = ntfs_layout::record;
-namespace fn = ntfs_layout::file_name;
 namespace types = ntfs_layout::attribute_type;
 
 CMFTRecord::CMFTRecord() = default;
@@ -42,26 +39,26 @@ ResultCode CMFTRecord::Parse(ByteSpan record, bool skipData) {
 ResultCode CMFTRecord::Describe(ByteSpan record) { return ParseRecord(record, true); }
 
 ResultCode CMFTRecord::ParseRecord(ByteSpan record, bool keepValues) {
-  if (record.empty() || record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
+  if (record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
   data_.clear();
   streams_.clear();
   attributeList_.reset();
   damaged_ = false;
-  if (!HasAsciiAt(record, rec::kSignature, "FILE")) return ERROR_INVALID_PARAMETER;
   record = record.first(recordSize_);
-  inUse_ = static_cast<std::uint8_t>(*ReadU8(record, rec::kFlags) & rec::kFlagInUse);
-  flags_ = *ReadU16(record, rec::kFlags);
-  sequenceNumber_ = *ReadU16(record, rec::kSequenceNumber);
-  baseRecord_ = ReadU64(record, rec::kBaseRecord).value_or(0);
-  AttributeIterator attributes(record, *ReadU16(record, rec::kFirstAttributeOffset));
+  const auto header = ParseRecordHeader(record);
+  if (!header) return ERROR_INVALID_PARAMETER;
+  header_ = *header;
+  AttributeIterator attributes(record.first(header_.bytesInUse), header_.firstAttributeOffset);
   while (const auto attribute = attributes.Next()) {
     if (attribute->type == types::kIndexRoot || attribute->type == types::kIndexAllocation) break;
     switch (attribute->type) {
       case types::kStandardInformation:
-        if (const auto value = ResidentValue(*attribute)) TakeStandardInformation(*value);
+        if (const auto value = ResidentValue(*attribute)) standardInformation_ = ParseStandardInformation(*value);
         break;
       case types::kFileName:
-        if (const auto value = ResidentValue(*attribute)) TakeFileName(*value);
+        if (const auto value = ResidentValue(*attribute)) {
+          if (const auto name = ParseFileNameAttribute(*value)) TakeFileName(*name);
+        }
         break;
       case types::kData:
         StreamNamed(attribute->name).extents.push_back(MakeExtent(*attribute, keepValues));
@@ -78,30 +75,11 @@ ResultCode CMFTRecord::ParseRecord(ByteSpan record, bool keepValues) {
   return ERROR_SUCCESS;
 }
 
-void CMFTRecord::TakeStandardInformation(ByteSpan value) {
-  standardInformation_.fill(std::byte{0});
-  std::copy_n(value.begin(), std::min(value.size(), standardInformation_.size()), standardInformation_.begin());
-}
-
 // A record can hold several names of one file: the long name (Win32 or POSIX
 // namespace) and its DOS 8.3 form. The long name wins, whatever the order.
-void CMFTRecord::TakeFileName(ByteSpan value) {
-  const auto units = ReadU8(value, fn::kNameLength);
-  const auto nameSpace = ReadU8(value, fn::kNamespace);
-  if (!units || !nameSpace || !FitsWithin(value.size(), fn::kName, 2 * std::size_t{*units})) return;
-  if (hasFileName_) {
-    const bool haveDos = *ReadU8(fileNameValue_, fn::kNamespace) == fn::kNamespaceDos;
-    if (!haveDos || *nameSpace == fn::kNamespaceDos) return;
-  }
-  fileNameValue_.fill(std::byte{0});
-  std::copy_n(value.begin(), std::min(value.size(), fileNameValue_.size()), fileNameValue_.begin());
-  hasFileName_ = true;
-}
-
-ByteSpan CMFTRecord::FileNameUnits() const {
-  if (!hasFileName_) return {};
-  const std::size_t units = *ReadU8(fileNameValue_, fn::kNameLength);
-  return ByteSpan(fileNameValue_).subspan(fn::kName, 2 * units);
+void CMFTRecord::TakeFileName(const FileNameAttribute& name) {
+  if (fileName_ && (!fileName_->IsDosName() || name.IsDosName())) return;
+  fileName_ = name;
 }
 
 DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValues) {

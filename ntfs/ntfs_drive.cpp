@@ -5,6 +5,7 @@
 
 #include "ntfs/attribute_list.h"
 #include "ntfs/boot_sector.h"
+#include "ntfs/record_header.h"
 #include "ntfs/stream_reader.h"
 #include "ntfs/update_sequence.h"
 #include "platform/utf16.h"
@@ -154,7 +155,7 @@ void CNTFSDrive::RepairTable() {
   recordValid_.assign(EntryCount(), 0);
   for (std::uint64_t index = 0; index < recordValid_.size(); ++index) {
     const MutableByteSpan record(mftData_.Data() + index * recordSize_, recordSize_);
-    recordValid_[index] = ApplyUpdateSequence(record) == ERROR_SUCCESS && HasAsciiAt(record, layout::record::kSignature, "FILE");
+    recordValid_[index] = ParseRecordHeader(record) && ApplyUpdateSequence(record) == ERROR_SUCCESS;
   }
 }
 
@@ -226,7 +227,9 @@ ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
   ByteSpan record;
   const ResultCode code = RecordAt(index, record);
   if (code != ERROR_SUCCESS) return code;
-  inUse = (*ReadU16(record, layout::record::kFlags) & layout::record::kFlagInUse) != 0;
+  const auto header = ParseRecordHeader(record);
+  if (!header) return ERROR_INVALID_PARAMETER;
+  inUse = header->InUse();
   return ERROR_SUCCESS;
 }
 
@@ -273,21 +276,19 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   VisitExtensions(record, index, layout::attribute_type::kFileName, {}, false, FetchFromTable(),
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
 
-  namespace si = layout::standard_information;
-  namespace fn = layout::file_name;
-  const ByteSpan standard = record.StandardInformation();
-  const ByteSpan fileName = record.FileNameValue();
+  const StandardInformation& standard = record.StandardInfo();
+  const FileNameAttribute fileName = record.FileName().value_or(FileNameAttribute{});
   info = ENTRYINFO{};
-  info.FileName = Utf16LeToUtf8(record.FileNameUnits());
-  info.CreationTime = *ReadU64(standard, si::kCreationTime);
-  info.ModificationTime = *ReadU64(standard, si::kModificationTime);
-  info.MftChangeTime = *ReadU64(standard, si::kMftChangeTime);
-  info.AccessTime = *ReadU64(standard, si::kAccessTime);
-  info.Attributes = *ReadU32(fileName, fn::kFlags);
-  info.Clusters = std::max<std::uint64_t>(1, *ReadU64(fileName, fn::kAllocatedSize) / clusterSize_);
+  info.FileName = Utf16LeToUtf8(fileName.Name());
+  info.CreationTime = standard.creationTime;
+  info.ModificationTime = standard.modificationTime;
+  info.MftChangeTime = standard.mftChangeTime;
+  info.AccessTime = standard.accessTime;
+  info.Attributes = fileName.flags;
+  info.Clusters = std::max<std::uint64_t>(1, fileName.allocatedSize / clusterSize_);
   info.Deleted = record.InUse() ? 0 : 1;
   info.DataSize = dataSize;
-  info.ParentReference = *ReadU64(fileName, fn::kParentReference);
+  info.ParentReference = fileName.parentReference;
   info.SequenceNumber = record.SequenceNumber();
   info.RecordFlags = record.Flags();
   return ERROR_SUCCESS;

@@ -22,16 +22,40 @@ ResultCode ParseWith(CMFTRecord& record, const Bytes& bytes, bool skipData, RawD
 }
 
 TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
-  Bytes good = RecordBuilder().FileName(u"a").Build(false);
-  Bytes baad = good;
-  std::copy_n(ToBytes("BAAD").begin(), 4, baad.begin());
+  namespace rec = ntfs_layout::record;
+  const Bytes good = RecordBuilder().FileName(u"a").Build(false);
+  const auto changed = [&good](std::size_t offset, std::uint32_t value, std::size_t width) {
+    Bytes bytes = good;
+    if (width == 2) testing::Put16(bytes, offset, static_cast<std::uint16_t>(value));
+    if (width == 4) testing::Put32(bytes, offset, value);
+    return bytes;
+  };
+  const std::uint32_t inUse = *ReadU32(good, rec::kBytesInUse);
   const std::pair<const char*, Bytes> cases[] = {
-      {"zeros", Bytes(1024)}, {"BAAD signature", baad}, {"shorter than a record", Bytes(good.begin(), good.begin() + 1000)}, {"nothing", Bytes{}}};
+      {"zeros", Bytes(1024)},
+      {"BAAD signature", changed(rec::kSignature, 0x44414142, 4)},
+      {"shorter than a record", Bytes(good.begin(), good.begin() + 1000)},
+      {"nothing", Bytes{}},
+      {"bytes allocated not the record's size", changed(rec::kBytesAllocated, 512, 4)},
+      {"bytes in use past the record", changed(rec::kBytesInUse, 1032, 4)},
+      {"first attribute inside the header", changed(rec::kFirstAttributeOffset, 0x10, 2)},
+      {"first attribute past the bytes in use", changed(rec::kFirstAttributeOffset, inUse, 2)},
+  };
   for (const auto& [what, bytes] : cases) {
     CMFTRecord record;
     ASSERT_EQ(record.SetGeometry(0, 1024, 4096), ERROR_SUCCESS);
     EXPECT_EQ(record.Parse(bytes, true), ERROR_INVALID_PARAMETER) << what;
   }
+  EXPECT_EQ(ParseRecordHeader(good)->bytesInUse, inUse);
+}
+
+TEST(MftRecord, ARecordSizeBelowTheHeaderIsRefusedNotRead) {
+  const Bytes bytes = RecordBuilder().FileName(u"a").Build(false);
+  CMFTRecord record;
+  ASSERT_EQ(record.SetGeometry(0, 2, 4096), ERROR_SUCCESS);
+  EXPECT_EQ(record.Parse(bytes, true), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(record.Parse(bytes, false), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(record.Describe(bytes), ERROR_INVALID_PARAMETER);
 }
 
 TEST(MftRecord, GeometryRefusesZeroAndOddSizes) {
@@ -96,9 +120,10 @@ TEST(MftRecord, ValuesThatDoNotFitAreCutOrRefused) {
   CMFTRecord shortInfo;
   ASSERT_EQ(ParseWith(shortInfo, RecordBuilder().StandardInformation(11, 22, 33, 44, 0x10).Build(false), true),
             ERROR_SUCCESS);
-  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 0), 11U);
-  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 8), 22U);
-  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 0x10), 0U);
+  EXPECT_EQ(shortInfo.StandardInfo().creationTime, 11U);
+  EXPECT_EQ(shortInfo.StandardInfo().modificationTime, 22U);
+  EXPECT_EQ(shortInfo.StandardInfo().mftChangeTime, 0U);
+  EXPECT_EQ(shortInfo.StandardInfo().fileAttributes, 0U);
 
   // A $FILE_NAME value longer than the kept copy is cut, not overrun.
   RecordBuilder big(4096);
@@ -122,7 +147,7 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
   // The second attribute claims a length past the record end: the walk stops
   // there, keeps what came before, and reports damage.
   Bytes record = RecordBuilder().FileName(u"kept").ResidentData(ToBytes("abc")).Build(false);
-  const std::size_t first = 0x38;
+  const std::size_t first = *ReadU16(record, ntfs_layout::record::kFirstAttributeOffset);
   const std::size_t second = first + *ReadU32(record, first + 4);
   testing::Put32(record, second + 4, 0x10000);
   CMFTRecord parsed;
@@ -130,6 +155,15 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
   EXPECT_EQ(NameOf(parsed), "kept");
   EXPECT_TRUE(parsed.Damaged());
   EXPECT_EQ(parsed.UnnamedStream(), nullptr);
+
+  // Attributes past the bytes in use are not read.
+  Bytes shortened = RecordBuilder().FileName(u"kept").ResidentData(ToBytes("abc")).Build(false);
+  testing::Put32(shortened, ntfs_layout::record::kBytesInUse, static_cast<std::uint32_t>(second + 8));
+  CMFTRecord bounded;
+  ASSERT_EQ(ParseWith(bounded, shortened, true), ERROR_SUCCESS);
+  EXPECT_EQ(NameOf(bounded), "kept");
+  EXPECT_TRUE(bounded.Damaged());
+  EXPECT_EQ(bounded.UnnamedStream(), nullptr);
 
   // A resident value whose offset points past its attribute is refused.
   Bytes badValue = RecordBuilder().ResidentData(ToBytes("abc")).Build(false);
