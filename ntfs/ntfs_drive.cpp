@@ -5,9 +5,9 @@
 
 #include "ntfs/attribute_list.h"
 #include "ntfs/boot_sector.h"
+#include "ntfs/record_fixup.h"
 #include "ntfs/record_header.h"
 #include "ntfs/stream_reader.h"
-#include "ntfs/update_sequence.h"
 #include "platform/utf16.h"
 
 namespace velmora {
@@ -70,15 +70,17 @@ ResultCode CNTFSDrive::Mount() {
   if (device_ == nullptr) return ERROR_INVALID_HANDLE;
   // The old table is of no use once a mount begins; do not hold two.
   mounted_ = false;
+  mountCause_ = InvalidCause::kNone;
   mftData_.Release();
   mftLength_ = 0;
-  recordValid_.clear();
+  recordCauses_.clear();
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
   std::vector<std::byte> sector(layout::boot_sector::kSize);
   ResultCode code = device_->ReadAt(volumeOffset_, sector);
   if (code != ERROR_SUCCESS) return code;
   BootSector boot;
   code = ParseBootSector(sector, boot);
+  if (code == ERROR_INVALID_PARAMETER) mountCause_ = InvalidCause::kBadGeometry;
   if (code != ERROR_SUCCESS) return code;
   clusterSize_ = boot.clusterSize;
   clusterCount_ = boot.clusterCount;
@@ -107,23 +109,31 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
     if (code != ERROR_SUCCESS) return code;
     done += piece;
   }
-  return ApplyUpdateSequence(buffer);
+  return FixUpRecord(buffer) == InvalidCause::kNone ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
 ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   if (!mounted_) return ERROR_INVALID_ACCESS;
+  mountCause_ = InvalidCause::kNone;
   std::uint64_t offset = 0;
   if (mftCluster >= clusterCount_ || !CheckedAdd(volumeOffset_, mftCluster * clusterSize_, offset)) {
     return ERROR_FILE_CORRUPT;
   }
   ResultCode code = device_->ReadAt(offset, recordBuffer_);
   if (code != ERROR_SUCCESS) return code;
-  code = ApplyUpdateSequence(recordBuffer_);
-  if (code != ERROR_SUCCESS) return code;
+  mountCause_ = FixUpRecord(recordBuffer_);
+  if (mountCause_ != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
   CMFTRecord record;
   code = PrepareRecord(record);
-  if (code == ERROR_SUCCESS) code = record.Describe(recordBuffer_);
-  if (code != ERROR_SUCCESS) return code;
+  if (code != ERROR_SUCCESS) {
+    mountCause_ = InvalidCause::kBadGeometry;
+    return code;
+  }
+  code = record.Describe(recordBuffer_);
+  if (code != ERROR_SUCCESS) {
+    mountCause_ = InvalidCause::kNotARecord;
+    return code;
+  }
   if (!NameStartsWithMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
 
   // The MFT's own extension records are found through the runs known so far.
@@ -152,10 +162,9 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
 // Applies every record's update sequence once, in place, and notes which
 // records are valid, so that entry operations read records where they lie.
 void CNTFSDrive::RepairTable() {
-  recordValid_.assign(EntryCount(), 0);
-  for (std::uint64_t index = 0; index < recordValid_.size(); ++index) {
-    const MutableByteSpan record(mftData_.Data() + index * recordSize_, recordSize_);
-    recordValid_[index] = ParseRecordHeader(record) && ApplyUpdateSequence(record) == ERROR_SUCCESS;
+  recordCauses_.assign(EntryCount(), InvalidCause::kNone);
+  for (std::uint64_t index = 0; index < recordCauses_.size(); ++index) {
+    recordCauses_[index] = FixUpRecord(MutableByteSpan(mftData_.Data() + index * recordSize_, recordSize_));
   }
 }
 
@@ -236,9 +245,14 @@ ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
 ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
   const ResultCode code = CheckEntry(index);
   if (code != ERROR_SUCCESS) return code;
-  if (!recordValid_[index]) return ERROR_INVALID_PARAMETER;
+  if (recordCauses_[index] != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
   record = ByteSpan(mftData_.Data() + index * recordSize_, recordSize_);
   return ERROR_SUCCESS;
+}
+
+InvalidCause CNTFSDrive::EntryCause(std::uint64_t index) const {
+  if (CheckEntry(index) != ERROR_SUCCESS) return InvalidCause::kNone;
+  return recordCauses_[index];
 }
 
 CNTFSDrive::RecordFetcher CNTFSDrive::FetchFromTable() const {

@@ -8,6 +8,7 @@
 
 #include "ntfs/data_stream.h"
 #include "ntfs/entry_info.h"
+#include "ntfs/invalid_cause.h"
 #include "ntfs/mft_record.h"
 #include "ntfs/run_list.h"
 #include "platform/large_buffer.h"
@@ -41,11 +42,19 @@ class CNTFSDrive {
 
   ResultCode Mount();
   ResultCode ReadMasterTable(std::uint64_t mftCluster);
+  // Why the last Mount (or ReadMasterTable) answered ERROR_INVALID_PARAMETER:
+  // bad boot-sector geometry, or an MFT first record that is no record or is
+  // torn. kNone after any other answer.
+  InvalidCause MountCause() const { return mountCause_; }
 
   ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
   // Whether an entry is a valid record (the codes of GetEntryInfo) and is in
   // use, read from its header alone: a cheap first look before GetEntryInfo.
   ResultCode PeekEntry(std::uint64_t index, bool& inUse) const;
+  // Why entry `index` answers ERROR_INVALID_PARAMETER: no record there at all
+  // (a never-used, zero-filled one among them) or a torn record. kNone for a
+  // valid record and for one outside the loaded MFT.
+  InvalidCause EntryCause(std::uint64_t index) const;
   // The unnamed data stream, whole, into `data` (replaced); ERROR_FILE_TOO_LARGE
   // past kMaxWholeBufferBytes, which only the streaming form reads.
   ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
@@ -100,11 +109,13 @@ class CNTFSDrive {
   std::uint32_t sectorSize_ = 0;
   std::uint64_t volumeOffset_ = 0;
   bool mounted_ = false;
+  InvalidCause mountCause_ = InvalidCause::kNone;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t clusterCount_ = 0;
   // The MFT, each valid record's update sequence already applied.
   LargeBuffer mftData_;
-  std::vector<std::uint8_t> recordValid_;
+  // Per record: kNone for a valid record, else why it is none.
+  std::vector<InvalidCause> recordCauses_;
   std::uint64_t mftLength_ = 0;
   std::vector<std::byte> recordBuffer_;
   std::uint32_t recordSize_ = 0;

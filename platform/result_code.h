@@ -30,7 +30,8 @@ inline constexpr ResultCode ERROR_SHARING_VIOLATION = 32;
 inline constexpr ResultCode ERROR_HANDLE_EOF = 38;
 inline constexpr ResultCode ERROR_NOT_SUPPORTED = 50;
 inline constexpr ResultCode ERROR_FILE_EXISTS = 80;
-// Bad geometry or a record that is not a valid MFT record.
+// Bad boot-sector geometry, bytes that are no MFT record, or a torn record;
+// the NTFS reader tells which (InvalidCause) to those that word a message.
 inline constexpr ResultCode ERROR_INVALID_PARAMETER = 87;
 inline constexpr ResultCode ERROR_DISK_FULL = 112;
 inline constexpr ResultCode ERROR_INVALID_NAME = 123;

@@ -19,6 +19,7 @@
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
 #include "fixture_volume.h"
+#include "ntfs/layout.h"
 #include "ntfs_builder.h"
 
 namespace velmora::cli {
@@ -290,15 +291,29 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
 
+void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST(CliSources, UnusableSourcesExitWithThree) {
   const fs::path dir = TempDir("sources");
   fs::create_directories(dir);
   std::ofstream(dir / "zeros.img", std::ios::binary) << std::string(1 << 16, '\0');
   std::ofstream(dir / "empty.img", std::ios::binary);
+  velmora::testing::VolumeBuilder volume;
+  std::vector<std::byte> bytes = volume.Build();
+  velmora::testing::Put16(bytes, ntfs_layout::boot_sector::kBytesPerSector, 0);
+  WriteImage(dir / "geometry.img", bytes);
+  volume.SetRecord(0, velmora::testing::Bytes(volume.RecordSize()));
+  WriteImage(dir / "no-mft.img", volume.Build());
   const std::pair<std::string, std::string> cases[] = {
       {(dir / "missing.img").string(), "no such file"},
       {(dir / "zeros.img").string(), "no NTFS volume"},
       {(dir / "empty.img").string(), "ends early"},
+      {(dir / "geometry.img").string(),
+       "is damaged: its boot sector gives a sector, cluster or MFT record size that no NTFS volume has.\n"},
+      {(dir / "no-mft.img").string(), "is damaged: not a valid MFT record.\n"},
       {"/dev/null", "not a block device or an image file"},
       {dir.string(), "is a folder"},
   };

@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "ntfs/layout.h"
 #include "ntfs_builder.h"
 
 namespace velmora {
@@ -149,6 +150,41 @@ TEST(NtfsDrive, BrokenRecordsAreInvalidParameters) {
   EXPECT_EQ(info.FileName, "untouched");
   EXPECT_EQ(m.drive.GetEntryInfo(3, info), ERROR_SUCCESS);
   EXPECT_EQ(info.FileName, "fine");
+  // The one code, told apart for those who word a message.
+  EXPECT_EQ(m.drive.EntryCause(1), InvalidCause::kNotARecord);
+  EXPECT_EQ(m.drive.EntryCause(2), InvalidCause::kTornRecord);
+  EXPECT_EQ(m.drive.EntryCause(3), InvalidCause::kNone);
+  EXPECT_EQ(m.drive.EntryCause(4), InvalidCause::kNone) << "past the MFT";
+}
+
+TEST(NtfsDrive, AFailedMountSaysWhichInvalidParameterItWas) {
+  namespace boot = ntfs_layout::boot_sector;
+  const auto withRecordZero = [](Bytes record) {
+    VolumeBuilder v;
+    v.SetRecord(0, std::move(record));
+    return v.Build();
+  };
+  const VolumeBuilder plain;
+  Bytes badGeometry = plain.Build();
+  testing::Put16(badGeometry, boot::kBytesPerSector, 0);
+  Bytes torn = plain.MftRecord(1);
+  torn[1022] = std::byte{0x77};
+  const struct {
+    const char* what;
+    Bytes volume;
+    ResultCode code;
+    InvalidCause cause;
+  } cases[] = {
+      {"sound", plain.Build(), ERROR_SUCCESS, InvalidCause::kNone},
+      {"bytes per sector 0", badGeometry, ERROR_INVALID_PARAMETER, InvalidCause::kBadGeometry},
+      {"MFT record 0 zeroed", withRecordZero(Bytes(1024)), ERROR_INVALID_PARAMETER, InvalidCause::kNotARecord},
+      {"MFT record 0 torn", withRecordZero(torn), ERROR_INVALID_PARAMETER, InvalidCause::kTornRecord},
+  };
+  for (const auto& c : cases) {
+    MountedVolume m(c.volume);
+    EXPECT_EQ(m.mountCode, c.code) << c.what;
+    EXPECT_EQ(m.drive.MountCause(), c.cause) << c.what;
+  }
 }
 
 TEST(NtfsDrive, EntryInfoComesFromTheRightAttributes) {
