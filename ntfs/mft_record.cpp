@@ -23,9 +23,9 @@ ResultCode CMFTRecord::SetGeometry(std::uint64_t volumeOffset, std::uint32_t rec
   return ERROR_SUCCESS;
 }
 
-ResultCode CMFTRecord::Parse(ByteSpan record, bool skipData) {
-  const ResultCode code = ParseRecord(record, !skipData);
-  if (code != ERROR_SUCCESS || skipData) return code;
+ResultCode CMFTRecord::Parse(ByteSpan record, DataMode mode) {
+  const ResultCode code = ParseRecord(record, mode);
+  if (code != ERROR_SUCCESS || mode != DataMode::kRead) return code;
   const DataStream* unnamed = UnnamedStream();
   if (unnamed == nullptr) return ERROR_SUCCESS;
   if (unnamed->Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
@@ -36,9 +36,7 @@ ResultCode CMFTRecord::Parse(ByteSpan record, bool skipData) {
   });
 }
 
-ResultCode CMFTRecord::Describe(ByteSpan record) { return ParseRecord(record, true); }
-
-ResultCode CMFTRecord::ParseRecord(ByteSpan record, bool keepValues) {
+ResultCode CMFTRecord::ParseRecord(ByteSpan record, DataMode mode) {
   if (record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
   data_.clear();
   streams_.clear();
@@ -61,11 +59,11 @@ ResultCode CMFTRecord::ParseRecord(ByteSpan record, bool keepValues) {
         }
         break;
       case types::kData:
-        StreamNamed(attribute->name).extents.push_back(MakeExtent(*attribute, keepValues));
+        StreamNamed(attribute->name).extents.push_back(MakeExtent(*attribute, mode));
         break;
       case types::kAttributeList:
         attributeList_.emplace();
-        attributeList_->extents.push_back(MakeExtent(*attribute, true));
+        attributeList_->extents.push_back(MakeExtent(*attribute, DataMode::kDescribe));
         break;
       default:
         break;
@@ -82,7 +80,8 @@ void CMFTRecord::TakeFileName(const FileNameAttribute& name) {
   fileName_ = name;
 }
 
-DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValues) {
+DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, DataMode mode) {
+  const bool withValues = mode != DataMode::kSizesOnly;
   DataExtent extent;
   extent.flags = attribute.flags;
   extent.resident = !attribute.nonResident;
@@ -91,7 +90,7 @@ DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValue
     extent.damaged = !value;
     if (value) {
       extent.residentLength = value->size();
-      if (keepValues) extent.residentValue.assign(value->begin(), value->end());
+      if (withValues) extent.residentValue.assign(value->begin(), value->end());
     }
     return extent;
   }
@@ -103,7 +102,7 @@ DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValue
     extent.allocatedSize = header->allocatedSize;
     extent.realSize = header->realSize;
     extent.initializedSize = header->initializedSize;
-    if (keepValues) extent.runList.assign(header->runList.begin(), header->runList.end());
+    if (withValues) extent.runList.assign(header->runList.begin(), header->runList.end());
   }
   return extent;
 }

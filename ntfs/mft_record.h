@@ -20,6 +20,13 @@ class CMFTRecord {
  public:
   static constexpr std::uint32_t kUnsetRecordSize = 1023;
 
+  // What a parse does with the record's $DATA attributes.
+  enum class DataMode {
+    kSizesOnly,  // each stream's sizes, without values or run lists; no device access
+    kDescribe,   // every value and run list too; no device access
+    kRead,       // described, and the unnamed stream read from the device into Data()
+  };
+
   CMFTRecord();
   virtual ~CMFTRecord();
   CMFTRecord(const CMFTRecord&) = delete;
@@ -32,12 +39,8 @@ class CMFTRecord {
   void SetClusterCount(std::uint64_t clusterCount) { geometry_.clusterCount = clusterCount; }
   void SetRunPause(std::chrono::microseconds pause) { geometry_.runPause = pause; }
 
-  // Parses a record of at least RecordSize() bytes. Without `skipData`, the
-  // unnamed stream is read from the device into Data(). With it, no device
-  // access takes place and $DATA is only described (sizes, no values).
-  ResultCode Parse(ByteSpan record, bool skipData);
-  // Parses and keeps every $DATA value and run list, without reading the device.
-  ResultCode Describe(ByteSpan record);
+  // Parses a record of at least RecordSize() bytes, its $DATA as `mode` says.
+  ResultCode Parse(ByteSpan record, DataMode mode);
 
   const StandardInformation& StandardInfo() const { return standardInformation_; }
   // The chosen $FILE_NAME: the long name where a record holds several.
@@ -70,10 +73,10 @@ class CMFTRecord {
   bool Damaged() const { return damaged_; }
 
  private:
-  ResultCode ParseRecord(ByteSpan record, bool keepValues);
+  ResultCode ParseRecord(ByteSpan record, DataMode mode);
   void TakeFileName(const FileNameAttribute& name);
   DataStream& StreamNamed(ByteSpan utf16Name);
-  static DataExtent MakeExtent(const AttributeView& attribute, bool keepValues);
+  static DataExtent MakeExtent(const AttributeView& attribute, DataMode mode);
 
   VolumeGeometry geometry_;
   std::uint32_t recordSize_ = kUnsetRecordSize;

@@ -129,7 +129,7 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
     mountCause_ = InvalidCause::kBadGeometry;
     return code;
   }
-  code = record.Describe(recordBuffer_);
+  code = record.Parse(recordBuffer_, DataMode::kDescribe);
   if (code != ERROR_SUCCESS) {
     mountCause_ = InvalidCause::kNotARecord;
     return code;
@@ -143,7 +143,7 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
     StreamReader::JoinRuns(stream, knownRuns);
     return ReadMftRecordFromDevice(knownRuns, index, buffer);
   };
-  code = CollectStream(record, 0, {}, true, fetchFromDevice, stream);
+  code = CollectStream(record, 0, {}, DeviceAccess::kReadDevice, fetchFromDevice, stream);
   if (code != ERROR_SUCCESS) return code;
   const std::uint64_t size = stream.Size();
   if (size / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
@@ -155,20 +155,19 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   if (code != ERROR_SUCCESS) return code;
   mftData_ = std::move(table);
   mftLength_ = size;
-  RepairTable();
+  FixUpRecords();
   return ERROR_SUCCESS;
 }
 
-// Applies every record's update sequence once, in place, and notes which
-// records are valid, so that entry operations read records where they lie.
-void CNTFSDrive::RepairTable() {
+// Done once per mount, so that entry operations read records where they lie.
+void CNTFSDrive::FixUpRecords() {
   recordCauses_.assign(EntryCount(), InvalidCause::kNone);
   for (std::uint64_t index = 0; index < recordCauses_.size(); ++index) {
     recordCauses_[index] = FixUpRecord(MutableByteSpan(mftData_.Data() + index * recordSize_, recordSize_));
   }
 }
 
-ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice,
+ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, DeviceAccess access,
                                          std::vector<std::byte>& list) const {
   const DataStream& stream = *base.AttributeList();
   const DataExtent* first = stream.FirstExtent();
@@ -176,18 +175,18 @@ ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice
     list = first->residentValue;
     return ERROR_SUCCESS;
   }
-  if (!readDevice) return ERROR_SUCCESS;
+  if (access == DeviceAccess::kTableOnly) return ERROR_SUCCESS;
   if (stream.Size() > kMaxAttributeListSize) return ERROR_FILE_CORRUPT;
   StreamReader reader(Geometry());
   return reader.Read(stream, [&list](ByteSpan chunk) { return AppendTo(list, chunk); });
 }
 
 ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
-                                       bool readDevice, const RecordFetcher& fetch,
+                                       DeviceAccess access, const RecordFetcher& fetch,
                                        const std::function<void(const CMFTRecord&)>& visit) const {
   if (!base.AttributeList()) return ERROR_SUCCESS;
   std::vector<std::byte> list;
-  const ResultCode code = ReadAttributeList(base, readDevice, list);
+  const ResultCode code = ReadAttributeList(base, access, list);
   if (code != ERROR_SUCCESS) return code;
   std::vector<std::uint64_t> visited{index};
   std::vector<std::byte> buffer;
@@ -202,7 +201,7 @@ ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t ind
     // this base; it is left out (a gap in a stream then shows as damage).
     CMFTRecord extension;
     if (fetch(number, buffer) != ERROR_SUCCESS || PrepareRecord(extension) != ERROR_SUCCESS ||
-        extension.Describe(buffer) != ERROR_SUCCESS || EntryNumber(extension.BaseRecord()) != index) {
+        extension.Parse(buffer, DataMode::kDescribe) != ERROR_SUCCESS || EntryNumber(extension.BaseRecord()) != index) {
       continue;
     }
     visit(extension);
@@ -210,12 +209,12 @@ ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t ind
   return ERROR_SUCCESS;
 }
 
-ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, DeviceAccess access,
                                      const RecordFetcher& fetch, DataStream& stream) const {
   stream = DataStream{};
   stream.name.assign(name.begin(), name.end());
   if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
-  return VisitExtensions(base, index, layout::attribute_type::kData, name, readDevice, fetch,
+  return VisitExtensions(base, index, layout::attribute_type::kData, name, access, fetch,
                          [&stream, name](const CMFTRecord& extension) {
                            if (const DataStream* part = extension.FindStream(name)) {
                              stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
@@ -266,28 +265,28 @@ ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& b
   return code;
 }
 
-ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record) {
+ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record) {
   ByteSpan bytes;
   ResultCode code = RecordAt(index, bytes);
   if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
-  return keepValues ? record.Describe(bytes) : record.Parse(bytes, true);
+  return record.Parse(bytes, mode);
 }
 
 ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, false, record);
+  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
   // The size comes from the stream's first extent, which may lie in an extension record.
   const DataStream* unnamed = record.UnnamedStream();
   std::uint64_t dataSize = unnamed != nullptr && unnamed->FirstExtent() != nullptr ? unnamed->Size() : 0;
   if (dataSize == 0 && record.AttributeList()) {
     DataStream data;
-    CollectStream(record, index, {}, false, FetchFromTable(), data);
+    CollectStream(record, index, {}, DeviceAccess::kTableOnly, FetchFromTable(), data);
     dataSize = data.Size();
   }
   // A file with many attributes can have its names in extension records.
-  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, false, FetchFromTable(),
+  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, DeviceAccess::kTableOnly, FetchFromTable(),
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
 
   const StandardInformation& standard = record.StandardInfo();
@@ -310,7 +309,7 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
 
 ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, true, record);
+  const ResultCode code = ParseEntry(index, DataMode::kDescribe, record);
   if (code != ERROR_SUCCESS) return code;
   ByteSpan utf16Name;
   if (!name.empty()) {
@@ -319,7 +318,7 @@ ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, Da
     if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
     utf16Name = match->name;
   }
-  return CollectStream(record, index, utf16Name, true, FetchFromTable(), stream);
+  return CollectStream(record, index, utf16Name, DeviceAccess::kReadDevice, FetchFromTable(), stream);
 }
 
 ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {
@@ -353,7 +352,7 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
 
 ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, false, record);
+  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
   streams.clear();
   for (const DataStream& stream : record.Streams()) {

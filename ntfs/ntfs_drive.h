@@ -76,6 +76,11 @@ class CNTFSDrive {
   RawDevice* Device() const { return device_; }
 
  private:
+  // Whether reading an entry may go to the device beyond the loaded MFT (for
+  // a non-resident attribute list); an entry's summary stays in the table.
+  enum class DeviceAccess { kTableOnly, kReadDevice };
+  using DataMode = CMFTRecord::DataMode;
+
   // Fetches a record with its update sequence applied into `buffer`.
   using RecordFetcher = std::function<ResultCode(std::uint64_t index, std::vector<std::byte>& buffer)>;
 
@@ -83,25 +88,28 @@ class CNTFSDrive {
   // The bytes of a valid record, in place in the table.
   ResultCode RecordAt(std::uint64_t index, ByteSpan& record) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
-  void RepairTable();
+  // Applies every record's update sequence in place and notes why each
+  // record that is not valid is none.
+  void FixUpRecords();
   ResultCode PrepareRecord(CMFTRecord& record) const;
-  // Parses entry `index` where it lies in the table: keeping every
-  // $DATA value and run list, or (for a summary) only describing them.
-  ResultCode ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record);
+  // Parses entry `index` where it lies in the table, without reading the
+  // device: kDescribe keeps every $DATA value and run list, kSizesOnly (for
+  // a summary) only the sizes.
+  ResultCode ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record);
   RecordFetcher FetchFromTable() const;
   VolumeGeometry Geometry() const;
   ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
                                      std::vector<std::byte>& buffer) const;
   // The stream named `name` (UTF-16LE) of the base record `index`, with the
   // extents that its attribute list places in extension records.
-  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, DeviceAccess access,
                            const RecordFetcher& fetch, DataStream& stream) const;
   // Calls `visit` for each extension record that the base record's attribute
   // list names for attributes of `type` and `name`, and that still belongs to it.
   ResultCode VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
-                             bool readDevice, const RecordFetcher& fetch,
+                             DeviceAccess access, const RecordFetcher& fetch,
                              const std::function<void(const CMFTRecord&)>& visit) const;
-  ResultCode ReadAttributeList(const CMFTRecord& base, bool readDevice, std::vector<std::byte>& list) const;
+  ResultCode ReadAttributeList(const CMFTRecord& base, DeviceAccess access, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
 
   RawDevice* device_ = nullptr;
