@@ -13,7 +13,10 @@ inline constexpr std::size_t kBytesPerSector = 0x0B;   // u16
 inline constexpr std::size_t kSectorsPerCluster = 0x0D;  // u8; above 0x80: 2^(256 - value)
 inline constexpr std::size_t kTotalSectors = 0x28;     // u64
 inline constexpr std::size_t kMftCluster = 0x30;       // u64
+inline constexpr std::size_t kMftMirrorCluster = 0x38;  // u64
 inline constexpr std::size_t kClustersPerRecord = 0x40;  // i8; negative: 2^-value bytes
+inline constexpr std::size_t kClustersPerIndexRecord = 0x44;  // i8, as kClustersPerRecord
+inline constexpr std::size_t kEndSignature = 0x1FE;     // 0x55 0xAA, not checked
 }  // namespace boot_sector
 
 namespace record {

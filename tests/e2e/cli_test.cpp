@@ -18,6 +18,7 @@
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
+#include "devices/mbr_layout.h"
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
@@ -253,17 +254,18 @@ TEST_P(CliOnFixture, AFullOutputDiskFailsTheEntriesThatDoNotFitAndTheRestGoOn) {
 TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   // A disk with a FAT32 entry first and the fixture volume as its second partition, at sector 4096.
   auto disk = std::vector<std::byte>(4096 * 512);
-  const auto entry = [&disk](int slot, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
-    const std::size_t at = 446 + 16 * slot;
-    disk[at + 4] = std::byte{type};
-    velmora::testing::Put32(disk, at + 8, start);
-    velmora::testing::Put32(disk, at + 12, count);
+  const auto entry = [&disk](std::size_t slot, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
+    const std::size_t at = mbr_layout::kFirstEntry + mbr_layout::kEntrySize * slot;
+    disk[at + mbr_layout::entry::kType] = std::byte{type};
+    velmora::testing::Put32(disk, at + mbr_layout::entry::kFirstSector, start);
+    velmora::testing::Put32(disk, at + mbr_layout::entry::kSectorCount, count);
   };
   const auto volume = velmora::testing::ReadWholeFile(Image());
-  entry(0, 0x0C, 2048, 2048);
-  entry(1, 0x07, 4096, static_cast<std::uint32_t>(volume.size() / 512));
-  disk[510] = std::byte{0x55};
-  disk[511] = std::byte{0xAA};
+  constexpr std::uint8_t kFat32Lba = 0x0C;
+  entry(0, kFat32Lba, 2048, 2048);
+  entry(1, mbr_layout::partition_type::kNtfsOrExfat, 4096, static_cast<std::uint32_t>(volume.size() / 512));
+  disk[mbr_layout::kBootSignature] = std::byte{0x55};
+  disk[mbr_layout::kBootSignature + 1] = std::byte{0xAA};
   disk.insert(disk.end(), volume.begin(), volume.end());
   const fs::path dir = TempDir("disk-" + GetParam());
   fs::create_directories(dir);

@@ -40,7 +40,7 @@ TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
       {"nothing", Bytes{}},
       {"bytes allocated not the record's size", changed(rec::kBytesAllocated, 512, 4)},
       {"bytes in use past the record", changed(rec::kBytesInUse, 1032, 4)},
-      {"first attribute inside the header", changed(rec::kFirstAttributeOffset, 0x10, 2)},
+      {"first attribute inside the header", changed(rec::kFirstAttributeOffset, rec::kSequenceNumber, 2)},
       {"first attribute past the bytes in use", changed(rec::kFirstAttributeOffset, inUse, 2)},
   };
   for (const auto& [what, bytes] : cases) {
@@ -128,21 +128,22 @@ TEST(MftRecord, ValuesThatDoNotFitAreCutOrRefused) {
   EXPECT_EQ(shortInfo.StandardInfo().mftChangeTime, 0U);
   EXPECT_EQ(shortInfo.StandardInfo().fileAttributes, 0U);
 
-  // A $FILE_NAME value longer than the kept copy is cut, not overrun.
+  namespace fn = ntfs_layout::file_name;
+  // A $FILE_NAME value longer than its name is read to the name's end only.
   RecordBuilder big(4096);
   Bytes value(1500);
-  value[0x40] = std::byte{1};
-  value[0x42] = std::byte{'q'};
-  big.ResidentAttribute(0x30, value);
+  value[fn::kNameLength] = std::byte{1};
+  value[fn::kName] = std::byte{'q'};
+  big.ResidentAttribute(ntfs_layout::attribute_type::kFileName, value);
   CMFTRecord cut;
   ASSERT_EQ(ParseWith(cut, big.Build(false), DataMode::kSizesOnly), ERROR_SUCCESS);
   EXPECT_EQ(NameOf(cut), "q");
 
   // A name length past its value is ignored.
-  Bytes overlong(0x44);
-  overlong[0x40] = std::byte{200};
+  Bytes overlong(fn::kName + 2);
+  overlong[fn::kNameLength] = std::byte{200};
   CMFTRecord ignored;
-  ASSERT_EQ(ParseWith(ignored, RecordBuilder().ResidentAttribute(0x30, overlong).Build(false), DataMode::kSizesOnly),
+  ASSERT_EQ(ParseWith(ignored, RecordBuilder().ResidentAttribute(ntfs_layout::attribute_type::kFileName, overlong).Build(false), DataMode::kSizesOnly),
             ERROR_SUCCESS);
   EXPECT_FALSE(ignored.HasFileName());
 }
@@ -171,7 +172,7 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
 
   // A resident value whose offset points past its attribute is refused.
   Bytes badValue = RecordBuilder().ResidentData(ToBytes("abc")).Build(false);
-  testing::Put16(badValue, first + 0x14, 0x3F0);
+  testing::Put16(badValue, first + ntfs_layout::attribute::kValueOffset, 0x3F0);
   CMFTRecord refused;
   MemoryDevice device;
   EXPECT_EQ(ParseWith(refused, badValue, DataMode::kRead, &device), ERROR_FILE_CORRUPT);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "mounted_volume.h"
 #include "ntfs_builder.h"
 #include "recovery/recover_entry.h"
 #include "recovery/recovery_pass.h"
@@ -64,10 +65,7 @@ class Recovery : public ::testing::Test {
 
   void Mount(const VolumeBuilder& volume) {
     device_ = MemoryDevice(volume.Build());
-    drive_.SetRunPause(std::chrono::microseconds(0));
-    drive_.AttachDevice(&device_);
-    drive_.SetVolumeStart(0, 512);
-    ASSERT_EQ(drive_.Mount(), ERROR_SUCCESS);
+    ASSERT_EQ(testing::MountVolume(drive_, device_), ERROR_SUCCESS);
     ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
   }
 
