@@ -112,9 +112,7 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
   return FixUpRecord(buffer) == InvalidCause::kNone ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
-ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
-  if (!mounted_) return ERROR_INVALID_ACCESS;
-  mountCause_ = InvalidCause::kNone;
+ResultCode CNTFSDrive::ReadFirstMftRecord(std::uint64_t mftCluster, CMFTRecord& record) {
   std::uint64_t offset = 0;
   if (mftCluster >= clusterCount_ || !CheckedAdd(volumeOffset_, mftCluster * clusterSize_, offset)) {
     return ERROR_FILE_CORRUPT;
@@ -123,17 +121,22 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   if (code != ERROR_SUCCESS) return code;
   mountCause_ = FixUpRecord(recordBuffer_);
   if (mountCause_ != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
-  CMFTRecord record;
   code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) {
     mountCause_ = InvalidCause::kBadGeometry;
     return code;
   }
   code = record.Parse(recordBuffer_, DataMode::kDescribe);
-  if (code != ERROR_SUCCESS) {
-    mountCause_ = InvalidCause::kNotARecord;
-    return code;
-  }
+  if (code != ERROR_SUCCESS) mountCause_ = InvalidCause::kNotARecord;
+  return code;
+}
+
+ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  mountCause_ = InvalidCause::kNone;
+  CMFTRecord record;
+  ResultCode code = ReadFirstMftRecord(mftCluster, record);
+  if (code != ERROR_SUCCESS) return code;
   if (!NameStartsWithMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
 
   // The MFT's own extension records are found through the runs known so far.

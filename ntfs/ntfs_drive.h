@@ -98,6 +98,9 @@ class CNTFSDrive {
   ResultCode ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record);
   RecordFetcher FetchFromTable() const;
   VolumeGeometry Geometry() const;
+  // Reads and parses the MFT's own record, noting in mountCause_ why it is
+  // none when it is none.
+  ResultCode ReadFirstMftRecord(std::uint64_t mftCluster, CMFTRecord& record);
   ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
                                      std::vector<std::byte>& buffer) const;
   // The stream named `name` (UTF-16LE) of the base record `index`, with the
