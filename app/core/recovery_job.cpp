@@ -2,7 +2,6 @@
 
 #include "platform/result_text.h"
 #include "recovery/output_folder.h"
-#include "recovery/recover_entry.h"
 
 namespace velmora {
 
@@ -14,7 +13,7 @@ void RecoveryJob::Run(WorkerComponent& component) {
       !controls_.ReadTickedRows(ticked) || !controls_.ReadOutputFolder(folder)) {
     return;
   }
-  Tally tally;
+  RecoveryTally tally;
   const bool windowOpen = RecoverRows(ticked, folder, tally);
   state_.Progress.SetText("");
   if (!windowOpen || !controls_.SetPanelAllFile("Recovery completed.")) return;
@@ -26,33 +25,34 @@ void RecoveryJob::Run(WorkerComponent& component) {
 }
 
 bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
-                              Tally& tally) {
+                              RecoveryTally& tally) {
   if (masterIndexes.empty()) return true;
   OutputFolder output;
   if (const ResultCode code = output.Open(folder, false); code != ERROR_SUCCESS) {
     tally.failed = masterIndexes.size();
-    tally.firstFailure = "cannot open the folder " + folder + ": " + DescribeResult(code);
+    tally.firstFailures = {{"", "cannot open the folder " + folder + ": " + DescribeResult(code)}};
     return true;
   }
-  std::size_t handled = 0;
+  std::vector<RecoveryItem> items;
+  items.reserve(masterIndexes.size());
   for (std::size_t index : masterIndexes) {
     const FoundRow& row = state_.ListView1[index];
-    const RecoveryOutcome outcome = RecoverEntry(state_.Drive, row.entryNumber, output);
-    if (outcome.Written()) {
-      ++tally.written;
-    } else if (++tally.failed == 1) {
-      tally.firstFailure = row.fileName + ": " + outcome.reason;
-    }
-    if (!controls_.SetStatusPanels(std::nullopt, std::to_string(++handled))) return false;
-    state_.Progress.SetText(row.fileName);
+    items.push_back({row.entryNumber, row.fileName});
   }
-  return true;
+  RecoveryCallbacks callbacks;
+  callbacks.onDone = [this](std::size_t position, const RecoveryItem& item, const RecoveryOutcome&) {
+    if (!controls_.SetStatusPanels(std::nullopt, std::to_string(position))) return false;
+    state_.Progress.SetText(item.name);
+    return true;
+  };
+  RecoverEntries(state_.Drive, output, items, callbacks, tally);
+  return tally.end != RecoveryEnd::kStopped;
 }
 
-std::string RecoveryJob::Summary(const Tally& tally) {
+std::string RecoveryJob::Summary(const RecoveryTally& tally) {
   std::string summary = std::to_string(tally.written) + (tally.written == 1 ? " file" : " files") + " written, " +
                         std::to_string(tally.failed) + " failed.";
-  if (!tally.firstFailure.empty()) summary += " First failure: " + tally.firstFailure + ".";
+  if (!tally.firstFailures.empty()) summary += " First failure: " + tally.firstFailures.front().Text() + ".";
   return summary;
 }
 

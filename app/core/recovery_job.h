@@ -5,6 +5,7 @@
 #include "app/core/main_form_state.h"
 #include "app/core/worker_component.h"
 #include "app/core/worker_controls.h"
+#include "recovery/recovery_pass.h"
 
 namespace velmora {
 
@@ -21,15 +22,9 @@ class RecoveryJob {
   void Run(WorkerComponent& component);
 
  private:
-  struct Tally {
-    std::size_t written = 0;
-    std::size_t failed = 0;
-    std::string firstFailure;
-  };
-
   // False when the window closed meanwhile.
-  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder, Tally& tally);
-  static std::string Summary(const Tally& tally);
+  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder, RecoveryTally& tally);
+  static std::string Summary(const RecoveryTally& tally);
 
   MainFormState& state_;
   WorkerControls& controls_;
