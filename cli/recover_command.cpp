@@ -6,24 +6,61 @@
 
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "platform/result_text.h"
 #include "recovery/output_folder.h"
 #include "recovery/output_guard.h"
-#include "platform/result_text.h"
-#include "recovery/recover_entry.h"
+#include "recovery/recovery_pass.h"
 #include "search/name_filter.h"
 
 namespace velmora::cli {
 
 namespace {
 
-struct Tally {
-  std::size_t written = 0;
-  std::size_t failed = 0;
-};
-
-void ReportFailure(std::ostream& out, Tally& tally, const std::string& name, const std::string& reason) {
+void ReportFailure(std::ostream& out, const std::string& name, const std::string& reason) {
   out << "failed\t" << RowOutput::TsvField(name) << '\t' << RowOutput::TsvField(reason) << '\n';
-  ++tally.failed;
+}
+
+// The listed rows that the options choose: all that match, or those named by
+// index. An index that names no listed row is a failure of its own.
+std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore& rows, std::ostream& out,
+                                      RecoveryTally& tally) {
+  std::vector<std::size_t> chosen = FilterRows(rows, options.match.value_or(""));
+  if (!options.all) {
+    std::vector<std::size_t> picked;
+    for (std::uint64_t index : std::set<std::uint64_t>(options.indexes.begin(), options.indexes.end())) {
+      const auto match = std::ranges::find_if(chosen, [&](std::size_t i) { return rows[i].WalkIndex() == index; });
+      if (match == chosen.end()) {
+        const std::string reason = "no listed deleted file has this index";
+        ReportFailure(out, std::to_string(index), reason);
+        tally.NoteFailure(std::to_string(index), reason);
+      } else {
+        picked.push_back(*match);
+      }
+    }
+    chosen = std::move(picked);
+  }
+  std::vector<RecoveryItem> items;
+  items.reserve(chosen.size());
+  for (std::size_t index : chosen) items.push_back({rows[index].entryNumber, rows[index].fileName});
+  return items;
+}
+
+// One line per file on `out`, the file in progress on the progress line.
+RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, std::size_t count) {
+  RecoveryCallbacks callbacks;
+  callbacks.onStart = [&progress, count](std::size_t position, const RecoveryItem& item) {
+    progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.name);
+  };
+  callbacks.onDone = [&progress, &out](std::size_t, const RecoveryItem& item, const RecoveryOutcome& outcome) {
+    progress.Clear();
+    if (outcome.Written()) {
+      out << "written\t" << RowOutput::TsvField(outcome.path.string()) << '\n';
+    } else {
+      ReportFailure(out, item.name, outcome.reason);
+    }
+    return true;
+  };
+  return callbacks;
 }
 
 // The deepest part of `folder` that exists: the folder itself, or the one
@@ -64,33 +101,9 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   }
   ScanSession(session, progress, err);
 
-  std::vector<std::size_t> chosen = FilterRows(session.rows, options.match.value_or(""));
-  Tally tally;
-  if (!options.all) {
-    std::vector<std::size_t> picked;
-    for (std::uint64_t index : std::set<std::uint64_t>(options.indexes.begin(), options.indexes.end())) {
-      const auto match = std::ranges::find_if(chosen, [&](std::size_t i) { return session.rows[i].WalkIndex() == index; });
-      if (match == chosen.end()) {
-        ReportFailure(out, tally, std::to_string(index), "no listed deleted file has this index");
-      } else {
-        picked.push_back(*match);
-      }
-    }
-    chosen = std::move(picked);
-  }
-  std::size_t done = 0;
-  for (std::size_t index : chosen) {
-    const FoundRow& row = session.rows[index];
-    progress.Show("Recovering " + std::to_string(++done) + "/" + std::to_string(chosen.size()) + "  " + row.fileName);
-    const RecoveryOutcome outcome = RecoverEntry(session.drive, row.entryNumber, folder);
-    progress.Clear();
-    if (outcome.Written()) {
-      out << "written\t" << RowOutput::TsvField(outcome.path.string()) << '\n';
-      ++tally.written;
-    } else {
-      ReportFailure(out, tally, row.fileName, outcome.reason);
-    }
-  }
+  RecoveryTally tally;
+  const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally);
+  RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, items.size()), tally);
   out << tally.written << " files written, " << tally.failed << " failed.\n";
   return tally.failed == 0 && session.outcome.code == ERROR_SUCCESS ? kExitOk : kExitSomeFailed;
 }

@@ -13,22 +13,35 @@ inline constexpr std::size_t kBytesPerSector = 0x0B;   // u16
 inline constexpr std::size_t kSectorsPerCluster = 0x0D;  // u8; above 0x80: 2^(256 - value)
 inline constexpr std::size_t kTotalSectors = 0x28;     // u64
 inline constexpr std::size_t kMftCluster = 0x30;       // u64
+inline constexpr std::size_t kMftMirrorCluster = 0x38;  // u64
 inline constexpr std::size_t kClustersPerRecord = 0x40;  // i8; negative: 2^-value bytes
+inline constexpr std::size_t kClustersPerIndexRecord = 0x44;  // i8, as kClustersPerRecord
+inline constexpr std::size_t kEndSignature = 0x1FE;     // 0x55 0xAA, not checked
 }  // namespace boot_sector
 
 namespace record {
 inline constexpr std::size_t kSignature = 0x00;          // "FILE"
 inline constexpr std::size_t kUpdateSequenceOffset = 0x04;  // u16
 inline constexpr std::size_t kUpdateSequenceCount = 0x06;   // u16, words incl. the number
+inline constexpr std::size_t kLogSequenceNumber = 0x08;  // u64
 inline constexpr std::size_t kSequenceNumber = 0x10;     // u16
+inline constexpr std::size_t kLinkCount = 0x12;          // u16
 inline constexpr std::size_t kFirstAttributeOffset = 0x14;  // u16
 inline constexpr std::size_t kFlags = 0x16;              // u16
+inline constexpr std::size_t kBytesInUse = 0x18;         // u32
+inline constexpr std::size_t kBytesAllocated = 0x1C;     // u32, the record's size
 inline constexpr std::size_t kBaseRecord = 0x20;         // u64 file reference, 0 in a base record
+inline constexpr std::size_t kNextAttributeId = 0x28;    // u16
 inline constexpr std::size_t kHeaderSize = 0x2A;
+// NTFS 3.1 records go on: two bytes of padding, then their own number (u32).
+inline constexpr std::size_t kRecordNumber = 0x2C;
+inline constexpr std::size_t kHeaderSize31 = 0x30;
 inline constexpr std::uint16_t kFlagInUse = 0x0001;
 inline constexpr std::uint16_t kFlagDirectory = 0x0002;
 // Each stride of a record ends with a copy of the update sequence number.
 inline constexpr std::uint32_t kUpdateSequenceStride = 512;
+// The type field of the end marker that closes the attributes.
+inline constexpr std::size_t kEndMarkerSize = 4;
 }  // namespace record
 
 namespace attribute {
@@ -96,22 +109,30 @@ inline constexpr std::uint64_t kVolume = 3;  // $Volume, which holds the label
 }  // namespace system_entry
 
 namespace standard_information {
-inline constexpr std::size_t kCreationTime = 0x00;
-inline constexpr std::size_t kModificationTime = 0x08;
-inline constexpr std::size_t kMftChangeTime = 0x10;
-inline constexpr std::size_t kAccessTime = 0x18;
-inline constexpr std::size_t kKeptSize = 40;  // the four times, the attribute flags, max versions
+inline constexpr std::size_t kCreationTime = 0x00;      // u64 FILETIME
+inline constexpr std::size_t kModificationTime = 0x08;  // u64 FILETIME
+inline constexpr std::size_t kMftChangeTime = 0x10;     // u64 FILETIME
+inline constexpr std::size_t kAccessTime = 0x18;        // u64 FILETIME
+inline constexpr std::size_t kFileAttributes = 0x20;    // u32, file_attribute flags
+inline constexpr std::size_t kMaximumVersions = 0x24;   // u32
+inline constexpr std::size_t kSizeNtfs12 = 0x30;        // the value's size before NTFS 3.0
+inline constexpr std::size_t kSizeNtfs30 = 0x48;
 }  // namespace standard_information
 
 namespace file_name {
 inline constexpr std::size_t kParentReference = 0x00;  // u64
+inline constexpr std::size_t kCreationTime = 0x08;     // u64 FILETIME
+inline constexpr std::size_t kModificationTime = 0x10; // u64 FILETIME
+inline constexpr std::size_t kMftChangeTime = 0x18;    // u64 FILETIME
+inline constexpr std::size_t kAccessTime = 0x20;       // u64 FILETIME
 inline constexpr std::size_t kAllocatedSize = 0x28;    // u64
 inline constexpr std::size_t kRealSize = 0x30;         // u64
-inline constexpr std::size_t kFlags = 0x38;            // u32
+inline constexpr std::size_t kFlags = 0x38;            // u32, file_attribute flags
+inline constexpr std::size_t kReparseTag = 0x3C;       // u32
 inline constexpr std::size_t kNameLength = 0x40;       // u8, UTF-16 units
 inline constexpr std::size_t kNamespace = 0x41;        // u8
 inline constexpr std::size_t kName = 0x42;             // UTF-16LE
-inline constexpr std::size_t kKeptSize = 1090;
+inline constexpr std::size_t kMaxNameUnits = 255;
 inline constexpr std::uint8_t kNamespacePosix = 0;
 inline constexpr std::uint8_t kNamespaceWin32 = 1;
 inline constexpr std::uint8_t kNamespaceDos = 2;

@@ -1,15 +1,12 @@
 #include "ntfs/mft_record.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ntfs/attribute_iterator.h"
 #include "ntfs/stream_reader.h"
 
 namespace velmora {
 
-namespace rec = ntfs_layout::record;
-namespace fn = ntfs_layout::file_name;
 namespace types = ntfs_layout::attribute_type;
 
 CMFTRecord::CMFTRecord() = default;
@@ -26,9 +23,9 @@ ResultCode CMFTRecord::SetGeometry(std::uint64_t volumeOffset, std::uint32_t rec
   return ERROR_SUCCESS;
 }
 
-ResultCode CMFTRecord::Parse(ByteSpan record, bool skipData) {
-  const ResultCode code = ParseRecord(record, !skipData);
-  if (code != ERROR_SUCCESS || skipData) return code;
+ResultCode CMFTRecord::Parse(ByteSpan record, DataMode mode) {
+  const ResultCode code = ParseRecord(record, mode);
+  if (code != ERROR_SUCCESS || mode != DataMode::kRead) return code;
   const DataStream* unnamed = UnnamedStream();
   if (unnamed == nullptr) return ERROR_SUCCESS;
   if (unnamed->Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
@@ -39,36 +36,34 @@ ResultCode CMFTRecord::Parse(ByteSpan record, bool skipData) {
   });
 }
 
-ResultCode CMFTRecord::Describe(ByteSpan record) { return ParseRecord(record, true); }
-
-ResultCode CMFTRecord::ParseRecord(ByteSpan record, bool keepValues) {
-  if (record.empty() || record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
+ResultCode CMFTRecord::ParseRecord(ByteSpan record, DataMode mode) {
+  if (record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
   data_.clear();
   streams_.clear();
   attributeList_.reset();
   damaged_ = false;
-  if (!HasAsciiAt(record, rec::kSignature, "FILE")) return ERROR_INVALID_PARAMETER;
   record = record.first(recordSize_);
-  inUse_ = static_cast<std::uint8_t>(*ReadU8(record, rec::kFlags) & rec::kFlagInUse);
-  flags_ = *ReadU16(record, rec::kFlags);
-  sequenceNumber_ = *ReadU16(record, rec::kSequenceNumber);
-  baseRecord_ = ReadU64(record, rec::kBaseRecord).value_or(0);
-  AttributeIterator attributes(record, *ReadU16(record, rec::kFirstAttributeOffset));
+  const auto header = ParseRecordHeader(record);
+  if (!header) return ERROR_INVALID_PARAMETER;
+  header_ = *header;
+  AttributeIterator attributes(record.first(header_.bytesInUse), header_.firstAttributeOffset);
   while (const auto attribute = attributes.Next()) {
     if (attribute->type == types::kIndexRoot || attribute->type == types::kIndexAllocation) break;
     switch (attribute->type) {
       case types::kStandardInformation:
-        if (const auto value = ResidentValue(*attribute)) TakeStandardInformation(*value);
+        if (const auto value = ResidentValue(*attribute)) standardInformation_ = ParseStandardInformation(*value);
         break;
       case types::kFileName:
-        if (const auto value = ResidentValue(*attribute)) TakeFileName(*value);
+        if (const auto value = ResidentValue(*attribute)) {
+          if (const auto name = ParseFileNameAttribute(*value)) TakeFileName(*name);
+        }
         break;
       case types::kData:
-        StreamNamed(attribute->name).extents.push_back(MakeExtent(*attribute, keepValues));
+        StreamNamed(attribute->name).extents.push_back(MakeExtent(*attribute, mode));
         break;
       case types::kAttributeList:
         attributeList_.emplace();
-        attributeList_->extents.push_back(MakeExtent(*attribute, true));
+        attributeList_->extents.push_back(MakeExtent(*attribute, DataMode::kDescribe));
         break;
       default:
         break;
@@ -78,33 +73,15 @@ ResultCode CMFTRecord::ParseRecord(ByteSpan record, bool keepValues) {
   return ERROR_SUCCESS;
 }
 
-void CMFTRecord::TakeStandardInformation(ByteSpan value) {
-  standardInformation_.fill(std::byte{0});
-  std::copy_n(value.begin(), std::min(value.size(), standardInformation_.size()), standardInformation_.begin());
-}
-
 // A record can hold several names of one file: the long name (Win32 or POSIX
 // namespace) and its DOS 8.3 form. The long name wins, whatever the order.
-void CMFTRecord::TakeFileName(ByteSpan value) {
-  const auto units = ReadU8(value, fn::kNameLength);
-  const auto nameSpace = ReadU8(value, fn::kNamespace);
-  if (!units || !nameSpace || !FitsWithin(value.size(), fn::kName, 2 * std::size_t{*units})) return;
-  if (hasFileName_) {
-    const bool haveDos = *ReadU8(fileNameValue_, fn::kNamespace) == fn::kNamespaceDos;
-    if (!haveDos || *nameSpace == fn::kNamespaceDos) return;
-  }
-  fileNameValue_.fill(std::byte{0});
-  std::copy_n(value.begin(), std::min(value.size(), fileNameValue_.size()), fileNameValue_.begin());
-  hasFileName_ = true;
+void CMFTRecord::TakeFileName(const FileNameAttribute& name) {
+  if (fileName_ && (!fileName_->IsDosName() || name.IsDosName())) return;
+  fileName_ = name;
 }
 
-ByteSpan CMFTRecord::FileNameUnits() const {
-  if (!hasFileName_) return {};
-  const std::size_t units = *ReadU8(fileNameValue_, fn::kNameLength);
-  return ByteSpan(fileNameValue_).subspan(fn::kName, 2 * units);
-}
-
-DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValues) {
+DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, DataMode mode) {
+  const bool withValues = mode != DataMode::kSizesOnly;
   DataExtent extent;
   extent.flags = attribute.flags;
   extent.resident = !attribute.nonResident;
@@ -113,7 +90,7 @@ DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValue
     extent.damaged = !value;
     if (value) {
       extent.residentLength = value->size();
-      if (keepValues) extent.residentValue.assign(value->begin(), value->end());
+      if (withValues) extent.residentValue.assign(value->begin(), value->end());
     }
     return extent;
   }
@@ -126,7 +103,7 @@ DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, bool keepValue
     extent.realSize = header->realSize;
     extent.initializedSize = header->initializedSize;
     extent.compressionUnit = header->compressionUnit;
-    if (keepValues) extent.runList.assign(header->runList.begin(), header->runList.end());
+    if (withValues) extent.runList.assign(header->runList.begin(), header->runList.end());
   }
   return extent;
 }

@@ -1,22 +1,31 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "ntfs/attribute_iterator.h"
 #include "ntfs/data_stream.h"
-#include "ntfs/layout.h"
+#include "ntfs/file_name_attribute.h"
+#include "ntfs/record_header.h"
+#include "ntfs/standard_information.h"
 #include "ntfs/volume_geometry.h"
 
 namespace velmora {
 
 // Decodes one MFT record held in memory (its update sequence already applied):
-// the header, the $STANDARD_INFORMATION times, the best $FILE_NAME, and the
-// $DATA attributes grouped into streams. One object serves one record.
+// the header, $STANDARD_INFORMATION, the best $FILE_NAME, and the $DATA
+// attributes grouped into streams. The attributes are walked within the
+// record's bytes in use. One object serves one record.
 class CMFTRecord {
  public:
   static constexpr std::uint32_t kUnsetRecordSize = 1023;
+
+  // What a parse does with the record's $DATA attributes.
+  enum class DataMode {
+    kSizesOnly,  // each stream's sizes, without values or run lists; no device access
+    kDescribe,   // every value and run list too; no device access
+    kRead,       // described, and the unnamed stream read from the device into Data()
+  };
 
   CMFTRecord();
   virtual ~CMFTRecord();
@@ -30,32 +39,28 @@ class CMFTRecord {
   void SetClusterCount(std::uint64_t clusterCount) { geometry_.clusterCount = clusterCount; }
   void SetRunPause(std::chrono::microseconds pause) { geometry_.runPause = pause; }
 
-  // Parses a record of at least RecordSize() bytes. Without `skipData`, the
-  // unnamed stream is read from the device into Data(). With it, no device
-  // access takes place and $DATA is only described (sizes, no values).
-  ResultCode Parse(ByteSpan record, bool skipData);
-  // Parses and keeps every $DATA value and run list, without reading the device.
-  ResultCode Describe(ByteSpan record);
+  // Parses a record of at least RecordSize() bytes, its $DATA as `mode` says.
+  ResultCode Parse(ByteSpan record, DataMode mode);
 
-  const std::array<std::byte, ntfs_layout::standard_information::kKeptSize>& StandardInformation() const {
-    return standardInformation_;
-  }
-  const std::array<std::byte, ntfs_layout::file_name::kKeptSize>& FileNameValue() const { return fileNameValue_; }
-  bool HasFileName() const { return hasFileName_; }
+  const StandardInformation& StandardInfo() const { return standardInformation_; }
+  // The chosen $FILE_NAME: the long name where a record holds several.
+  const std::optional<FileNameAttribute>& FileName() const { return fileName_; }
+  bool HasFileName() const { return fileName_.has_value(); }
   // Takes the other record's name under the same rule, for names kept in an
   // extension record of this one.
   void TakeFileNameFrom(const CMFTRecord& other) {
-    if (other.hasFileName_) TakeFileName(other.fileNameValue_);
+    if (other.fileName_) TakeFileName(*other.fileName_);
   }
   // The chosen $FILE_NAME's name, UTF-16LE, exactly its stated length.
-  ByteSpan FileNameUnits() const;
+  ByteSpan FileNameUnits() const { return fileName_ ? fileName_->Name() : ByteSpan{}; }
 
   const std::vector<std::byte>& Data() const { return data_; }
   std::uint64_t DataLength() const { return data_.size(); }
-  std::uint8_t InUse() const { return inUse_; }
-  std::uint16_t SequenceNumber() const { return sequenceNumber_; }
-  std::uint16_t Flags() const { return flags_; }
-  std::uint64_t BaseRecord() const { return baseRecord_; }
+  const RecordHeader& Header() const { return header_; }
+  std::uint8_t InUse() const { return header_.InUse() ? 1 : 0; }
+  std::uint16_t SequenceNumber() const { return header_.sequenceNumber; }
+  std::uint16_t Flags() const { return header_.flags; }
+  std::uint64_t BaseRecord() const { return header_.baseRecord; }
   std::uint32_t RecordSize() const { return recordSize_; }
   const VolumeGeometry& Geometry() const { return geometry_; }
 
@@ -68,22 +73,17 @@ class CMFTRecord {
   bool Damaged() const { return damaged_; }
 
  private:
-  ResultCode ParseRecord(ByteSpan record, bool keepValues);
-  void TakeStandardInformation(ByteSpan value);
-  void TakeFileName(ByteSpan value);
+  ResultCode ParseRecord(ByteSpan record, DataMode mode);
+  void TakeFileName(const FileNameAttribute& name);
   DataStream& StreamNamed(ByteSpan utf16Name);
-  static DataExtent MakeExtent(const AttributeView& attribute, bool keepValues);
+  static DataExtent MakeExtent(const AttributeView& attribute, DataMode mode);
 
   VolumeGeometry geometry_;
   std::uint32_t recordSize_ = kUnsetRecordSize;
-  std::array<std::byte, ntfs_layout::standard_information::kKeptSize> standardInformation_{};
-  std::array<std::byte, ntfs_layout::file_name::kKeptSize> fileNameValue_{};
-  bool hasFileName_ = false;
+  RecordHeader header_;
+  StandardInformation standardInformation_;
+  std::optional<FileNameAttribute> fileName_;
   std::vector<std::byte> data_;
-  std::uint8_t inUse_ = 0;
-  std::uint16_t sequenceNumber_ = 0;
-  std::uint16_t flags_ = 0;
-  std::uint64_t baseRecord_ = 0;
   std::vector<DataStream> streams_;
   std::optional<DataStream> attributeList_;
   bool damaged_ = false;

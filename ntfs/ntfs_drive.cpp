@@ -5,8 +5,9 @@
 
 #include "ntfs/attribute_list.h"
 #include "ntfs/boot_sector.h"
+#include "ntfs/record_fixup.h"
+#include "ntfs/record_header.h"
 #include "ntfs/stream_reader.h"
-#include "ntfs/update_sequence.h"
 #include "platform/utf16.h"
 
 namespace velmora {
@@ -69,15 +70,17 @@ ResultCode CNTFSDrive::Mount() {
   if (device_ == nullptr) return ERROR_INVALID_HANDLE;
   // The old table is of no use once a mount begins; do not hold two.
   mounted_ = false;
+  mountCause_ = InvalidCause::kNone;
   mftData_.Release();
   mftLength_ = 0;
-  recordValid_.clear();
+  recordCauses_.clear();
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
   std::vector<std::byte> sector(layout::boot_sector::kSize);
   ResultCode code = device_->ReadAt(volumeOffset_, sector);
   if (code != ERROR_SUCCESS) return code;
   BootSector boot;
   code = ParseBootSector(sector, boot);
+  if (code == ERROR_INVALID_PARAMETER) mountCause_ = InvalidCause::kBadGeometry;
   if (code != ERROR_SUCCESS) return code;
   clusterSize_ = boot.clusterSize;
   clusterCount_ = boot.clusterCount;
@@ -106,22 +109,33 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
     if (code != ERROR_SUCCESS) return code;
     done += piece;
   }
-  return ApplyUpdateSequence(buffer);
+  return FixUpRecord(buffer) == InvalidCause::kNone ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
-ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
-  if (!mounted_) return ERROR_INVALID_ACCESS;
+ResultCode CNTFSDrive::ReadFirstMftRecord(std::uint64_t mftCluster, CMFTRecord& record) {
   std::uint64_t offset = 0;
   if (mftCluster >= clusterCount_ || !CheckedAdd(volumeOffset_, mftCluster * clusterSize_, offset)) {
     return ERROR_FILE_CORRUPT;
   }
   ResultCode code = device_->ReadAt(offset, recordBuffer_);
   if (code != ERROR_SUCCESS) return code;
-  code = ApplyUpdateSequence(recordBuffer_);
-  if (code != ERROR_SUCCESS) return code;
-  CMFTRecord record;
+  mountCause_ = FixUpRecord(recordBuffer_);
+  if (mountCause_ != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
   code = PrepareRecord(record);
-  if (code == ERROR_SUCCESS) code = record.Describe(recordBuffer_);
+  if (code != ERROR_SUCCESS) {
+    mountCause_ = InvalidCause::kBadGeometry;
+    return code;
+  }
+  code = record.Parse(recordBuffer_, DataMode::kDescribe);
+  if (code != ERROR_SUCCESS) mountCause_ = InvalidCause::kNotARecord;
+  return code;
+}
+
+ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  mountCause_ = InvalidCause::kNone;
+  CMFTRecord record;
+  ResultCode code = ReadFirstMftRecord(mftCluster, record);
   if (code != ERROR_SUCCESS) return code;
   if (!NameStartsWithMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
 
@@ -132,7 +146,7 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
     StreamReader::JoinRuns(stream, knownRuns);
     return ReadMftRecordFromDevice(knownRuns, index, buffer);
   };
-  code = CollectStream(record, 0, {}, true, fetchFromDevice, stream);
+  code = CollectStream(record, 0, {}, DeviceAccess::kReadDevice, fetchFromDevice, stream);
   if (code != ERROR_SUCCESS) return code;
   const std::uint64_t size = stream.Size();
   if (size / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
@@ -144,21 +158,19 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   if (code != ERROR_SUCCESS) return code;
   mftData_ = std::move(table);
   mftLength_ = size;
-  RepairTable();
+  FixUpRecords();
   return ERROR_SUCCESS;
 }
 
-// Applies every record's update sequence once, in place, and notes which
-// records are valid, so that entry operations read records where they lie.
-void CNTFSDrive::RepairTable() {
-  recordValid_.assign(EntryCount(), 0);
-  for (std::uint64_t index = 0; index < recordValid_.size(); ++index) {
-    const MutableByteSpan record(mftData_.Data() + index * recordSize_, recordSize_);
-    recordValid_[index] = ApplyUpdateSequence(record) == ERROR_SUCCESS && HasAsciiAt(record, layout::record::kSignature, "FILE");
+// Done once per mount, so that entry operations read records where they lie.
+void CNTFSDrive::FixUpRecords() {
+  recordCauses_.assign(EntryCount(), InvalidCause::kNone);
+  for (std::uint64_t index = 0; index < recordCauses_.size(); ++index) {
+    recordCauses_[index] = FixUpRecord(MutableByteSpan(mftData_.Data() + index * recordSize_, recordSize_));
   }
 }
 
-ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice,
+ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, DeviceAccess access,
                                          std::vector<std::byte>& list) const {
   const DataStream& stream = *base.AttributeList();
   const DataExtent* first = stream.FirstExtent();
@@ -166,18 +178,18 @@ ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, bool readDevice
     list = first->residentValue;
     return ERROR_SUCCESS;
   }
-  if (!readDevice) return ERROR_SUCCESS;
+  if (access == DeviceAccess::kTableOnly) return ERROR_SUCCESS;
   if (stream.Size() > kMaxAttributeListSize) return ERROR_FILE_CORRUPT;
   StreamReader reader(Geometry());
   return reader.Read(stream, [&list](ByteSpan chunk) { return AppendTo(list, chunk); });
 }
 
 ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
-                                       bool readDevice, const RecordFetcher& fetch,
+                                       DeviceAccess access, const RecordFetcher& fetch,
                                        const std::function<void(const CMFTRecord&)>& visit) const {
   if (!base.AttributeList()) return ERROR_SUCCESS;
   std::vector<std::byte> list;
-  const ResultCode code = ReadAttributeList(base, readDevice, list);
+  const ResultCode code = ReadAttributeList(base, access, list);
   if (code != ERROR_SUCCESS) return code;
   std::vector<std::uint64_t> visited{index};
   std::vector<std::byte> buffer;
@@ -192,7 +204,7 @@ ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t ind
     // this base; it is left out (a gap in a stream then shows as damage).
     CMFTRecord extension;
     if (fetch(number, buffer) != ERROR_SUCCESS || PrepareRecord(extension) != ERROR_SUCCESS ||
-        extension.Describe(buffer) != ERROR_SUCCESS || EntryNumber(extension.BaseRecord()) != index) {
+        extension.Parse(buffer, DataMode::kDescribe) != ERROR_SUCCESS || EntryNumber(extension.BaseRecord()) != index) {
       continue;
     }
     visit(extension);
@@ -200,12 +212,12 @@ ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t ind
   return ERROR_SUCCESS;
 }
 
-ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, DeviceAccess access,
                                      const RecordFetcher& fetch, DataStream& stream) const {
   stream = DataStream{};
   stream.name.assign(name.begin(), name.end());
   if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
-  return VisitExtensions(base, index, layout::attribute_type::kData, name, readDevice, fetch,
+  return VisitExtensions(base, index, layout::attribute_type::kData, name, access, fetch,
                          [&stream, name](const CMFTRecord& extension) {
                            if (const DataStream* part = extension.FindStream(name)) {
                              stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
@@ -226,16 +238,23 @@ ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
   ByteSpan record;
   const ResultCode code = RecordAt(index, record);
   if (code != ERROR_SUCCESS) return code;
-  inUse = (*ReadU16(record, layout::record::kFlags) & layout::record::kFlagInUse) != 0;
+  const auto header = ParseRecordHeader(record);
+  if (!header) return ERROR_INVALID_PARAMETER;
+  inUse = header->InUse();
   return ERROR_SUCCESS;
 }
 
 ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
   const ResultCode code = CheckEntry(index);
   if (code != ERROR_SUCCESS) return code;
-  if (!recordValid_[index]) return ERROR_INVALID_PARAMETER;
+  if (recordCauses_[index] != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
   record = ByteSpan(mftData_.Data() + index * recordSize_, recordSize_);
   return ERROR_SUCCESS;
+}
+
+InvalidCause CNTFSDrive::EntryCause(std::uint64_t index) const {
+  if (CheckEntry(index) != ERROR_SUCCESS) return InvalidCause::kNone;
+  return recordCauses_[index];
 }
 
 CNTFSDrive::RecordFetcher CNTFSDrive::FetchFromTable() const {
@@ -249,17 +268,17 @@ ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& b
   return code;
 }
 
-ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record) {
+ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record) {
   ByteSpan bytes;
   ResultCode code = RecordAt(index, bytes);
   if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
-  return keepValues ? record.Describe(bytes) : record.Parse(bytes, true);
+  return record.Parse(bytes, mode);
 }
 
 ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, false, record);
+  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
   // The size comes from the stream's first extent, which may lie in an extension record.
   const DataStream* unnamed = record.UnnamedStream();
@@ -267,30 +286,28 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   std::uint16_t dataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
   if (dataSize == 0 && record.AttributeList()) {
     DataStream data;
-    CollectStream(record, index, {}, false, FetchFromTable(), data);
+    CollectStream(record, index, {}, DeviceAccess::kTableOnly, FetchFromTable(), data);
     dataSize = data.Size();
     dataFlags = data.Flags();
   }
   // A file with many attributes can have its names in extension records.
-  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, false, FetchFromTable(),
+  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, DeviceAccess::kTableOnly, FetchFromTable(),
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
 
-  namespace si = layout::standard_information;
-  namespace fn = layout::file_name;
-  const ByteSpan standard = record.StandardInformation();
-  const ByteSpan fileName = record.FileNameValue();
+  const StandardInformation& standard = record.StandardInfo();
+  const FileNameAttribute fileName = record.FileName().value_or(FileNameAttribute{});
   info = ENTRYINFO{};
-  info.FileName = Utf16LeToUtf8(record.FileNameUnits());
-  info.CreationTime = *ReadU64(standard, si::kCreationTime);
-  info.ModificationTime = *ReadU64(standard, si::kModificationTime);
-  info.MftChangeTime = *ReadU64(standard, si::kMftChangeTime);
-  info.AccessTime = *ReadU64(standard, si::kAccessTime);
-  info.Attributes = *ReadU32(fileName, fn::kFlags);
-  info.Clusters = std::max<std::uint64_t>(1, *ReadU64(fileName, fn::kAllocatedSize) / clusterSize_);
+  info.FileName = Utf16LeToUtf8(fileName.Name());
+  info.CreationTime = standard.creationTime;
+  info.ModificationTime = standard.modificationTime;
+  info.MftChangeTime = standard.mftChangeTime;
+  info.AccessTime = standard.accessTime;
+  info.Attributes = fileName.flags;
+  info.Clusters = std::max<std::uint64_t>(1, fileName.allocatedSize / clusterSize_);
   info.Deleted = record.InUse() ? 0 : 1;
   info.DataSize = dataSize;
   info.DataFlags = dataFlags;
-  info.ParentReference = *ReadU64(fileName, fn::kParentReference);
+  info.ParentReference = fileName.parentReference;
   info.SequenceNumber = record.SequenceNumber();
   info.RecordFlags = record.Flags();
   return ERROR_SUCCESS;
@@ -298,7 +315,7 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
 
 ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, true, record);
+  const ResultCode code = ParseEntry(index, DataMode::kDescribe, record);
   if (code != ERROR_SUCCESS) return code;
   ByteSpan utf16Name;
   if (!name.empty()) {
@@ -307,7 +324,7 @@ ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, Da
     if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
     utf16Name = match->name;
   }
-  return CollectStream(record, index, utf16Name, true, FetchFromTable(), stream);
+  return CollectStream(record, index, utf16Name, DeviceAccess::kReadDevice, FetchFromTable(), stream);
 }
 
 ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {
@@ -341,7 +358,7 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
 
 ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, false, record);
+  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
   streams.clear();
   for (const DataStream& stream : record.Streams()) {

@@ -8,6 +8,7 @@
 
 #include "ntfs/data_stream.h"
 #include "ntfs/entry_info.h"
+#include "ntfs/invalid_cause.h"
 #include "ntfs/mft_record.h"
 #include "ntfs/run_list.h"
 #include "platform/large_buffer.h"
@@ -41,11 +42,19 @@ class CNTFSDrive {
 
   ResultCode Mount();
   ResultCode ReadMasterTable(std::uint64_t mftCluster);
+  // Why the last Mount (or ReadMasterTable) answered ERROR_INVALID_PARAMETER:
+  // bad boot-sector geometry, or an MFT first record that is no record or is
+  // torn. kNone after any other answer.
+  InvalidCause MountCause() const { return mountCause_; }
 
   ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
   // Whether an entry is a valid record (the codes of GetEntryInfo) and is in
   // use, read from its header alone: a cheap first look before GetEntryInfo.
   ResultCode PeekEntry(std::uint64_t index, bool& inUse) const;
+  // Why entry `index` answers ERROR_INVALID_PARAMETER: no record there at all
+  // (a never-used, zero-filled one among them) or a torn record. kNone for a
+  // valid record and for one outside the loaded MFT.
+  InvalidCause EntryCause(std::uint64_t index) const;
   // The unnamed data stream, whole, into `data` (replaced); ERROR_FILE_TOO_LARGE
   // past kMaxWholeBufferBytes, which only the streaming form reads.
   ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
@@ -67,6 +76,11 @@ class CNTFSDrive {
   RawDevice* Device() const { return device_; }
 
  private:
+  // Whether reading an entry may go to the device beyond the loaded MFT (for
+  // a non-resident attribute list); an entry's summary stays in the table.
+  enum class DeviceAccess { kTableOnly, kReadDevice };
+  using DataMode = CMFTRecord::DataMode;
+
   // Fetches a record with its update sequence applied into `buffer`.
   using RecordFetcher = std::function<ResultCode(std::uint64_t index, std::vector<std::byte>& buffer)>;
 
@@ -74,25 +88,31 @@ class CNTFSDrive {
   // The bytes of a valid record, in place in the table.
   ResultCode RecordAt(std::uint64_t index, ByteSpan& record) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
-  void RepairTable();
+  // Applies every record's update sequence in place and notes why each
+  // record that is not valid is none.
+  void FixUpRecords();
   ResultCode PrepareRecord(CMFTRecord& record) const;
-  // Parses entry `index` where it lies in the table: keeping every
-  // $DATA value and run list, or (for a summary) only describing them.
-  ResultCode ParseEntry(std::uint64_t index, bool keepValues, CMFTRecord& record);
+  // Parses entry `index` where it lies in the table, without reading the
+  // device: kDescribe keeps every $DATA value and run list, kSizesOnly (for
+  // a summary) only the sizes.
+  ResultCode ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record);
   RecordFetcher FetchFromTable() const;
   VolumeGeometry Geometry() const;
+  // Reads and parses the MFT's own record, noting in mountCause_ why it is
+  // none when it is none.
+  ResultCode ReadFirstMftRecord(std::uint64_t mftCluster, CMFTRecord& record);
   ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
                                      std::vector<std::byte>& buffer) const;
   // The stream named `name` (UTF-16LE) of the base record `index`, with the
   // extents that its attribute list places in extension records.
-  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, bool readDevice,
+  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, DeviceAccess access,
                            const RecordFetcher& fetch, DataStream& stream) const;
   // Calls `visit` for each extension record that the base record's attribute
   // list names for attributes of `type` and `name`, and that still belongs to it.
   ResultCode VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
-                             bool readDevice, const RecordFetcher& fetch,
+                             DeviceAccess access, const RecordFetcher& fetch,
                              const std::function<void(const CMFTRecord&)>& visit) const;
-  ResultCode ReadAttributeList(const CMFTRecord& base, bool readDevice, std::vector<std::byte>& list) const;
+  ResultCode ReadAttributeList(const CMFTRecord& base, DeviceAccess access, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
 
   RawDevice* device_ = nullptr;
@@ -100,11 +120,13 @@ class CNTFSDrive {
   std::uint32_t sectorSize_ = 0;
   std::uint64_t volumeOffset_ = 0;
   bool mounted_ = false;
+  InvalidCause mountCause_ = InvalidCause::kNone;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t clusterCount_ = 0;
   // The MFT, each valid record's update sequence already applied.
   LargeBuffer mftData_;
-  std::vector<std::uint8_t> recordValid_;
+  // Per record: kNone for a valid record, else why it is none.
+  std::vector<InvalidCause> recordCauses_;
   std::uint64_t mftLength_ = 0;
   std::vector<std::byte> recordBuffer_;
   std::uint32_t recordSize_ = 0;

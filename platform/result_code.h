@@ -32,7 +32,8 @@ inline constexpr ResultCode ERROR_NOT_SUPPORTED = 50;
 // The device has gone (unplugged, or its driver no longer answers).
 inline constexpr ResultCode ERROR_DEV_NOT_EXIST = 55;
 inline constexpr ResultCode ERROR_FILE_EXISTS = 80;
-// Bad geometry or a record that is not a valid MFT record.
+// Bad boot-sector geometry, bytes that are no MFT record, or a torn record;
+// the NTFS reader tells which (InvalidCause) to those that word a message.
 inline constexpr ResultCode ERROR_INVALID_PARAMETER = 87;
 inline constexpr ResultCode ERROR_DISK_FULL = 112;
 inline constexpr ResultCode ERROR_INVALID_NAME = 123;

@@ -22,10 +22,15 @@ ResultCode DropWritePermission(int fd) {
   return ERROR_SUCCESS;
 }
 
-RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what) {
+RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what,
+                       const std::string& why) {
   outcome.code = code;
-  outcome.reason = what + ": " + DescribeResult(code);
+  outcome.reason = what + ": " + why;
   return outcome;
+}
+
+RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what) {
+  return Failed(std::move(outcome), code, what, DescribeResult(code));
 }
 
 }  // namespace
@@ -35,6 +40,9 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   ENTRYINFO info;
   ResultCode code = drive.GetEntryInfo(entryNumber, info);
   outcome.name = info.FileName;
+  if (code == ERROR_INVALID_PARAMETER) {
+    return Failed(outcome, code, "cannot read the entry", DescribeInvalidCause(drive.EntryCause(entryNumber)));
+  }
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
   int fd = -1;

@@ -28,8 +28,7 @@ std::optional<DiskSource> ImageSource(const fs::path& path) {
 
 std::optional<DiskSource> DriveSource(std::string_view drive, std::string& physicalDriveName,
                                       std::ostream& diagnostics, const SystemRoots& roots) {
-  LocateVolume(DeviceNameOf(drive), physicalDriveName, diagnostics, roots.sysfs);
-  if (physicalDriveName.empty()) return std::nullopt;
+  if (!LocateVolume(DeviceNameOf(drive), physicalDriveName, diagnostics, roots.sysfs)) return std::nullopt;
   return DiskSource{physicalDriveName, (roots.dev / physicalDriveName).string(), false};
 }
 

@@ -21,10 +21,10 @@ struct DiskSource {
 std::optional<DiskSource> ImageSource(const std::filesystem::path& path);
 
 // The disk behind a drive named as in the drive list ("sdb1") or by a path
-// to its device node ("/dev/sdb1", "/dev/disk/by-label/DATA"), located with
-// LocateVolume, which updates `physicalDriveName` and writes its diagnostic
-// lines to `diagnostics`. A failed location leaves the disk located before;
-// nothing when there is none.
+// to its device node ("/dev/sdb1", "/dev/disk/by-label/DATA"), located anew
+// with LocateVolume, which updates `physicalDriveName` and writes its
+// diagnostic lines to `diagnostics`. Nothing when the disk cannot be told:
+// never the disk of an earlier choice, whatever `physicalDriveName` still holds.
 std::optional<DiskSource> DriveSource(std::string_view drive, std::string& physicalDriveName,
                                       std::ostream& diagnostics, const SystemRoots& roots = {});
 

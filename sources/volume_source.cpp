@@ -21,6 +21,7 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
   drive.SetVolumeStart(startSector, kSectorSize);
   result.stage = VolumeStage::kMount;
   result.code = drive.Mount();
+  result.cause = drive.MountCause();
   if (!result.Ok()) {
     drive.AttachDevice(nullptr);
     device.reset();
@@ -45,6 +46,7 @@ std::string VolumeOpenResult::Explain(const std::string& source) const {
     case ERROR_INVALID_DRIVE:
       return source + " holds no NTFS volume at that place (its boot sector does not say NTFS).";
     case ERROR_INVALID_PARAMETER:
+      return "The NTFS volume on " + source + " is damaged: " + DescribeInvalidCause(cause) + ".";
     case ERROR_BAD_DEVICE:
     case ERROR_FILE_CORRUPT:
       return "The NTFS volume on " + source + " is damaged: " + DescribeResult(code) + ".";

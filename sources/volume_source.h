@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ntfs/invalid_cause.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 
@@ -14,6 +15,8 @@ enum class VolumeStage { kOpen, kMount };
 struct VolumeOpenResult {
   ResultCode code = ERROR_SUCCESS;
   VolumeStage stage = VolumeStage::kOpen;
+  // What ERROR_INVALID_PARAMETER from the mount meant.
+  InvalidCause cause = InvalidCause::kNone;
 
   bool Ok() const { return code == ERROR_SUCCESS; }
   // Plain words for the user, naming `source`.

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "devices/partition_scan.h"
-#include "devices/volume_location.h"
 #include "ntfs/volume_label.h"
 #include "platform/file_device.h"
+#include "sources/disk_source.h"
 #include "sources/volume_source.h"
 
 namespace velmora {
@@ -14,13 +14,12 @@ namespace {
 
 constexpr std::uint64_t kSectorBytes = 512;
 
-// The disk that holds the drive, located anew: a drive whose disk cannot be
-// told gives nothing, never the disk of an earlier choice.
+// The disk that holds the drive; empty when it cannot be told.
 std::string DiskPathOf(const DeviceChoice& device, std::string& physicalDriveName, std::ostream& diagnostics,
                        const SystemRoots& roots) {
   if (device.kind == DeviceChoice::Kind::kImage) return device.name;
-  if (!LocateVolume(device.name, physicalDriveName, diagnostics, roots.sysfs)) return {};
-  return (roots.dev / physicalDriveName).string();
+  const auto disk = DriveSource(device.name, physicalDriveName, diagnostics, roots);
+  return disk ? disk->diskPath : std::string{};
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ struct FileSystemListing {
 };
 
 // The work of choosing a drive or a disk image: finds the disk that holds the
-// drive (LocateVolume, which updates `physicalDriveName` and writes its
-// diagnostic lines to `diagnostics`), opens that disk or the image read-only
-// and lists every NTFS volume on it, each with its DRIVEPACKET.
+// drive (DriveSource: never the disk of an earlier choice; it updates
+// `physicalDriveName` and writes its diagnostic lines to `diagnostics`), opens
+// that disk or the image read-only and lists every NTFS volume on it, each
+// with its DRIVEPACKET.
 FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physicalDriveName,
                                   std::ostream& diagnostics, const SystemRoots& roots = {});
 

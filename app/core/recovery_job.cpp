@@ -2,7 +2,6 @@
 
 #include "platform/result_text.h"
 #include "recovery/output_folder.h"
-#include "recovery/recover_entry.h"
 
 namespace velmora {
 
@@ -18,7 +17,7 @@ void RecoveryJob::Run(WorkerComponent& component) {
   }
   outcome.listMade = state_.DeviceHandle != nullptr;
   outcome.ticked = ticked.size();
-  const bool windowOpen = RecoverRows(ticked, folder, outcome);
+  const bool windowOpen = RecoverRows(ticked, folder, outcome.tally);
   state_.Progress.SetText("");
   if (!windowOpen || !controls_.ShowStatusTexts(RecoveryStatus(outcome))) return;
   if (const std::string report = RecoveryFailureReport(outcome); !report.empty()) {
@@ -27,31 +26,29 @@ void RecoveryJob::Run(WorkerComponent& component) {
 }
 
 bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
-                              RecoveryPassOutcome& outcome) {
+                              RecoveryTally& tally) {
   if (masterIndexes.empty()) return true;
   OutputFolder output;
   if (const ResultCode code = output.Open(folder, false); code != ERROR_SUCCESS) {
-    outcome.failed = masterIndexes.size();
-    outcome.reasons = {"cannot open the folder " + folder + ": " + DescribeResult(code)};
+    tally.failed = masterIndexes.size();
+    tally.firstFailures = {{"", "cannot open the folder " + folder + ": " + DescribeResult(code)}};
     return true;
   }
-  std::size_t handled = 0;
+  std::vector<RecoveryItem> items;
+  items.reserve(masterIndexes.size());
   for (std::size_t index : masterIndexes) {
-    if (state_.Progress.AbortRequested()) {
-      outcome.stopped = true;
-      break;
-    }
     const FoundRow& row = state_.ListView1[index];
-    const RecoveryOutcome recovered = RecoverEntry(state_.Drive, row.entryNumber, output);
-    if (recovered.Written()) {
-      ++outcome.written;
-    } else {
-      outcome.AddFailure(row.fileName, recovered.reason);
-    }
-    if (!controls_.SetStatusPanels(std::nullopt, std::to_string(++handled))) return false;
-    state_.Progress.SetText(row.fileName);
+    items.push_back({row.entryNumber, row.fileName});
   }
-  return true;
+  RecoveryCallbacks callbacks;
+  callbacks.onDone = [this](std::size_t position, const RecoveryItem& item, const RecoveryOutcome&) {
+    if (!controls_.SetStatusPanels(std::nullopt, std::to_string(position))) return false;
+    state_.Progress.SetText(item.name);
+    return true;
+  };
+  callbacks.abortRequested = &state_.Progress.AbortFlag();
+  RecoverEntries(state_.Drive, output, items, callbacks, tally);
+  return tally.end != RecoveryEnd::kStopped;
 }
 
 }  // namespace velmora

@@ -26,8 +26,7 @@ class RecoveryJob {
 
  private:
   // False when the window closed meanwhile.
-  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
-                   RecoveryPassOutcome& outcome);
+  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder, RecoveryTally& tally);
 
   MainFormState& state_;
   WorkerControls& controls_;

@@ -30,11 +30,12 @@ std::string SkippedNote(std::uint64_t skippedRecords) {
 }
 
 std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
-  std::string summary = Files(outcome.written) + " written, " + std::to_string(outcome.failed) + " failed.";
-  if (outcome.stopped && outcome.NotAttempted() > 0) {
+  const RecoveryTally& tally = outcome.tally;
+  std::string summary = Files(tally.written) + " written, " + std::to_string(tally.failed) + " failed.";
+  if (outcome.Stopped() && outcome.NotAttempted() > 0) {
     summary += " Stopped: " + std::to_string(outcome.NotAttempted()) + " not restored.";
   }
-  if (!outcome.reasons.empty()) summary += " First failure: " + outcome.reasons.front() + ".";
+  if (!tally.firstFailures.empty()) summary += " First failure: " + tally.firstFailures.front().Text() + ".";
   return summary;
 }
 
@@ -45,9 +46,9 @@ std::string NothingTickedMessage(const RecoveryPassOutcome& outcome) {
 }
 
 std::string RecoveryCompletion(const RecoveryPassOutcome& outcome) {
-  if (outcome.stopped) return "Recovery stopped.";
-  if (outcome.failed == 0) return "Recovery completed.";
-  return outcome.written == 0 ? "Recovery failed." : "Recovery completed with failures.";
+  if (outcome.Stopped()) return "Recovery stopped.";
+  if (outcome.tally.failed == 0) return "Recovery completed.";
+  return outcome.tally.written == 0 ? "Recovery failed." : "Recovery completed with failures.";
 }
 
 }  // namespace
@@ -78,25 +79,21 @@ StatusTexts ScanStatus(const ScanPassOutcome& outcome) {
 
 StatusTexts SearchStatus(const ListFilter& filter) { return {"Searching completed.", FilterNote(filter), {}, {}}; }
 
-void RecoveryPassOutcome::AddFailure(const std::string& name, const std::string& reason) {
-  ++failed;
-  if (reasons.size() < kReasonsKept) reasons.push_back(name + ": " + reason);
-}
-
 StatusTexts RecoveryStatus(const RecoveryPassOutcome& outcome) {
   if (outcome.ticked == 0) {
     return {"Nothing restored.", NothingTickedMessage(outcome), "Element has not been selected ", "..."};
   }
-  return {RecoveryCompletion(outcome), RecoverySummary(outcome), std::nullopt, std::to_string(outcome.written)};
+  return {RecoveryCompletion(outcome), RecoverySummary(outcome), std::nullopt, std::to_string(outcome.tally.written)};
 }
 
 std::string RecoveryFailureReport(const RecoveryPassOutcome& outcome) {
-  if (outcome.failed == 0) return {};
-  std::string report = std::to_string(outcome.failed) + " of " + Files(outcome.ticked) +
-                       " could not be restored; " + std::to_string(outcome.written) + " written.\n";
-  for (const std::string& reason : outcome.reasons) report += "\n" + reason;
-  if (outcome.failed > outcome.reasons.size()) {
-    report += "\n(and " + std::to_string(outcome.failed - outcome.reasons.size()) + " more)";
+  const RecoveryTally& tally = outcome.tally;
+  if (tally.failed == 0) return {};
+  std::string report = std::to_string(tally.failed) + " of " + Files(outcome.ticked) + " could not be restored; " +
+                       std::to_string(tally.written) + " written.\n";
+  for (const RecoveryFailure& failure : tally.firstFailures) report += "\n" + failure.Text();
+  if (tally.failed > tally.firstFailures.size()) {
+    report += "\n(and " + std::to_string(tally.failed - tally.firstFailures.size()) + " more)";
   }
   return report;
 }

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "recovery/recovery_pass.h"
 
 namespace velmora {
 
@@ -49,21 +50,16 @@ StatusTexts ScanStatus(const ScanPassOutcome& outcome);
 StatusTexts SearchStatus(const ListFilter& filter);
 
 // The end of a recovery worker's pass ("Restoring selected files in the
-// selected directory").
+// selected directory"): what the window knew when it began, and the pass's
+// tally.
 struct RecoveryPassOutcome {
-  static constexpr std::size_t kReasonsKept = 5;
-
   std::size_t rowsInList = 0;  // rows of the result list when the pass began
   bool listMade = false;       // a scan has listed a volume that is still open
   std::size_t ticked = 0;
-  std::size_t written = 0;
-  std::size_t failed = 0;
-  bool stopped = false;  // "Abort list-making" ended the pass after a file
-  std::vector<std::string> reasons;  // "name: reason" of the first failures
+  RecoveryTally tally;  // end kAborted: "Abort list-making" stopped it after a file
 
-  std::size_t NotAttempted() const { return ticked - written - failed; }
-  // Keeps the reason of a failed file, up to kReasonsKept of them.
-  void AddFailure(const std::string& name, const std::string& reason);
+  bool Stopped() const { return tally.end == RecoveryEnd::kAborted; }
+  std::size_t NotAttempted() const { return ticked - tally.written - tally.failed; }
 };
 StatusTexts RecoveryStatus(const RecoveryPassOutcome& outcome);
 // The text of the message box that a failed file calls for; empty when every

@@ -64,9 +64,9 @@ RecoveryPassOutcome Recovery(std::size_t ticked, std::size_t written, std::size_
   outcome.listMade = true;
   outcome.rowsInList = 10;
   outcome.ticked = ticked;
-  outcome.written = written;
-  outcome.stopped = stopped;
-  for (std::size_t i = 0; i < failed; ++i) outcome.AddFailure("f" + std::to_string(i), "permission denied");
+  outcome.tally.written = written;
+  for (std::size_t i = 0; i < failed; ++i) outcome.tally.NoteFailure("f" + std::to_string(i), "permission denied");
+  if (stopped) outcome.tally.end = RecoveryEnd::kAborted;
   return outcome;
 }
 
@@ -121,10 +121,9 @@ TEST(StatusTexts, TheFailureReportGivesTheCountsAndTheFirstReasons) {
   EXPECT_EQ(RecoveryFailureReport(Recovery(4, 4, 0)), "");
   EXPECT_EQ(RecoveryFailureReport(Recovery(3, 1, 2)),
             "2 of 3 files could not be restored; 1 written.\n\nf0: permission denied\nf1: permission denied");
-  const std::string many = RecoveryFailureReport(Recovery(9, 1, 8));
-  EXPECT_EQ(many.substr(0, many.find('\n')), "8 of 9 files could not be restored; 1 written.");
-  EXPECT_NE(many.find("f4: permission denied\n(and 3 more)"), std::string::npos) << many;
-  EXPECT_EQ(many.find("f5"), std::string::npos);
+  EXPECT_EQ(RecoveryFailureReport(Recovery(9, 1, 8)),
+            "8 of 9 files could not be restored; 1 written.\n\nf0: permission denied\nf1: permission denied\n"
+            "f2: permission denied\n(and 5 more)");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "app/window/special_progress_bar.h"
 #include "fixture_volume.h"
+#include "ntfs/layout.h"
 #include "ntfs_builder.h"
 #include "window_harness.h"
 
@@ -296,7 +297,10 @@ void WorkFlowTest::failuresAreSaidInPlainWords_data() {
   QTest::addColumn<QString>("message");  // %1: the image's path
   QTest::newRow("no NTFS on the disk") << "zeros" << "No NTFS file system found on %1.";
   QTest::newRow("image gone before the scan") << "remove" << "Cannot open %1: no such file or device.";
-  QTest::newRow("MFT cannot be mounted") << "mft" << "The NTFS volume on %1 is damaged: ";
+  QTest::newRow("MFT cannot be mounted") << "mft" << "The NTFS volume on %1 is damaged: not a valid MFT record.";
+  QTest::newRow("boot sector geometry") << "geometry"
+                                        << "The NTFS volume on %1 is damaged: its boot sector gives a sector, "
+                                           "cluster or MFT record size that no NTFS volume has.";
 }
 
 void WorkFlowTest::failuresAreSaidInPlainWords() {
@@ -312,13 +316,20 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   if (damage == "mft") {
     // The MFT's own record loses its "FILE" signature; the boot sector stays.
     std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
-    unsigned char boot[512];
-    disk.read(reinterpret_cast<char*>(boot), sizeof boot);
-    const std::uint64_t clusterSize = (boot[0x0B] | (boot[0x0C] << 8)) * std::uint64_t{boot[0x0D]};
-    std::uint64_t mftCluster = 0;
-    for (int i = 7; i >= 0; --i) mftCluster = (mftCluster << 8) | boot[0x30 + i];
+    namespace boot = ntfs_layout::boot_sector;
+    testing::Bytes sector(boot::kSize);
+    disk.read(reinterpret_cast<char*>(sector.data()), static_cast<std::streamsize>(sector.size()));
+    const std::uint64_t clusterSize =
+        std::uint64_t{*ReadU16(sector, boot::kBytesPerSector)} * *ReadU8(sector, boot::kSectorsPerCluster);
+    const std::uint64_t mftCluster = *ReadU64(sector, boot::kMftCluster);
     disk.seekp(static_cast<std::streamoff>(mftCluster * clusterSize));
     disk.write("XXXX", 4);
+  }
+  if (damage == "geometry") {
+    // Bytes per sector 0: the boot sector still says NTFS, so the volume is listed.
+    std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+    disk.seekp(static_cast<std::streamoff>(ntfs_layout::boot_sector::kBytesPerSector));
+    disk.write("\0\0", 2);
   }
   WindowHarness h({image});
   QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")));

@@ -9,6 +9,7 @@
 
 #include "devices/disk_sector.h"
 #include "devices/partition_scan.h"
+#include "mounted_volume.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 #include "platform/memory_device.h"
@@ -36,10 +37,7 @@ std::string ReadText(const std::string& path) {
 // The volume scan's first step on an item: mounting the NTFS volume there.
 void ExpectMountable(RawDevice& disk, const DRIVEPACKET& item) {
   CNTFSDrive drive;
-  drive.SetRunPause(std::chrono::microseconds{0});
-  drive.AttachDevice(&disk);
-  drive.SetVolumeStart(item.StartSector, kDiskSectorSize);
-  EXPECT_EQ(drive.Mount(), ERROR_SUCCESS) << item.Title;
+  EXPECT_EQ(testing::MountVolume(drive, disk, item.StartSector), ERROR_SUCCESS) << item.Title;
 }
 
 class PartitionFixture : public ::testing::TestWithParam<const char*> {};

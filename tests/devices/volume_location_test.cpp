@@ -84,13 +84,17 @@ TEST_F(VolumeLocationTest, ImageFileIsItsOwnDisk) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(VolumeLocationTest, FailedLocationKeepsTheDiskLocatedBefore) {
-  std::string physicalDriveName = "sdb";
+TEST_F(VolumeLocationTest, FailedLocationNeverGivesTheDiskOfAnEarlierChoice) {
+  std::string physicalDriveName;
   std::ostringstream out;
-  const auto disk = ResolveSource("sdz9", physicalDriveName, out, tree_.Roots());
-  ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->diskPath, (tree_.Roots().dev / "sdb").string());
-  EXPECT_EQ(out.str(), "Open sdz9 failed\n");
+  ASSERT_TRUE(ResolveSource("sda1", physicalDriveName, out, tree_.Roots()));
+  for (const char* drive : {"sdz9", "stray1"}) {
+    SCOPED_TRACE(drive);
+    out.str("");
+    EXPECT_FALSE(ResolveSource(drive, physicalDriveName, out, tree_.Roots()));
+    EXPECT_EQ(physicalDriveName, "sda") << "the name stays as LocateVolume leaves it";
+    EXPECT_NE(out.str(), "");
+  }
 
   physicalDriveName.clear();
   EXPECT_FALSE(ResolveSource("sdz9", physicalDriveName, out, tree_.Roots()));

@@ -18,7 +18,9 @@
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
+#include "devices/mbr_layout.h"
 #include "fixture_volume.h"
+#include "ntfs/layout.h"
 #include "ntfs_builder.h"
 
 namespace velmora::cli {
@@ -256,17 +258,18 @@ TEST_P(CliOnFixture, AFullOutputDiskFailsTheEntriesThatDoNotFitAndTheRestGoOn) {
 TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   // A disk with a FAT32 entry first and the fixture volume as its second partition, at sector 4096.
   auto disk = std::vector<std::byte>(4096 * 512);
-  const auto entry = [&disk](int slot, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
-    const std::size_t at = 446 + 16 * slot;
-    disk[at + 4] = std::byte{type};
-    velmora::testing::Put32(disk, at + 8, start);
-    velmora::testing::Put32(disk, at + 12, count);
+  const auto entry = [&disk](std::size_t slot, std::uint8_t type, std::uint32_t start, std::uint32_t count) {
+    const std::size_t at = mbr_layout::kFirstEntry + mbr_layout::kEntrySize * slot;
+    disk[at + mbr_layout::entry::kType] = std::byte{type};
+    velmora::testing::Put32(disk, at + mbr_layout::entry::kFirstSector, start);
+    velmora::testing::Put32(disk, at + mbr_layout::entry::kSectorCount, count);
   };
   const auto volume = velmora::testing::ReadWholeFile(Image());
-  entry(0, 0x0C, 2048, 2048);
-  entry(1, 0x07, 4096, static_cast<std::uint32_t>(volume.size() / 512));
-  disk[510] = std::byte{0x55};
-  disk[511] = std::byte{0xAA};
+  constexpr std::uint8_t kFat32Lba = 0x0C;
+  entry(0, kFat32Lba, 2048, 2048);
+  entry(1, mbr_layout::partition_type::kNtfsOrExfat, 4096, static_cast<std::uint32_t>(volume.size() / 512));
+  disk[mbr_layout::kBootSignature] = std::byte{0x55};
+  disk[mbr_layout::kBootSignature + 1] = std::byte{0xAA};
   disk.insert(disk.end(), volume.begin(), volume.end());
   const fs::path dir = TempDir("disk-" + GetParam());
   fs::create_directories(dir);
@@ -308,15 +311,29 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
 
+void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST(CliSources, UnusableSourcesExitWithThree) {
   const fs::path dir = TempDir("sources");
   fs::create_directories(dir);
   std::ofstream(dir / "zeros.img", std::ios::binary) << std::string(1 << 16, '\0');
   std::ofstream(dir / "empty.img", std::ios::binary);
+  velmora::testing::VolumeBuilder volume;
+  std::vector<std::byte> bytes = volume.Build();
+  velmora::testing::Put16(bytes, ntfs_layout::boot_sector::kBytesPerSector, 0);
+  WriteImage(dir / "geometry.img", bytes);
+  volume.SetRecord(0, velmora::testing::Bytes(volume.RecordSize()));
+  WriteImage(dir / "no-mft.img", volume.Build());
   const std::pair<std::string, std::string> cases[] = {
       {(dir / "missing.img").string(), "no such file"},
       {(dir / "zeros.img").string(), "no NTFS volume"},
       {(dir / "empty.img").string(), "ends early"},
+      {(dir / "geometry.img").string(),
+       "is damaged: its boot sector gives a sector, cluster or MFT record size that no NTFS volume has.\n"},
+      {(dir / "no-mft.img").string(), "is damaged: not a valid MFT record.\n"},
       {"/dev/null", "not a block device or an image file"},
       {dir.string(), "is a folder"},
   };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "compressed_fixture.h"
+#include "mounted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
@@ -19,10 +20,7 @@ class CompressedVolume : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     ASSERT_EQ(FileDevice::Open(CompressedVolumeDir(GetParam()) / "volume.img", device_), ERROR_SUCCESS);
-    drive_.SetRunPause(std::chrono::microseconds(0));
-    drive_.AttachDevice(device_.get());
-    drive_.SetVolumeStart(0, 512);
-    ASSERT_EQ(drive_.Mount(), ERROR_SUCCESS);
+    ASSERT_EQ(testing::MountVolume(drive_, *device_), ERROR_SUCCESS);
     rows_ = testing::ReadCompressedManifest(GetParam());
   }
 

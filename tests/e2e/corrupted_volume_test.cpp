@@ -7,8 +7,9 @@
 #include <set>
 
 #include "fixture_volume.h"
+#include "mounted_volume.h"
+#include "ntfs/layout.h"
 #include "ntfs/ntfs_drive.h"
-#include "platform/memory_device.h"
 #include "search/volume_scan.h"
 
 namespace velmora {
@@ -26,13 +27,11 @@ struct Volume {
 Volume LoadFixture(const std::string& name) {
   Volume volume;
   volume.bytes = testing::ReadWholeFile(FixtureDir(name) / "volume.img");
-  MemoryDevice device(volume.bytes);
-  CNTFSDrive drive;
-  drive.AttachDevice(&device);
-  drive.SetVolumeStart(0, 512);
-  EXPECT_EQ(drive.Mount(), ERROR_SUCCESS);
+  const testing::MountedVolume mounted(volume.bytes);
+  EXPECT_EQ(mounted.mountCode, ERROR_SUCCESS);
+  const CNTFSDrive& drive = mounted.drive;
   volume.recordSize = drive.RecordSize();
-  volume.mftOffset = *ReadU64(volume.bytes, 0x30) * drive.ClusterSize();
+  volume.mftOffset = *ReadU64(volume.bytes, ntfs_layout::boot_sector::kMftCluster) * drive.ClusterSize();
   volume.mftEnd = volume.mftOffset + (drive.MftLength() + drive.ClusterSize() - 1) / drive.ClusterSize() * drive.ClusterSize();
   return volume;
 }
@@ -47,12 +46,9 @@ struct ScanResult {
 // recovery of everything would.
 ScanResult ScanAndRead(std::vector<std::byte> bytes) {
   ScanResult result;
-  MemoryDevice device(std::move(bytes));
-  CNTFSDrive drive;
-  drive.SetRunPause(std::chrono::microseconds(0));
-  drive.AttachDevice(&device);
-  drive.SetVolumeStart(0, 512);
-  result.mountCode = drive.Mount();
+  testing::MountedVolume mounted(std::move(bytes));
+  CNTFSDrive& drive = mounted.drive;
+  result.mountCode = mounted.mountCode;
   if (result.mountCode != ERROR_SUCCESS) return result;
   RowStore rows;
   result.outcome = VolumeScan(drive, rows).Run({});
@@ -81,9 +77,12 @@ class CorruptedVolume : public ::testing::TestWithParam<std::string> {
   // Where the run list of an entry's (non-resident) $DATA lies in the image.
   std::size_t RunListOffset(const std::vector<std::byte>& bytes, std::uint64_t entry) const {
     const std::size_t record = RecordOffset(entry);
-    std::size_t at = record + *ReadU16(bytes, record + 0x14);
-    while (*ReadU32(bytes, at) != 0x80) at += *ReadU32(bytes, at + 4);
-    return at + *ReadU16(bytes, at + 0x20);
+    namespace attribute = ntfs_layout::attribute;
+    std::size_t at = record + *ReadU16(bytes, record + ntfs_layout::record::kFirstAttributeOffset);
+    while (*ReadU32(bytes, at + attribute::kType) != ntfs_layout::attribute_type::kData) {
+      at += *ReadU32(bytes, at + attribute::kLength);
+    }
+    return at + *ReadU16(bytes, at + attribute::kRunListOffset);
   }
 
   Volume volume_;
@@ -187,11 +186,9 @@ TEST_P(CorruptedVolume, RunListsPastTheVolumeEndAreDamageNotData) {
   for (std::size_t i = 0; i < (std::to_integer<std::size_t>(header) >> 4); ++i) {
     bytes[runs + 1 + lengthWidth + i] = std::byte{0x7F};
   }
-  MemoryDevice device(std::move(bytes));
-  CNTFSDrive drive;
-  drive.AttachDevice(&device);
-  drive.SetVolumeStart(0, 512);
-  ASSERT_EQ(drive.Mount(), ERROR_SUCCESS);
+  testing::MountedVolume mounted(std::move(bytes));
+  ASSERT_EQ(mounted.mountCode, ERROR_SUCCESS);
+  CNTFSDrive& drive = mounted.drive;
   std::vector<std::byte> data;
   EXPECT_EQ(drive.ReadEntryData(entry, data), ERROR_FILE_CORRUPT);
   ENTRYINFO info;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_volume.h"
+#include "mounted_volume.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 
@@ -16,10 +17,7 @@ class FixtureReader : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     ASSERT_EQ(FileDevice::Open(FixtureDir(GetParam()) / "volume.img", device_), ERROR_SUCCESS);
-    drive_.SetRunPause(std::chrono::microseconds(0));
-    drive_.AttachDevice(device_.get());
-    drive_.SetVolumeStart(0, 512);
-    ASSERT_EQ(drive_.Mount(), ERROR_SUCCESS);
+    ASSERT_EQ(testing::MountVolume(drive_, *device_), ERROR_SUCCESS);
     rows_ = testing::ReadManifest(GetParam());
   }
 

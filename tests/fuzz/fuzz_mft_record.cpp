@@ -17,18 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ApplyUpdateSequence(record);
 
   static MemoryDevice device(fuzzing::PatternBytes(64 * 4096));
-  for (const bool skipData : {true, false}) {
+  for (const auto mode : {CMFTRecord::DataMode::kSizesOnly, CMFTRecord::DataMode::kRead}) {
     CMFTRecord parsed;
     parsed.SetDevice(&device);
     parsed.SetClusterCount(64);
     parsed.SetGeometry(0, recordSize, 4096);
-    if (parsed.Parse(record, skipData) != ERROR_SUCCESS) return 0;
+    if (parsed.Parse(record, mode) != ERROR_SUCCESS) return 0;
     StreamReader reader(parsed.Geometry());
     for (const DataStream& stream : parsed.Streams()) reader.Read(stream, fuzzing::CappedSink());
   }
   CMFTRecord described;
   described.SetDevice(&device);
   described.SetGeometry(0, recordSize, 512);
-  described.Describe(record);
+  described.Parse(record, CMFTRecord::DataMode::kDescribe);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "mounted_volume.h"
 #include "ntfs_builder.h"
 #include "search/row_store.h"
 #include "search/volume_scan.h"
@@ -21,14 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::byte> bytes = volume.Build();
   const std::size_t mft = volume.mftCluster * volume.ClusterSize();
   for (std::size_t i = 0; i < size; ++i) bytes[mft + kRecord + i] = static_cast<std::byte>(data[i]);
-  MemoryDevice device(std::move(bytes));
-  CNTFSDrive drive;
-  drive.SetRunPause(std::chrono::microseconds(0));
-  drive.AttachDevice(&device);
-  drive.SetVolumeStart(0, 512);
-  if (drive.Mount() != ERROR_SUCCESS) __builtin_trap();  // the harness made record 0 valid
+  testing::MountedVolume mounted(std::move(bytes));
+  if (mounted.mountCode != ERROR_SUCCESS) __builtin_trap();  // the harness made record 0 valid
   RowStore rows;
-  const ScanOutcome outcome = VolumeScan(drive, rows).Run({});
+  const ScanOutcome outcome = VolumeScan(mounted.drive, rows).Run({});
   for (const FoundRow& row : rows.Rows()) {
     for (int column = 0; column < kRowColumnCount; ++column) rows.Text(row, static_cast<RowColumn>(column));
   }

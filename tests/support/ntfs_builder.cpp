@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/byte_reader.h"
+
 namespace velmora::testing {
 
 Bytes ToBytes(std::string_view text) {
@@ -35,6 +37,13 @@ Bytes Utf16(std::u16string_view text) {
 
 namespace {
 
+namespace rec = ntfs_layout::record;
+namespace attr = ntfs_layout::attribute;
+namespace types = ntfs_layout::attribute_type;
+namespace si = ntfs_layout::standard_information;
+namespace fn = ntfs_layout::file_name;
+namespace boot = ntfs_layout::boot_sector;
+
 std::size_t Align8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
 
 // Smallest width that holds `v` as a signed number.
@@ -56,10 +65,10 @@ std::size_t UnsignedWidth(std::uint64_t v) {
 // Attribute header common part; returns the attribute with its length set.
 Bytes Header(std::uint32_t type, bool nonResident, std::u16string_view name, std::size_t headerSize) {
   Bytes a(headerSize + 2 * name.size());
-  Put32(a, 0x00, type);
-  a[0x08] = static_cast<std::byte>(nonResident ? 1 : 0);
-  a[0x09] = static_cast<std::byte>(name.size());
-  Put16(a, 0x0A, static_cast<std::uint16_t>(name.empty() ? 0 : headerSize));
+  Put32(a, attr::kType, type);
+  a[attr::kNonResident] = static_cast<std::byte>(nonResident ? 1 : 0);
+  a[attr::kNameLength] = static_cast<std::byte>(name.size());
+  Put16(a, attr::kNameOffset, static_cast<std::uint16_t>(name.empty() ? 0 : headerSize));
   const Bytes nameBytes = Utf16(name);
   std::copy(nameBytes.begin(), nameBytes.end(), a.begin() + static_cast<std::ptrdiff_t>(headerSize));
   a.resize(Align8(a.size()));
@@ -68,7 +77,7 @@ Bytes Header(std::uint32_t type, bool nonResident, std::u16string_view name, std
 
 void SetLength(Bytes& a) {
   a.resize(Align8(a.size()));
-  Put32(a, 0x04, static_cast<std::uint32_t>(a.size()));
+  Put32(a, attr::kLength, static_cast<std::uint32_t>(a.size()));
 }
 
 }  // namespace
@@ -96,11 +105,11 @@ Bytes EncodeRuns(const std::vector<Run>& runs) {
 RecordBuilder::RecordBuilder(std::uint32_t size) : size_(size) {}
 
 RecordBuilder& RecordBuilder::InUse(bool inUse) {
-  flags_ = static_cast<std::uint16_t>(inUse ? (flags_ | 1U) : (flags_ & ~1U));
+  flags_ = static_cast<std::uint16_t>(inUse ? (flags_ | rec::kFlagInUse) : (flags_ & ~rec::kFlagInUse));
   return *this;
 }
 RecordBuilder& RecordBuilder::Directory(bool directory) {
-  flags_ = static_cast<std::uint16_t>(directory ? (flags_ | 2U) : (flags_ & ~2U));
+  flags_ = static_cast<std::uint16_t>(directory ? (flags_ | rec::kFlagDirectory) : (flags_ & ~rec::kFlagDirectory));
   return *this;
 }
 RecordBuilder& RecordBuilder::Sequence(std::uint16_t sequence) {
@@ -113,9 +122,9 @@ RecordBuilder& RecordBuilder::BaseRecord(std::uint64_t reference) {
 }
 
 RecordBuilder& RecordBuilder::ResidentAttribute(std::uint32_t type, const Bytes& value, std::u16string_view name) {
-  Bytes a = Header(type, false, name, 0x18);
-  Put32(a, 0x10, static_cast<std::uint32_t>(value.size()));
-  Put16(a, 0x14, static_cast<std::uint16_t>(a.size()));
+  Bytes a = Header(type, false, name, attr::kResidentHeaderSize);
+  Put32(a, attr::kValueLength, static_cast<std::uint32_t>(value.size()));
+  Put16(a, attr::kValueOffset, static_cast<std::uint16_t>(a.size()));
   a.insert(a.end(), value.begin(), value.end());
   SetLength(a);
   return Raw(a);
@@ -124,50 +133,50 @@ RecordBuilder& RecordBuilder::ResidentAttribute(std::uint32_t type, const Bytes&
 RecordBuilder& RecordBuilder::StandardInformation(std::uint64_t creation, std::uint64_t modification,
                                                   std::uint64_t mftChange, std::uint64_t access,
                                                   std::size_t valueLength) {
-  Bytes v(std::max<std::size_t>(valueLength, 0x24));
-  Put64(v, 0x00, creation);
-  Put64(v, 0x08, modification);
-  Put64(v, 0x10, mftChange);
-  Put64(v, 0x18, access);
-  Put32(v, 0x20, 0x20);
+  Bytes v(std::max<std::size_t>(valueLength, si::kFileAttributes + sizeof(std::uint32_t)));
+  Put64(v, si::kCreationTime, creation);
+  Put64(v, si::kModificationTime, modification);
+  Put64(v, si::kMftChangeTime, mftChange);
+  Put64(v, si::kAccessTime, access);
+  Put32(v, si::kFileAttributes, ntfs_layout::file_attribute::kArchive);
   v.resize(valueLength);
-  return ResidentAttribute(0x10, v);
+  return ResidentAttribute(types::kStandardInformation, v);
 }
 
 RecordBuilder& RecordBuilder::FileName(std::u16string_view name, std::uint8_t nameSpace, std::uint32_t flags,
                                        std::uint64_t allocatedSize, std::uint64_t parent) {
-  Bytes v(0x42);
-  Put64(v, 0x00, parent);
-  Put64(v, 0x28, allocatedSize);
-  Put32(v, 0x38, flags);
-  v[0x40] = static_cast<std::byte>(name.size());
-  v[0x41] = static_cast<std::byte>(nameSpace);
+  Bytes v(fn::kName);
+  Put64(v, fn::kParentReference, parent);
+  Put64(v, fn::kAllocatedSize, allocatedSize);
+  Put32(v, fn::kFlags, flags);
+  v[fn::kNameLength] = static_cast<std::byte>(name.size());
+  v[fn::kNamespace] = static_cast<std::byte>(nameSpace);
   const Bytes n = Utf16(name);
   v.insert(v.end(), n.begin(), n.end());
-  return ResidentAttribute(0x30, v);
+  return ResidentAttribute(types::kFileName, v);
 }
 
 RecordBuilder& RecordBuilder::ResidentData(const Bytes& value, std::u16string_view name) {
-  return ResidentAttribute(0x80, value, name);
+  return ResidentAttribute(types::kData, value, name);
 }
 
 RecordBuilder& RecordBuilder::NonResidentData(const Bytes& runList, std::uint64_t firstVcn, std::uint64_t lastVcn,
                                               std::uint64_t realSize, std::optional<std::uint64_t> initializedSize,
                                               std::u16string_view name, std::uint16_t flags) {
-  Bytes a = Header(0x80, true, name, 0x40);
-  Put16(a, 0x0C, flags);
-  Put64(a, 0x10, firstVcn);
-  Put64(a, 0x18, lastVcn);
-  Put16(a, 0x20, static_cast<std::uint16_t>(a.size()));
-  Put64(a, 0x28, (lastVcn + 1) * 4096);
-  Put64(a, 0x30, realSize);
-  Put64(a, 0x38, initializedSize.value_or(realSize));
+  Bytes a = Header(types::kData, true, name, attr::kNonResidentHeaderSize);
+  Put16(a, attr::kFlags, flags);
+  Put64(a, attr::kFirstVcn, firstVcn);
+  Put64(a, attr::kLastVcn, lastVcn);
+  Put16(a, attr::kRunListOffset, static_cast<std::uint16_t>(a.size()));
+  Put64(a, attr::kAllocatedSize, (lastVcn + 1) * 4096);
+  Put64(a, attr::kRealSize, realSize);
+  Put64(a, attr::kInitializedSize, initializedSize.value_or(realSize));
   a.insert(a.end(), runList.begin(), runList.end());
   SetLength(a);
   return Raw(a);
 }
 
-RecordBuilder& RecordBuilder::IndexRoot() { return ResidentAttribute(0x90, Bytes(0x20), u"$I30"); }
+RecordBuilder& RecordBuilder::IndexRoot() { return ResidentAttribute(types::kIndexRoot, Bytes(0x20), u"$I30"); }
 
 RecordBuilder& RecordBuilder::Raw(const Bytes& attribute) {
   attributes_.insert(attributes_.end(), attribute.begin(), attribute.end());
@@ -176,30 +185,32 @@ RecordBuilder& RecordBuilder::Raw(const Bytes& attribute) {
 
 Bytes RecordBuilder::Build(bool withFixups) const {
   Bytes r(size_);
-  const std::uint16_t usaCount = static_cast<std::uint16_t>(size_ / 512 + 1);
-  const std::size_t firstAttribute = Align8(0x30 + 2 * usaCount);
-  std::copy_n(ToBytes("FILE").begin(), 4, r.begin());
-  Put16(r, 0x04, 0x30);
-  Put16(r, 0x06, usaCount);
-  Put16(r, 0x10, sequence_);
-  Put16(r, 0x12, 1);
-  Put16(r, 0x14, static_cast<std::uint16_t>(firstAttribute));
-  Put16(r, 0x16, flags_);
-  Put32(r, 0x18, static_cast<std::uint32_t>(firstAttribute + attributes_.size() + 8));
-  Put32(r, 0x1C, size_);
-  Put64(r, 0x20, baseRecord_);
-  if (firstAttribute + attributes_.size() + 8 > size_) throw std::length_error("record too full");
+  // An NTFS 3.1 header, then the update sequence array, then the attributes.
+  const std::uint16_t usaCount = static_cast<std::uint16_t>(size_ / rec::kUpdateSequenceStride + 1);
+  const std::size_t firstAttribute = Align8(rec::kHeaderSize31 + 2 * usaCount);
+  const std::size_t bytesInUse = firstAttribute + attributes_.size() + Align8(rec::kEndMarkerSize);
+  std::copy_n(ToBytes("FILE").begin(), 4, r.begin() + rec::kSignature);
+  Put16(r, rec::kUpdateSequenceOffset, rec::kHeaderSize31);
+  Put16(r, rec::kUpdateSequenceCount, usaCount);
+  Put16(r, rec::kSequenceNumber, sequence_);
+  Put16(r, rec::kLinkCount, 1);
+  Put16(r, rec::kFirstAttributeOffset, static_cast<std::uint16_t>(firstAttribute));
+  Put16(r, rec::kFlags, flags_);
+  Put32(r, rec::kBytesInUse, static_cast<std::uint32_t>(bytesInUse));
+  Put32(r, rec::kBytesAllocated, size_);
+  Put64(r, rec::kBaseRecord, baseRecord_);
+  if (bytesInUse > size_) throw std::length_error("record too full");
   std::copy(attributes_.begin(), attributes_.end(), r.begin() + static_cast<std::ptrdiff_t>(firstAttribute));
-  Put32(r, firstAttribute + attributes_.size(), 0xFFFFFFFF);
+  Put32(r, firstAttribute + attributes_.size(), types::kEnd);
   if (withFixups) ApplyFixupsForDisk(r);
   return r;
 }
 
 void ApplyFixupsForDisk(Bytes& record, std::uint16_t usn) {
-  const std::size_t offset = std::to_integer<std::size_t>(record[4]) | (std::to_integer<std::size_t>(record[5]) << 8);
+  const std::size_t offset = *ReadU16(record, rec::kUpdateSequenceOffset);
   Put16(record, offset, usn);
-  for (std::size_t i = 1; i <= record.size() / 512; ++i) {
-    const std::size_t end = i * 512 - 2;
+  for (std::size_t i = 1; i <= record.size() / rec::kUpdateSequenceStride; ++i) {
+    const std::size_t end = i * rec::kUpdateSequenceStride - 2;
     record[offset + 2 * i] = record[end];
     record[offset + 2 * i + 1] = record[end + 1];
     Put16(record, end, usn);
@@ -216,20 +227,21 @@ void VolumeBuilder::SetRecord(std::uint64_t index, Bytes record) { records_[inde
 void VolumeBuilder::SetCluster(std::uint64_t lcn, const Bytes& bytes) { clusters_[lcn] = bytes; }
 
 Bytes VolumeBuilder::BootSector() const {
-  Bytes b(512);
+  Bytes b(boot::kSize);
+  // The jump over the BIOS parameter block.
   b[0] = std::byte{0xEB};
   b[1] = std::byte{0x52};
   b[2] = std::byte{0x90};
-  for (std::size_t i = 0; i < 8 && i < oemId.size(); ++i) b[3 + i] = static_cast<std::byte>(oemId[i]);
-  Put16(b, 0x0B, bytesPerSector);
-  b[0x0D] = static_cast<std::byte>(sectorsPerCluster);
-  Put64(b, 0x28, totalClusters * sectorsPerCluster - 1);
-  Put64(b, 0x30, mftCluster);
-  Put64(b, 0x38, 2);
-  b[0x40] = static_cast<std::byte>(clustersPerRecord);
-  b[0x44] = static_cast<std::byte>(1);
-  b[0x1FE] = std::byte{0x55};
-  b[0x1FF] = std::byte{0xAA};
+  for (std::size_t i = 0; i < 8 && i < oemId.size(); ++i) b[boot::kOemId + i] = static_cast<std::byte>(oemId[i]);
+  Put16(b, boot::kBytesPerSector, bytesPerSector);
+  b[boot::kSectorsPerCluster] = static_cast<std::byte>(sectorsPerCluster);
+  Put64(b, boot::kTotalSectors, totalClusters * sectorsPerCluster - 1);
+  Put64(b, boot::kMftCluster, mftCluster);
+  Put64(b, boot::kMftMirrorCluster, 2);
+  b[boot::kClustersPerRecord] = static_cast<std::byte>(clustersPerRecord);
+  b[boot::kClustersPerIndexRecord] = static_cast<std::byte>(1);
+  b[boot::kEndSignature] = std::byte{0x55};
+  b[boot::kEndSignature + 1] = std::byte{0xAA};
   return b;
 }
 
@@ -238,7 +250,8 @@ Bytes VolumeBuilder::MftRecord(std::uint64_t records) const {
   const std::uint64_t clusters = (bytes + ClusterSize() - 1) / ClusterSize();
   return RecordBuilder(RecordSize())
       .StandardInformation(1, 2, 3, 4)
-      .FileName(u"$MFT", 3, 0x6, clusters * ClusterSize())
+      .FileName(u"$MFT", fn::kNamespaceWin32AndDos,
+                ntfs_layout::file_attribute::kHidden | ntfs_layout::file_attribute::kSystem, clusters * ClusterSize())
       .NonResidentData(EncodeRuns({{clusters, mftCluster}}), 0, clusters - 1, bytes)
       .Build();
 }

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "ntfs/layout.h"
 #include "platform/memory_device.h"
 
 namespace velmora::testing {
 
 using Bytes = std::vector<std::byte>;
+
+// The root folder (entry 5) with sequence number 5, as mkntfs makes it.
+inline constexpr std::uint64_t kRootReference = 5 | (5ULL << ntfs_layout::kSequenceShift);
 
 Bytes ToBytes(std::string_view text);
 void Put16(Bytes& b, std::size_t offset, std::uint16_t v);
@@ -36,9 +40,11 @@ class RecordBuilder {
   RecordBuilder& Sequence(std::uint16_t sequence);
   RecordBuilder& BaseRecord(std::uint64_t reference);
   RecordBuilder& StandardInformation(std::uint64_t creation, std::uint64_t modification, std::uint64_t mftChange,
-                                     std::uint64_t access, std::size_t valueLength = 0x48);
-  RecordBuilder& FileName(std::u16string_view name, std::uint8_t nameSpace = 1, std::uint32_t flags = 0x20,
-                          std::uint64_t allocatedSize = 0, std::uint64_t parent = 5 | (5ULL << 48));
+                                     std::uint64_t access,
+                                     std::size_t valueLength = ntfs_layout::standard_information::kSizeNtfs30);
+  RecordBuilder& FileName(std::u16string_view name, std::uint8_t nameSpace = ntfs_layout::file_name::kNamespaceWin32,
+                          std::uint32_t flags = ntfs_layout::file_attribute::kArchive, std::uint64_t allocatedSize = 0,
+                          std::uint64_t parent = kRootReference);
   RecordBuilder& ResidentData(const Bytes& value, std::u16string_view name = u"");
   RecordBuilder& NonResidentData(const Bytes& runList, std::uint64_t firstVcn, std::uint64_t lastVcn,
                                  std::uint64_t realSize, std::optional<std::uint64_t> initializedSize = {},
@@ -55,7 +61,7 @@ class RecordBuilder {
 
  private:
   std::uint32_t size_;
-  std::uint16_t flags_ = 0x0001;
+  std::uint16_t flags_ = ntfs_layout::record::kFlagInUse;
   std::uint16_t sequence_ = 1;
   std::uint64_t baseRecord_ = 0;
   Bytes attributes_;

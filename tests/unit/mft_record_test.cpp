@@ -15,22 +15,48 @@ using testing::ToBytes;
 
 std::string NameOf(const CMFTRecord& record) { return Utf16LeToUtf8(record.FileNameUnits()); }
 
-ResultCode ParseWith(CMFTRecord& record, const Bytes& bytes, bool skipData, RawDevice* device = nullptr) {
+using DataMode = CMFTRecord::DataMode;
+
+ResultCode ParseWith(CMFTRecord& record, const Bytes& bytes, DataMode mode, RawDevice* device = nullptr) {
   record.SetDevice(device);
   EXPECT_EQ(record.SetGeometry(0, static_cast<std::uint32_t>(bytes.size()), 4096), ERROR_SUCCESS);
-  return record.Parse(bytes, skipData);
+  return record.Parse(bytes, mode);
 }
 
 TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
-  Bytes good = RecordBuilder().FileName(u"a").Build(false);
-  Bytes baad = good;
-  std::copy_n(ToBytes("BAAD").begin(), 4, baad.begin());
+  namespace rec = ntfs_layout::record;
+  const Bytes good = RecordBuilder().FileName(u"a").Build(false);
+  const auto changed = [&good](std::size_t offset, std::uint32_t value, std::size_t width) {
+    Bytes bytes = good;
+    if (width == 2) testing::Put16(bytes, offset, static_cast<std::uint16_t>(value));
+    if (width == 4) testing::Put32(bytes, offset, value);
+    return bytes;
+  };
+  const std::uint32_t inUse = *ReadU32(good, rec::kBytesInUse);
   const std::pair<const char*, Bytes> cases[] = {
-      {"zeros", Bytes(1024)}, {"BAAD signature", baad}, {"shorter than a record", Bytes(good.begin(), good.begin() + 1000)}, {"nothing", Bytes{}}};
+      {"zeros", Bytes(1024)},
+      {"BAAD signature", changed(rec::kSignature, 0x44414142, 4)},
+      {"shorter than a record", Bytes(good.begin(), good.begin() + 1000)},
+      {"nothing", Bytes{}},
+      {"bytes allocated not the record's size", changed(rec::kBytesAllocated, 512, 4)},
+      {"bytes in use past the record", changed(rec::kBytesInUse, 1032, 4)},
+      {"first attribute inside the header", changed(rec::kFirstAttributeOffset, rec::kSequenceNumber, 2)},
+      {"first attribute past the bytes in use", changed(rec::kFirstAttributeOffset, inUse, 2)},
+  };
   for (const auto& [what, bytes] : cases) {
     CMFTRecord record;
     ASSERT_EQ(record.SetGeometry(0, 1024, 4096), ERROR_SUCCESS);
-    EXPECT_EQ(record.Parse(bytes, true), ERROR_INVALID_PARAMETER) << what;
+    EXPECT_EQ(record.Parse(bytes, DataMode::kSizesOnly), ERROR_INVALID_PARAMETER) << what;
+  }
+  EXPECT_EQ(ParseRecordHeader(good)->bytesInUse, inUse);
+}
+
+TEST(MftRecord, ARecordSizeBelowTheHeaderIsRefusedNotRead) {
+  const Bytes bytes = RecordBuilder().FileName(u"a").Build(false);
+  CMFTRecord record;
+  ASSERT_EQ(record.SetGeometry(0, 2, 4096), ERROR_SUCCESS);
+  for (const auto mode : {DataMode::kSizesOnly, DataMode::kDescribe, DataMode::kRead}) {
+    EXPECT_EQ(record.Parse(bytes, mode), ERROR_INVALID_PARAMETER);
   }
 }
 
@@ -65,7 +91,7 @@ TEST(MftRecord, LongNameWinsOverDosNameInEitherOrder) {
   };
   for (const auto& c : cases) {
     CMFTRecord record;
-    ASSERT_EQ(ParseWith(record, c.record.Build(false), true), ERROR_SUCCESS) << c.what;
+    ASSERT_EQ(ParseWith(record, c.record.Build(false), DataMode::kSizesOnly), ERROR_SUCCESS) << c.what;
     EXPECT_EQ(NameOf(record), c.expected) << c.what;
   }
 }
@@ -86,7 +112,7 @@ TEST(MftRecord, NamesConvertWholeToUtf8) {
   };
   for (const auto& c : cases) {
     CMFTRecord record;
-    ASSERT_EQ(ParseWith(record, RecordBuilder().FileName(c.name).Build(false), true), ERROR_SUCCESS);
+    ASSERT_EQ(ParseWith(record, RecordBuilder().FileName(c.name).Build(false), DataMode::kSizesOnly), ERROR_SUCCESS);
     EXPECT_EQ(NameOf(record), c.expected);
   }
 }
@@ -94,27 +120,31 @@ TEST(MftRecord, NamesConvertWholeToUtf8) {
 TEST(MftRecord, ValuesThatDoNotFitAreCutOrRefused) {
   // $STANDARD_INFORMATION shorter than 40 bytes: what is there is kept, the rest is zero.
   CMFTRecord shortInfo;
-  ASSERT_EQ(ParseWith(shortInfo, RecordBuilder().StandardInformation(11, 22, 33, 44, 0x10).Build(false), true),
+  ASSERT_EQ(ParseWith(shortInfo, RecordBuilder().StandardInformation(11, 22, 33, 44, 0x10).Build(false),
+                      DataMode::kSizesOnly),
             ERROR_SUCCESS);
-  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 0), 11U);
-  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 8), 22U);
-  EXPECT_EQ(ReadU64(shortInfo.StandardInformation(), 0x10), 0U);
+  EXPECT_EQ(shortInfo.StandardInfo().creationTime, 11U);
+  EXPECT_EQ(shortInfo.StandardInfo().modificationTime, 22U);
+  EXPECT_EQ(shortInfo.StandardInfo().mftChangeTime, 0U);
+  EXPECT_EQ(shortInfo.StandardInfo().fileAttributes, 0U);
 
-  // A $FILE_NAME value longer than the kept copy is cut, not overrun.
+  namespace fn = ntfs_layout::file_name;
+  // A $FILE_NAME value longer than its name is read to the name's end only.
   RecordBuilder big(4096);
   Bytes value(1500);
-  value[0x40] = std::byte{1};
-  value[0x42] = std::byte{'q'};
-  big.ResidentAttribute(0x30, value);
+  value[fn::kNameLength] = std::byte{1};
+  value[fn::kName] = std::byte{'q'};
+  big.ResidentAttribute(ntfs_layout::attribute_type::kFileName, value);
   CMFTRecord cut;
-  ASSERT_EQ(ParseWith(cut, big.Build(false), true), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(cut, big.Build(false), DataMode::kSizesOnly), ERROR_SUCCESS);
   EXPECT_EQ(NameOf(cut), "q");
 
   // A name length past its value is ignored.
-  Bytes overlong(0x44);
-  overlong[0x40] = std::byte{200};
+  Bytes overlong(fn::kName + 2);
+  overlong[fn::kNameLength] = std::byte{200};
   CMFTRecord ignored;
-  ASSERT_EQ(ParseWith(ignored, RecordBuilder().ResidentAttribute(0x30, overlong).Build(false), true), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(ignored, RecordBuilder().ResidentAttribute(ntfs_layout::attribute_type::kFileName, overlong).Build(false), DataMode::kSizesOnly),
+            ERROR_SUCCESS);
   EXPECT_FALSE(ignored.HasFileName());
 }
 
@@ -122,28 +152,37 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
   // The second attribute claims a length past the record end: the walk stops
   // there, keeps what came before, and reports damage.
   Bytes record = RecordBuilder().FileName(u"kept").ResidentData(ToBytes("abc")).Build(false);
-  const std::size_t first = 0x38;
+  const std::size_t first = *ReadU16(record, ntfs_layout::record::kFirstAttributeOffset);
   const std::size_t second = first + *ReadU32(record, first + 4);
   testing::Put32(record, second + 4, 0x10000);
   CMFTRecord parsed;
-  ASSERT_EQ(ParseWith(parsed, record, false), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(parsed, record, DataMode::kRead), ERROR_SUCCESS);
   EXPECT_EQ(NameOf(parsed), "kept");
   EXPECT_TRUE(parsed.Damaged());
   EXPECT_EQ(parsed.UnnamedStream(), nullptr);
 
+  // Attributes past the bytes in use are not read.
+  Bytes shortened = RecordBuilder().FileName(u"kept").ResidentData(ToBytes("abc")).Build(false);
+  testing::Put32(shortened, ntfs_layout::record::kBytesInUse, static_cast<std::uint32_t>(second + 8));
+  CMFTRecord bounded;
+  ASSERT_EQ(ParseWith(bounded, shortened, DataMode::kSizesOnly), ERROR_SUCCESS);
+  EXPECT_EQ(NameOf(bounded), "kept");
+  EXPECT_TRUE(bounded.Damaged());
+  EXPECT_EQ(bounded.UnnamedStream(), nullptr);
+
   // A resident value whose offset points past its attribute is refused.
   Bytes badValue = RecordBuilder().ResidentData(ToBytes("abc")).Build(false);
-  testing::Put16(badValue, first + 0x14, 0x3F0);
+  testing::Put16(badValue, first + ntfs_layout::attribute::kValueOffset, 0x3F0);
   CMFTRecord refused;
   MemoryDevice device;
-  EXPECT_EQ(ParseWith(refused, badValue, false, &device), ERROR_FILE_CORRUPT);
+  EXPECT_EQ(ParseWith(refused, badValue, DataMode::kRead, &device), ERROR_FILE_CORRUPT);
 }
 
 TEST(MftRecord, DirectoryWalkStopsAtIndexRoot) {
   const Bytes record = RecordBuilder().Directory(true).FileName(u"dir", 1, ntfs_layout::file_attribute::kDirectoryIndex).IndexRoot()
                            .ResidentData(ToBytes("never seen")).Build(false);
   CMFTRecord parsed;
-  ASSERT_EQ(ParseWith(parsed, record, false), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(parsed, record, DataMode::kRead), ERROR_SUCCESS);
   EXPECT_EQ(parsed.UnnamedStream(), nullptr);
   EXPECT_EQ(parsed.Flags() & 2, 2);
 }
@@ -157,7 +196,7 @@ TEST(MftRecord, DataMeansTheUnnamedStream) {
                            .Build(false);
   CMFTRecord parsed;
   MemoryDevice device;
-  ASSERT_EQ(ParseWith(parsed, record, false, &device), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(parsed, record, DataMode::kRead, &device), ERROR_SUCCESS);
   EXPECT_EQ(parsed.InUse(), 0);
   EXPECT_EQ(parsed.Data(), ToBytes("0123456789"));
   ASSERT_EQ(parsed.Streams().size(), 3U);
@@ -167,22 +206,30 @@ TEST(MftRecord, DataMeansTheUnnamedStream) {
   EXPECT_NE(parsed.Streams()[2].FirstExtent(), nullptr);
 
   CMFTRecord empty;
-  ASSERT_EQ(ParseWith(empty, RecordBuilder().ResidentData({}).Build(false), false, &device), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(empty, RecordBuilder().ResidentData({}).Build(false), DataMode::kRead, &device), ERROR_SUCCESS);
   EXPECT_EQ(empty.DataLength(), 0U);
   EXPECT_NE(empty.UnnamedStream(), nullptr);
 }
 
-TEST(MftRecord, SkipDataNeverTouchesTheDevice) {
+TEST(MftRecord, OnlyReadingTouchesTheDevice) {
   MemoryDevice device(Bytes(64 * 4096));
   const Bytes record = RecordBuilder().NonResidentData(EncodeRuns({{4, 10}}), 0, 3, 16000).Build(false);
   CMFTRecord skipped;
-  ASSERT_EQ(ParseWith(skipped, record, true, &device), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(skipped, record, DataMode::kSizesOnly, &device), ERROR_SUCCESS);
   EXPECT_EQ(device.ReadCount(), 0U);
   EXPECT_EQ(skipped.DataLength(), 0U);
   EXPECT_EQ(skipped.UnnamedStream()->Size(), 16000U);
+  EXPECT_TRUE(skipped.UnnamedStream()->FirstExtent()->runList.empty());
+
+  CMFTRecord described;
+  ASSERT_EQ(ParseWith(described, record, DataMode::kDescribe, &device), ERROR_SUCCESS);
+  EXPECT_EQ(device.ReadCount(), 0U);
+  const Bytes runs = EncodeRuns({{4, 10}});
+  const Bytes& kept = described.UnnamedStream()->FirstExtent()->runList;  // to the attribute's end
+  EXPECT_EQ(Bytes(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(kept.size(), runs.size()))), runs);
 
   CMFTRecord read;
-  ASSERT_EQ(ParseWith(read, record, false, &device), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(read, record, DataMode::kRead, &device), ERROR_SUCCESS);
   EXPECT_GT(device.ReadCount(), 0U);
   EXPECT_EQ(read.DataLength(), 16000U);
 }

@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+#include "ntfs/layout.h"
+#include "mounted_volume.h"
 #include "ntfs_builder.h"
 
 namespace velmora {
@@ -11,6 +13,7 @@ namespace {
 
 using testing::Bytes;
 using testing::EncodeRuns;
+using testing::MountedVolume;
 using testing::Put64;
 using testing::RecordBuilder;
 using testing::ToBytes;
@@ -26,29 +29,27 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t length) {
   return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
 }
 
+namespace types = ntfs_layout::attribute_type;
+
 // An attribute list entry pointing at `record` for attribute `type` from `firstVcn` on.
 Bytes ListEntry(std::uint32_t type, std::uint64_t firstVcn, std::uint64_t record) {
-  Bytes e(0x20);
-  testing::Put32(e, 0x00, type);
-  testing::Put16(e, 0x04, 0x20);
-  e[0x07] = std::byte{0x1A};
-  Put64(e, 0x08, firstVcn);
-  Put64(e, 0x10, record);
+  namespace entry = ntfs_layout::attribute_list_entry;
+  constexpr std::size_t kLength = 0x20;  // the fixed part, aligned to 8 bytes
+  Bytes e(kLength);
+  testing::Put32(e, entry::kType, type);
+  testing::Put16(e, entry::kLength, kLength);
+  e[entry::kNameOffset] = static_cast<std::byte>(entry::kMinimumSize);
+  Put64(e, entry::kFirstVcn, firstVcn);
+  Put64(e, entry::kRecordReference, record);
   return e;
 }
 
-struct MountedVolume {
-  MemoryDevice device;
-  CNTFSDrive drive;
-  ResultCode mountCode;
-
-  explicit MountedVolume(Bytes bytes, std::uint64_t startSector = 0) : device(std::move(bytes)) {
-    drive.SetRunPause(std::chrono::microseconds(0));
-    drive.AttachDevice(&device);
-    drive.SetVolumeStart(startSector, 512);
-    mountCode = drive.Mount();
-  }
-};
+// An attribute list of these entries, in order.
+Bytes AttributeList(std::initializer_list<Bytes> entries) {
+  Bytes list;
+  for (const Bytes& e : entries) list.insert(list.end(), e.begin(), e.end());
+  return list;
+}
 
 TEST(NtfsDrive, BootSectorDecidesNtfsAndGeometry) {
   const struct {
@@ -149,6 +150,41 @@ TEST(NtfsDrive, BrokenRecordsAreInvalidParameters) {
   EXPECT_EQ(info.FileName, "untouched");
   EXPECT_EQ(m.drive.GetEntryInfo(3, info), ERROR_SUCCESS);
   EXPECT_EQ(info.FileName, "fine");
+  // The one code, told apart for those who word a message.
+  EXPECT_EQ(m.drive.EntryCause(1), InvalidCause::kNotARecord);
+  EXPECT_EQ(m.drive.EntryCause(2), InvalidCause::kTornRecord);
+  EXPECT_EQ(m.drive.EntryCause(3), InvalidCause::kNone);
+  EXPECT_EQ(m.drive.EntryCause(4), InvalidCause::kNone) << "past the MFT";
+}
+
+TEST(NtfsDrive, AFailedMountSaysWhichInvalidParameterItWas) {
+  namespace boot = ntfs_layout::boot_sector;
+  const auto withRecordZero = [](Bytes record) {
+    VolumeBuilder v;
+    v.SetRecord(0, std::move(record));
+    return v.Build();
+  };
+  const VolumeBuilder plain;
+  Bytes badGeometry = plain.Build();
+  testing::Put16(badGeometry, boot::kBytesPerSector, 0);
+  Bytes torn = plain.MftRecord(1);
+  torn[1022] = std::byte{0x77};
+  const struct {
+    const char* what;
+    Bytes volume;
+    ResultCode code;
+    InvalidCause cause;
+  } cases[] = {
+      {"sound", plain.Build(), ERROR_SUCCESS, InvalidCause::kNone},
+      {"bytes per sector 0", badGeometry, ERROR_INVALID_PARAMETER, InvalidCause::kBadGeometry},
+      {"MFT record 0 zeroed", withRecordZero(Bytes(1024)), ERROR_INVALID_PARAMETER, InvalidCause::kNotARecord},
+      {"MFT record 0 torn", withRecordZero(torn), ERROR_INVALID_PARAMETER, InvalidCause::kTornRecord},
+  };
+  for (const auto& c : cases) {
+    MountedVolume m(c.volume);
+    EXPECT_EQ(m.mountCode, c.code) << c.what;
+    EXPECT_EQ(m.drive.MountCause(), c.cause) << c.what;
+  }
 }
 
 TEST(NtfsDrive, EntryInfoComesFromTheRightAttributes) {
@@ -286,8 +322,15 @@ TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
   v.SetRecord(1, RecordBuilder().FileName(u"past end").NonResidentData(EncodeRuns({{4, 254}}), 0, 3, 16384).Build());
   v.SetRecord(2, RecordBuilder().FileName(u"short runs").NonResidentData(EncodeRuns({{1, 50}}), 0, 0, 9000).Build());
   v.SetRecord(3, RecordBuilder().FileName(u"bad device").NonResidentData(EncodeRuns({{1, 70}}), 0, 0, 100).Build());
-  v.SetRecord(4, RecordBuilder().FileName(u"packed").NonResidentData(EncodeRuns({{1, 71}}), 0, 0, 100, {}, u"", 0x0001).Build());
-  v.SetRecord(5, RecordBuilder().FileName(u"sealed").NonResidentData(EncodeRuns({{1, 72}}), 0, 0, 100, {}, u"", 0x4000).Build());
+  namespace attribute = ntfs_layout::attribute;
+  v.SetRecord(4, RecordBuilder()
+                     .FileName(u"packed")
+                     .NonResidentData(EncodeRuns({{1, 71}}), 0, 0, 100, {}, u"", attribute::kFlagCompressed)
+                     .Build());
+  v.SetRecord(5, RecordBuilder()
+                     .FileName(u"sealed")
+                     .NonResidentData(EncodeRuns({{1, 72}}), 0, 0, 100, {}, u"", attribute::kFlagEncrypted)
+                     .Build());
   MountedVolume m(v.Build());
   ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
   m.device.FailReads(70 * 4096, 4096, ERROR_READ_FAULT);
@@ -323,28 +366,30 @@ TEST(NtfsDrive, DamagedRunsAndDeviceFailuresAreReported) {
 TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
   VolumeBuilder v;
   // 16 records of 1024 bytes: the MFT's first half at clusters 4-5, the second at 20-21.
-  Bytes list = ListEntry(0x10, 0, 0);
-  for (const Bytes& e : {ListEntry(0x30, 0, 0), ListEntry(0x80, 0, 0), ListEntry(0x80, 2, 3)}) {
-    list.insert(list.end(), e.begin(), e.end());
-  }
+  const Bytes list = AttributeList({ListEntry(types::kStandardInformation, 0, 0), ListEntry(types::kFileName, 0, 0),
+                                    ListEntry(types::kData, 0, 0), ListEntry(types::kData, 2, 3)});
   v.SetRecord(0, RecordBuilder()
-                     .ResidentAttribute(0x20, list)
+                     .ResidentAttribute(types::kAttributeList, list)
                      .FileName(u"$MFT", 3)
                      .NonResidentData(EncodeRuns({{2, 4}}), 0, 1, 16 * 1024)
                      .Build());
   v.SetRecord(3, RecordBuilder().BaseRecord(0).NonResidentData(EncodeRuns({{2, 20}}), 2, 3, 0).Build());
   // A file whose data lives wholly in extension record 12, and one whose extension was reused.
-  Bytes fileList = ListEntry(0x30, 0, 11);
-  for (const Bytes& e : {ListEntry(0x80, 0, 12)}) fileList.insert(fileList.end(), e.begin(), e.end());
-  v.SetRecord(11, RecordBuilder().InUse(false).ResidentAttribute(0x20, fileList).FileName(u"big.bin").Build());
+  const Bytes fileList = AttributeList({ListEntry(types::kFileName, 0, 11), ListEntry(types::kData, 0, 12)});
+  v.SetRecord(11,
+              RecordBuilder().InUse(false).ResidentAttribute(types::kAttributeList, fileList).FileName(u"big.bin").Build());
   v.SetRecord(12, RecordBuilder().BaseRecord(11).NonResidentData(EncodeRuns({{1, 90}}), 0, 0, 4000).Build());
-  Bytes reusedList = ListEntry(0x80, 0, 12);
-  v.SetRecord(13, RecordBuilder().ResidentAttribute(0x20, reusedList).FileName(u"lost.bin").Build());
+  const Bytes reusedList = ListEntry(types::kData, 0, 12);
+  v.SetRecord(13, RecordBuilder().ResidentAttribute(types::kAttributeList, reusedList).FileName(u"lost.bin").Build());
   v.SetRecord(15, RecordBuilder().FileName(u"last").Build());
   // A file whose name, too, moved into its extension record.
-  Bytes movedList = ListEntry(0x10, 0, 9);
-  for (const Bytes& e : {ListEntry(0x30, 0, 10), ListEntry(0x80, 0, 10)}) movedList.insert(movedList.end(), e.begin(), e.end());
-  v.SetRecord(9, RecordBuilder().InUse(false).StandardInformation(7, 7, 7, 7).ResidentAttribute(0x20, movedList).Build());
+  const Bytes movedList = AttributeList({ListEntry(types::kStandardInformation, 0, 9), ListEntry(types::kFileName, 0, 10),
+                                         ListEntry(types::kData, 0, 10)});
+  v.SetRecord(9, RecordBuilder()
+                     .InUse(false)
+                     .StandardInformation(7, 7, 7, 7)
+                     .ResidentAttribute(types::kAttributeList, movedList)
+                     .Build());
   v.SetRecord(10, RecordBuilder().InUse(false).BaseRecord(9).FileName(u"moved.bin")
                       .NonResidentData(EncodeRuns({{1, 90}}), 0, 0, 1234).Build());
   v.SetCluster(90, Pattern(4096, 6));
@@ -379,15 +424,14 @@ TEST(NtfsDrive, AttributeListsThatLoopAreFollowedOnce) {
   VolumeBuilder v;
   // Record 11's list names itself, its extension twice, and an extension of record 13
   // that names 11 back: each record is taken once, and only if it names 11 as its base.
-  Bytes list;
-  for (const Bytes& e : {ListEntry(0x30, 0, 11), ListEntry(0x80, 0, 11), ListEntry(0x80, 0, 12), ListEntry(0x80, 0, 12),
-                         ListEntry(0x80, 1, 14), ListEntry(0x80, 0, 11)}) {
-    list.insert(list.end(), e.begin(), e.end());
-  }
-  v.SetRecord(11, RecordBuilder().InUse(false).ResidentAttribute(0x20, list).FileName(u"loop.bin").Build());
+  const Bytes list =
+      AttributeList({ListEntry(types::kFileName, 0, 11), ListEntry(types::kData, 0, 11), ListEntry(types::kData, 0, 12),
+                     ListEntry(types::kData, 0, 12), ListEntry(types::kData, 1, 14), ListEntry(types::kData, 0, 11)});
+  v.SetRecord(11,
+              RecordBuilder().InUse(false).ResidentAttribute(types::kAttributeList, list).FileName(u"loop.bin").Build());
   v.SetRecord(12, RecordBuilder().BaseRecord(11).NonResidentData(EncodeRuns({{1, 90}}), 0, 0, 4096).Build());
-  Bytes backList = ListEntry(0x80, 0, 11);
-  v.SetRecord(13, RecordBuilder().ResidentAttribute(0x20, backList).FileName(u"other").Build());
+  const Bytes backList = ListEntry(types::kData, 0, 11);
+  v.SetRecord(13, RecordBuilder().ResidentAttribute(types::kAttributeList, backList).FileName(u"other").Build());
   v.SetRecord(14, RecordBuilder().BaseRecord(13).NonResidentData(EncodeRuns({{1, 91}}), 1, 1, 0).Build());
   v.SetCluster(90, Pattern(4096, 8));
   v.SetCluster(91, Pattern(4096, 9));

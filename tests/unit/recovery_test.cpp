@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "mounted_volume.h"
 #include "ntfs_builder.h"
 #include "recovery/recover_entry.h"
+#include "recovery/recovery_pass.h"
 #include "recovery/safe_name.h"
 
 namespace velmora {
@@ -63,10 +65,7 @@ class Recovery : public ::testing::Test {
 
   void Mount(const VolumeBuilder& volume) {
     device_ = MemoryDevice(volume.Build());
-    drive_.SetRunPause(std::chrono::microseconds(0));
-    drive_.AttachDevice(&device_);
-    drive_.SetVolumeStart(0, 512);
-    ASSERT_EQ(drive_.Mount(), ERROR_SUCCESS);
+    ASSERT_EQ(testing::MountVolume(drive_, device_), ERROR_SUCCESS);
     ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
   }
 
@@ -163,6 +162,71 @@ TEST_F(Recovery, FailuresAreReportedAndLeaveNoPartialFile) {
   EXPECT_FALSE(broken.reason.empty());
   EXPECT_FALSE(RecoverEntry(drive_, 31, folder_).Written());
   EXPECT_TRUE(fs::is_empty(out_));
+}
+
+TEST_F(Recovery, APassTalliesEveryFileAndKeepsTheFirstFailuresInOrder) {
+  VolumeBuilder v;
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"a.txt").ResidentData(ToBytes("a")).Build());
+  for (std::uint64_t entry = 31; entry < 36; ++entry) v.SetRecord(entry, Bytes(1024));
+  v.SetRecord(36, RecordBuilder().InUse(false).FileName(u"b.txt").ResidentData(ToBytes("b")).Build());
+  Mount(v);
+  std::vector<RecoveryItem> items;
+  for (std::uint64_t entry = 30; entry < 37; ++entry) items.push_back({entry, "row" + std::to_string(entry)});
+  std::vector<std::size_t> started, done;
+  RecoveryCallbacks callbacks;
+  callbacks.onStart = [&started](std::size_t position, const RecoveryItem&) { started.push_back(position); };
+  callbacks.onDone = [&done](std::size_t position, const RecoveryItem&, const RecoveryOutcome&) {
+    done.push_back(position);
+    return true;
+  };
+  RecoveryTally tally;
+  tally.NoteFailure("9", "the front end's own");
+  RecoverEntries(drive_, folder_, items, callbacks, tally);
+  EXPECT_EQ(tally.written, 2U);
+  EXPECT_EQ(tally.failed, 6U);
+  EXPECT_EQ(tally.end, RecoveryEnd::kAllDone);
+  ASSERT_EQ(tally.firstFailures.size(), RecoveryTally::kKeptFailures);
+  EXPECT_EQ(tally.firstFailures[0].Text(), "9: the front end's own");
+  EXPECT_EQ(tally.firstFailures[1].Text(), "row31: cannot read the entry: not a valid MFT record");
+  EXPECT_EQ(tally.firstFailures[2].name, "row32");
+  EXPECT_EQ(started, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(done, started);
+  EXPECT_EQ(Contents(out_ / "b.txt"), "b");
+}
+
+TEST_F(Recovery, APassEndsBetweenFilesOnAbortOrWhenTheFrontEndStops) {
+  VolumeBuilder v;
+  const std::u16string names[] = {u"f0", u"f1", u"f2"};
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    v.SetRecord(30 + i, RecordBuilder().InUse(false).FileName(names[i]).ResidentData(ToBytes("x")).Build());
+  }
+  Mount(v);
+  const std::vector<RecoveryItem> items = {{30, "f0"}, {31, "f1"}, {32, "f2"}};
+
+  std::atomic<bool> abort{false};
+  RecoveryCallbacks aborting;
+  aborting.abortRequested = &abort;
+  aborting.onDone = [&abort](std::size_t, const RecoveryItem&, const RecoveryOutcome&) {
+    abort = true;  // pressed while the first file was written
+    return true;
+  };
+  RecoveryTally aborted;
+  RecoverEntries(drive_, folder_, items, aborting, aborted);
+  EXPECT_EQ(aborted.end, RecoveryEnd::kAborted);
+  EXPECT_EQ(aborted.written, 1U) << "the file in progress is finished, no other begun";
+
+  RecoveryCallbacks stopping;
+  stopping.onDone = [](std::size_t position, const RecoveryItem&, const RecoveryOutcome&) { return position < 2; };
+  RecoveryTally stopped;
+  RecoverEntries(drive_, folder_, items, stopping, stopped);
+  EXPECT_EQ(stopped.end, RecoveryEnd::kStopped);
+  EXPECT_EQ(stopped.written, 2U);
+
+  // An abort after the last file ends nothing early.
+  abort = true;
+  RecoveryTally last;
+  RecoverEntries(drive_, folder_, {items.back()}, aborting, last);
+  EXPECT_EQ(last.end, RecoveryEnd::kAllDone);
 }
 
 }  // namespace

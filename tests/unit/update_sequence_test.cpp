@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ntfs/layout.h"
 #include "ntfs_builder.h"
 
 namespace velmora {
@@ -10,6 +11,7 @@ namespace {
 using testing::Bytes;
 using testing::Put16;
 using testing::RecordBuilder;
+namespace rec = ntfs_layout::record;
 
 // A record whose resident value crosses every stride end, so that a repair
 // in the wrong place would show in the value.
@@ -27,8 +29,10 @@ TEST(UpdateSequence, RestoresEveryStrideEndForAnyRecordSize) {
     ASSERT_NE(onDisk, original);
     EXPECT_EQ(ApplyUpdateSequence(onDisk), ERROR_SUCCESS) << size;
     // Only the update sequence array itself differs afterwards.
-    const std::size_t arrayEnd = 0x30 + 2 * (size / 512 + 1);
-    std::fill(onDisk.begin() + 0x30, onDisk.begin() + arrayEnd, std::byte{0});
+    const std::size_t arrayStart = *ReadU16(onDisk, rec::kUpdateSequenceOffset);
+    const std::size_t arrayEnd = arrayStart + 2 * std::size_t{*ReadU16(onDisk, rec::kUpdateSequenceCount)};
+    std::fill(onDisk.begin() + static_cast<std::ptrdiff_t>(arrayStart),
+              onDisk.begin() + static_cast<std::ptrdiff_t>(arrayEnd), std::byte{0});
     EXPECT_EQ(onDisk, original) << size;
   }
 }
@@ -39,12 +43,12 @@ TEST(UpdateSequence, RefusesRecordsThatDoNotCarryTheNumber) {
     void (*mutate)(Bytes&);
   };
   const Case cases[] = {
-      {"torn write: one stride end differs", [](Bytes& r) { Put16(r, 3 * 512 - 2, 0x9999); }},
-      {"count does not match the size", [](Bytes& r) { Put16(r, 6, 3); }},
-      {"count zero", [](Bytes& r) { Put16(r, 6, 0); }},
-      {"array past the first stride", [](Bytes& r) { Put16(r, 4, 0x1F8); }},
-      {"odd array offset", [](Bytes& r) { Put16(r, 4, 0x31); }},
-      {"array over the header counts", [](Bytes& r) { Put16(r, 4, 0x02); }},
+      {"torn write: one stride end differs", [](Bytes& r) { Put16(r, 3 * rec::kUpdateSequenceStride - 2, 0x9999); }},
+      {"count does not match the size", [](Bytes& r) { Put16(r, rec::kUpdateSequenceCount, 3); }},
+      {"count zero", [](Bytes& r) { Put16(r, rec::kUpdateSequenceCount, 0); }},
+      {"array past the first stride", [](Bytes& r) { Put16(r, rec::kUpdateSequenceOffset, 0x1F8); }},
+      {"odd array offset", [](Bytes& r) { Put16(r, rec::kUpdateSequenceOffset, 0x31); }},
+      {"array over the header counts", [](Bytes& r) { Put16(r, rec::kUpdateSequenceOffset, 0x02); }},
   };
   for (const Case& c : cases) {
     Bytes record = PatternRecord(4096);

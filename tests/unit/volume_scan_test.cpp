@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ntfs/layout.h"
+#include "mounted_volume.h"
 #include "ntfs_builder.h"
 #include "search/folder_paths.h"
 
@@ -13,12 +14,14 @@ using testing::Bytes;
 using testing::RecordBuilder;
 using testing::VolumeBuilder;
 
-constexpr std::uint64_t kRoot = 5 | (5ULL << 48);
-constexpr std::uint32_t kDirFlags = ntfs_layout::file_attribute::kDirectoryIndex;
+namespace fa = ntfs_layout::file_attribute;
 
-std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << 48); }
+constexpr std::uint64_t kRoot = testing::kRootReference;
+constexpr std::uint32_t kDirFlags = fa::kDirectoryIndex;
 
-RecordBuilder Deleted(std::u16string_view name, std::uint64_t parent = kRoot, std::uint32_t flags = 0x20) {
+std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << ntfs_layout::kSequenceShift); }
+
+RecordBuilder Deleted(std::u16string_view name, std::uint64_t parent = kRoot, std::uint32_t flags = fa::kArchive) {
   return std::move(RecordBuilder().InUse(false).Sequence(2).StandardInformation(1, 2, 3, 4).FileName(name, 1, flags, 0, parent));
 }
 
@@ -33,10 +36,7 @@ struct Scanned {
   ScanOutcome outcome;
 
   explicit Scanned(const VolumeBuilder& volume, ScanCallbacks callbacks = {}) : device(volume.Build()) {
-    drive.SetRunPause(std::chrono::microseconds(0));
-    drive.AttachDevice(&device);
-    drive.SetVolumeStart(0, 512);
-    EXPECT_EQ(drive.Mount(), ERROR_SUCCESS);
+    EXPECT_EQ(testing::MountVolume(drive, device), ERROR_SUCCESS);
     outcome = VolumeScan(drive, rows).Run(callbacks);
   }
 
@@ -52,8 +52,8 @@ TEST(VolumeScan, ListsDeletedPlainFilesAndPassesOverBadRecords) {
   v.SetRecord(30, Deleted(u"first.txt").ResidentData(testing::ToBytes("12345")).Build());
   v.SetRecord(31, DeletedFolder(u"olddir").Build());
   v.SetRecord(32, Bytes(1024));  // never used: no "FILE" signature
-  v.SetRecord(33, Deleted(u"packed.bin", kRoot, 0x820).Build());
-  v.SetRecord(34, Deleted(u"secret.bin", kRoot, 0x4020).Build());
+  v.SetRecord(33, Deleted(u"packed.bin", kRoot, fa::kCompressed | fa::kArchive).Build());
+  v.SetRecord(34, Deleted(u"secret.bin", kRoot, fa::kEncrypted | fa::kArchive).Build());
   v.SetRecord(35, RecordBuilder().InUse(false).StandardInformation(1, 2, 3, 4).Build());
   v.SetRecord(36, RecordBuilder().FileName(u"live.txt").Build());
   v.SetRecord(37, Deleted(u"after the gap.txt").Build());

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "ntfs/layout.h"
+#include "platform/byte_reader.h"
+
+namespace velmora {
+
+// The header of one MFT record, read out of its bytes and checked.
+struct RecordHeader {
+  std::uint16_t sequenceNumber = 0;
+  std::uint16_t firstAttributeOffset = 0;
+  std::uint16_t flags = 0;
+  std::uint32_t bytesInUse = 0;
+  std::uint32_t bytesAllocated = 0;
+  std::uint64_t baseRecord = 0;  // file reference; 0 in a base record
+
+  bool InUse() const { return (flags & ntfs_layout::record::kFlagInUse) != 0; }
+  bool IsDirectory() const { return (flags & ntfs_layout::record::kFlagDirectory) != 0; }
+};
+
+// Reads the header of `record`, which holds exactly one record. Nothing when
+// these bytes are no such record: shorter than a header, no "FILE"
+// signature, bytes allocated other than the record's size, bytes in use past
+// them, or a first attribute outside the header's end and the bytes in use.
+std::optional<RecordHeader> ParseRecordHeader(ByteSpan record);
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ntfs/ntfs_drive.h"
+#include "recovery/output_folder.h"
+#include "recovery/recover_entry.h"
+
+namespace velmora {
+
+// One entry to recover, with the name its list shows.
+struct RecoveryItem {
+  std::uint64_t entryNumber = 0;
+  std::string name;
+};
+
+// One file that could not be recovered, and why.
+struct RecoveryFailure {
+  std::string name;    // empty when the failure is not one file's
+  std::string reason;  // plain words
+
+  // "name: reason", or the reason alone.
+  std::string Text() const { return name.empty() ? reason : name + ": " + reason; }
+};
+
+// How a pass ended.
+enum class RecoveryEnd {
+  kAllDone,  // every item was tried
+  kAborted,  // the abort flag was seen between two files
+  kStopped,  // the front end asked to stop (its onDone gave false)
+};
+
+// What a recovery pass came to: the files written and failed, the first few
+// failures in order, and how the pass ended.
+struct RecoveryTally {
+  static constexpr std::size_t kKeptFailures = 3;
+
+  std::size_t written = 0;
+  std::size_t failed = 0;
+  std::vector<RecoveryFailure> firstFailures;
+  RecoveryEnd end = RecoveryEnd::kAllDone;
+
+  void NoteWritten() { ++written; }
+  void NoteFailure(std::string name, std::string reason);
+};
+
+// What a pass reports as it goes; every callback is optional.
+struct RecoveryCallbacks {
+  // Before each item; `position` counts from 1.
+  std::function<void(std::size_t position, const RecoveryItem& item)> onStart;
+  // After each item, with its outcome; false stops the pass there.
+  std::function<bool(std::size_t position, const RecoveryItem& item, const RecoveryOutcome& outcome)> onDone;
+  // Tested after each file; when set, no further file is begun.
+  const std::atomic<bool>* abortRequested = nullptr;
+};
+
+// Recovers `items` in order into `folder` through the mounted `drive`,
+// adding to `tally` (which may already hold failures of the front end's own).
+void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
+                    const RecoveryCallbacks& callbacks, RecoveryTally& tally);
+
+}  // namespace velmora

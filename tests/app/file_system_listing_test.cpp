@@ -1,0 +1,41 @@
+// Choosing a drive: the disk behind it and the NTFS volumes listed from it.
+#include "app/core/file_system_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fake_system_tree.h"
+#include "ntfs_builder.h"
+
+namespace velmora {
+namespace {
+
+TEST(FileSystemListing, ADriveWhoseDiskCannotBeToldListsNothingFromAnEarlierDisk) {
+  testing::FakeSystemTree tree;
+  tree.Disk("sda", 2048).Partition("sda", "sda1", 1024).OrphanPartition("stray1", 1024);
+  // The fake disk node is an image of one whole-disk NTFS volume.
+  const testing::Bytes volume = testing::VolumeBuilder().Build();
+  std::ofstream(tree.Roots().dev / "sda", std::ios::binary)
+      .write(reinterpret_cast<const char*>(volume.data()), static_cast<std::streamsize>(volume.size()));
+
+  std::string physicalDriveName;
+  std::ostringstream diagnostics;
+  const DeviceChoice sda1{DeviceChoice::Kind::kDrive, "sda1", "sda1"};
+  const FileSystemListing first = ListFileSystems(sda1, physicalDriveName, diagnostics, tree.Roots());
+  ASSERT_EQ(first.items.size(), 1U) << first.problem;
+  EXPECT_EQ(first.items[0].diskPath, (tree.Roots().dev / "sda").string());
+  EXPECT_EQ(physicalDriveName, "sda");
+
+  for (const char* drive : {"stray1", "sdz9"}) {
+    SCOPED_TRACE(drive);
+    const DeviceChoice choice{DeviceChoice::Kind::kDrive, drive, drive};
+    const FileSystemListing later = ListFileSystems(choice, physicalDriveName, diagnostics, tree.Roots());
+    EXPECT_TRUE(later.items.empty());
+    EXPECT_EQ(later.problem, std::string("Cannot tell which disk holds ") + drive + ".");
+  }
+}
+
+}  // namespace
+}  // namespace velmora
