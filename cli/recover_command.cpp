@@ -8,6 +8,7 @@
 #include "recovery/output_folder.h"
 #include "recovery/output_guard.h"
 #include "platform/result_text.h"
+#include "platform/utf8_path.h"
 #include "recovery/recover_entry.h"
 #include "search/name_filter.h"
 
@@ -29,8 +30,9 @@ void ReportFailure(std::ostream& out, Tally& tally, const std::string& name, con
 
 int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) {
   // The output folder first: a long scan should not end in "cannot write there".
+  const std::filesystem::path outputDir = PathFromUtf8(options.outputDir);
   OutputFolder folder;
-  if (const ResultCode code = folder.Open(options.outputDir, true); code != ERROR_SUCCESS) {
+  if (const ResultCode code = folder.Open(outputDir, true); code != ERROR_SUCCESS) {
     err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
@@ -38,7 +40,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   VolumeSession session;
   const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
-  if (!options.force && OutputLiesOnSource(options.outputDir, *session.device)) {
+  if (!options.force && OutputLiesOnSource(outputDir, *session.device)) {
     err << "velmora-cli: " << options.outputDir << " lies on the disk being read; writing there can overwrite "
         << "the very files being recovered. Choose a folder on another disk, or add --force.\n";
     return kExitSomeFailed;
@@ -66,7 +68,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     const RecoveryOutcome outcome = RecoverEntry(session.drive, row.entryNumber, folder);
     progress.Clear();
     if (outcome.Written()) {
-      out << "written\t" << RowOutput::TsvField(outcome.path.string()) << '\n';
+      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
       ++tally.written;
     } else {
       ReportFailure(out, tally, row.fileName, outcome.reason);
