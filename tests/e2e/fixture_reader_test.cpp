@@ -15,7 +15,7 @@ using testing::FixtureDir;
 class FixtureReader : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(FileDevice::Open(FixtureDir(GetParam()) / "volume.img", device_), ERROR_SUCCESS);
+    ASSERT_EQ(FileDevice::Open((FixtureDir(GetParam()) / "volume.img").string(), device_), ERROR_SUCCESS);
     drive_.SetRunPause(std::chrono::microseconds(0));
     drive_.AttachDevice(device_.get());
     drive_.SetVolumeStart(0, 512);
