@@ -7,6 +7,7 @@
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
 #include "platform/result_text.h"
+#include "platform/utf8_path.h"
 #include "recovery/output_folder.h"
 #include "recovery/output_guard.h"
 #include "recovery/recovery_pass.h"
@@ -54,7 +55,7 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, 
   callbacks.onDone = [&progress, &out](std::size_t, const RecoveryItem& item, const RecoveryOutcome& outcome) {
     progress.Clear();
     if (outcome.Written()) {
-      out << "written\t" << RowOutput::TsvField(outcome.path.string()) << '\n';
+      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
     } else {
       ReportFailure(out, item.name, outcome.reason);
     }
@@ -76,9 +77,10 @@ std::filesystem::path NearestExisting(const std::filesystem::path& folder) {
 
 int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) {
   // A file where the folder should be is refused before anything is read.
-  const std::filesystem::path existing = NearestExisting(options.outputDir);
+  const std::filesystem::path outputDir = PathFromUtf8(options.outputDir);
+  const std::filesystem::path existing = NearestExisting(outputDir);
   if (std::error_code error; !std::filesystem::is_directory(existing, error)) {
-    err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << existing.string()
+    err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << PathToUtf8(existing)
         << " is a file, not a folder\n";
     return kExitSomeFailed;
   }
@@ -95,7 +97,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   // a bad source leaves no empty folder behind, and a scan never ends in
   // "cannot write there".
   OutputFolder folder;
-  if (const ResultCode code = folder.Open(options.outputDir, true); code != ERROR_SUCCESS) {
+  if (const ResultCode code = folder.Open(outputDir, true); code != ERROR_SUCCESS) {
     err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
