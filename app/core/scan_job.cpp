@@ -1,7 +1,8 @@
 #include "app/core/scan_job.h"
 
 #include "app/core/result_fill.h"
-#include "platform/result_text.h"
+#include "app/core/scan_report.h"
+#include "search/scan_texts.h"
 #include "sources/volume_source.h"
 
 namespace velmora {
@@ -13,12 +14,13 @@ void ScanJob::Run(WorkerComponent& component) {
     return;
   }
   state_.Progress.ClearAbort();
+  caption_ = "List of the files done.";
   const bool windowOpen = ScanVolume();
   component.Terminate();
   if (!windowOpen) return;
   std::string fragment;
   if (!controls_.ReadSearchText(fragment) || !FillResultList(state_.ListView1, fragment, controls_)) return;
-  controls_.SetPanelAllFile("List of the files done.");
+  controls_.SetPanelAllFile(caption_);
   controls_.SetResultListEnabled(true);
 }
 
@@ -32,39 +34,39 @@ bool ScanJob::ScanVolume() {
   if (!choice) return controls_.ShowStatusMessage("Choose a file system in step 2 first.");
 
   state_.Progress.SetText(kPreparingText);
+  const std::uint64_t sectors = choice->packet.SectorCount;
   const VolumeOpenResult opened =
-      OpenVolume(choice->diskPath, choice->packet.StartSector, state_.DeviceHandle, state_.Drive);
+      OpenVolume(choice->diskPath, choice->packet.StartSector,
+                 sectors != 0 ? std::optional<std::uint64_t>(sectors) : std::nullopt, state_.DeviceHandle, state_.Drive);
   if (!opened.Ok()) {
     state_.Progress.SetText("");
     return controls_.ShowStatusMessage(opened.Explain(choice->diskPath));
   }
-  return Walk(choice->diskPath);
+  return Walk(choice->diskPath, opened.backupsUsed);
 }
 
-bool ScanJob::Walk(const std::string& diskPath) {
+bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed) {
   ScanCallbacks callbacks;
   callbacks.onProgressText = [this](const std::string& name) {
     state_.Progress.SetText(name);
     if (pacing_.Due(found_.Size() - handedOver_)) HandOverRows();
   };
   callbacks.onDeletedCount = [this](std::uint64_t deletedBefore) { OnRow(deletedBefore); };
+  callbacks.onRecordsDone = [this](std::uint64_t done, std::uint64_t total) {
+    state_.Progress.SetDetail(RecordsDoneText(done, total));
+  };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
 
   const ScanOutcome outcome = VolumeScan(state_.Drive, found_).Run(callbacks);
   state_.Progress.SetText("");
+  state_.Progress.SetDetail("");
   if (!HandOverRows()) return false;
 
-  std::string message;
-  if (outcome.code != ERROR_SUCCESS) {
-    // The volume stays mounted: the files listed so far can still be restored.
-    message = "The scan of " + diskPath + " stopped early: " + DescribeResult(outcome.code) +
-              ". The files found until then are listed.";
-  }
-  if (outcome.skippedRecords > 0) {
-    if (!message.empty()) message += ' ';
-    message += std::to_string(outcome.skippedRecords) + " damaged MFT records were passed over.";
-  }
-  return message.empty() || controls_.ShowStatusMessage(message);
+  // The volume stays mounted, whatever ended the walk: the files listed so
+  // far can still be restored.
+  const ScanReport report = DescribeScanEnd(outcome, found_.Size(), diskPath, backupsUsed);
+  caption_ = report.caption;
+  return report.message.empty() || controls_.ShowStatusMessage(report.message);
 }
 
 void ScanJob::OnRow(std::uint64_t deletedBefore) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/core/hand_over_pacing.h"
 #include "app/core/main_form_state.h"
@@ -24,7 +25,7 @@ class ScanJob {
  private:
   // False when the window closed meanwhile.
   bool ScanVolume();
-  bool Walk(const std::string& diskPath);
+  bool Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed);
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
   void OnRow(std::uint64_t deletedBefore);
@@ -37,6 +38,8 @@ class ScanJob {
   std::size_t handedOver_ = 0;
   std::uint64_t deletedBefore_ = 0;
   bool windowGone_ = false;
+  // PanelAllFile's caption when the pass ends.
+  std::string caption_;
 };
 
 }  // namespace velmora

@@ -50,6 +50,8 @@ struct MainFormControls {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
+  // How far the running scan has got; empty while none runs.
+  QLabel* StatusProgress = nullptr;
   QLabel* StatusMessage = nullptr;
 };
 
