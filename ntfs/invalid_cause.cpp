@@ -9,7 +9,7 @@ const char* DescribeInvalidCause(InvalidCause cause) {
     case InvalidCause::kTornRecord:
       return "an MFT record was only partly written (torn)";
     case InvalidCause::kEmpty:
-      return "the MFT record was never used (all zeros)";
+      return "the MFT record holds only zeros (never used)";
     case InvalidCause::kNone:
     case InvalidCause::kNotARecord:
       break;

@@ -96,9 +96,10 @@ ResultCode CNTFSDrive::Mount() {
 
 ResultCode CNTFSDrive::ReadBootSector(BootSector& boot) {
   std::vector<std::byte> sector(layout::boot_sector::kSize);
-  ResultCode code = ReadResilient(*device_, volumeOffset_, sector, sector.size(),
-                                  [&code](const UnreadablePiece& piece) { code = piece.code; });
-  if (IsDeviceGone(code)) return code;
+  ResultCode code = ERROR_SUCCESS;
+  const ResultCode gone = ReadResilient(*device_, volumeOffset_, sector, sector.size(),
+                                        [&code](const UnreadablePiece& piece) { code = piece.code; });
+  if (gone != ERROR_SUCCESS) return gone;
   if (code == ERROR_SUCCESS) code = ParseBootSector(sector, boot);
   if (code == ERROR_SUCCESS) return code;
   const InvalidCause cause = code == ERROR_INVALID_PARAMETER ? InvalidCause::kBadGeometry : InvalidCause::kNone;
@@ -176,6 +177,8 @@ ResultCode CNTFSDrive::ReadRecordsAt(std::uint64_t cluster, std::uint32_t count,
 ResultCode CNTFSDrive::TakeMftRecord(std::vector<std::byte> raw, DataStream& stream) {
   raw.resize(recordSize_);
   mountCause_ = FixUpRecord(raw);
+  // The MFT's own record is always in use: zeros there are damage.
+  if (mountCause_ == InvalidCause::kEmpty) mountCause_ = InvalidCause::kNotARecord;
   if (mountCause_ != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
   CMFTRecord record;
   ResultCode code = PrepareRecord(record);
