@@ -70,8 +70,8 @@ void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {
         << ": the source ends there; the records before it were read.\n";
   }
   if (outcome.deviceGone) {
-    err << "velmora-cli: the device stopped answering (" << DescribeResult(outcome.code)
-        << "); the files found until then are listed.\n";
+    err << "velmora-cli: the device stopped answering: " << DescribeResult(outcome.code)
+        << "; the files found until then are listed.\n";
   } else if (outcome.code != ERROR_SUCCESS) {
     err << "velmora-cli: the scan stopped early: " << DescribeResult(outcome.code) << '\n';
   }

@@ -47,6 +47,8 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   ScanOutcome outcome;
   outcome.totalRecords = drive_.EntryCount();
   FolderPathResolver folders(drive_, rows_);
+  // At most one row per entry: growing the store never has to move the rows.
+  rows_.Reserve(rows_.Size() + static_cast<std::size_t>(outcome.totalRecords));
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
   std::uint64_t entry = FirstScannedEntry;

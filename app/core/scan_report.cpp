@@ -45,8 +45,8 @@ ScanReport DescribeScanEnd(const ScanOutcome& outcome, std::size_t rowsFound, co
     Add(message, sentence);
   }
   if (outcome.deviceGone) {
-    Add(message, "The disk " + diskPath + " stopped answering (" + DescribeResult(outcome.code) +
-                     "). The files found until then are listed.");
+    Add(message, "The disk " + diskPath + " stopped answering: " + DescribeResult(outcome.code) +
+                     ". The files found until then are listed.");
   } else if (outcome.code != ERROR_SUCCESS) {
     // The volume stays mounted: the files listed so far can still be restored.
     Add(message, "The scan of " + diskPath + " stopped early: " + DescribeResult(outcome.code) +
