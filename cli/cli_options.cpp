@@ -140,7 +140,8 @@ Options:
   --partition N      The NTFS volume titled "NTFS Drive N" by `partitions`.
   --match TEXT       Only files whose name contains TEXT (ASCII letters match
                      either case), as the window's name search.
-  --format tsv|json  Output of list (default tsv).
+  --format tsv|json  Output of list (default tsv). With json, the closing
+                     summary on standard error is one JSON object too.
   --out DIR          Where recover writes the files.
   --all              Recover every listed file (after --match).
   --index N          Recover the file with this index (the first column of
@@ -150,8 +151,9 @@ Options:
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --help             This text.
 
-Exit status: 0 all done; 1 some file failed; 2 wrong command line;
-3 the source cannot be opened or holds no NTFS volume.
+Exit status: 0 all done; 1 some file failed, or the list is not whole (MFT
+records unreadable, the source cut short or gone; stderr names them); 2 wrong
+command line; 3 the source cannot be opened or holds no NTFS volume.
 
 Examples:
   sudo velmora-cli partitions /dev/sdb
