@@ -61,7 +61,8 @@ ResultCode MftRecordReader::ReadExtent(std::uint64_t position, std::span<std::by
   const MftPlacement& p = placement_;
   const std::uint64_t vcn = position / p.clusterSize;
   const DataRun* run = RunHolding(p.runs, vcn);
-  if (run == nullptr || run->sparse || run->lcn + run->length > p.clusterCount) {
+  std::uint64_t runEnd = 0;
+  if (run == nullptr || run->sparse || !CheckedAdd(run->lcn, run->length, runEnd) || runEnd > p.clusterCount) {
     // The run map does not place these bytes on the volume: damage.
     std::fill(destination.begin(), destination.end(), std::byte{0});
     MarkUnreadable(position, position + destination.size(), p.recordSize, first, ERROR_FILE_CORRUPT, outcomes);
@@ -93,8 +94,13 @@ ResultCode MftRecordReader::ReadRecords(std::uint64_t first, std::uint64_t count
     // where no run does), the initialized bytes and the records asked for.
     const std::uint64_t vcn = position / p.clusterSize;
     const DataRun* run = RunHolding(p.runs, vcn);
-    const std::uint64_t runEnd = (run != nullptr ? run->firstVcn + run->length : vcn + 1) * p.clusterSize;
-    const std::uint64_t extentEnd = std::min({runEnd, end, p.initializedSize});
+    const std::uint64_t clustersLeft = run != nullptr ? run->length - (vcn - run->firstVcn) : 1;
+    std::uint64_t extentEnd = std::min(end, p.initializedSize);
+    std::uint64_t runBytes = 0;
+    std::uint64_t runEnd = 0;
+    if (CheckedMul(clustersLeft, p.clusterSize, runBytes) && CheckedAdd(vcn * p.clusterSize, runBytes, runEnd)) {
+      extentEnd = std::min(extentEnd, runEnd);
+    }
     const auto length = static_cast<std::size_t>(extentEnd - position);
     const ResultCode code = ReadExtent(position, destination.subspan(at, length), first, outcomes);
     if (code != ERROR_SUCCESS) return code;
