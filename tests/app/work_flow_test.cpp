@@ -422,6 +422,8 @@ void WorkFlowTest::abortStopsTheWalkAndListsWhatWasFound() {
   h.Window().SpeedButton3Click();
   // Once the first rows have reached the master list, the walk is far from done.
   QVERIFY(QTest::qWaitFor([&] { return h.Window().State().ListView1.Size() > 0; }, 60000));
+  // The status bar says how far the walk has got.
+  QTRY_VERIFY(h.Ui().StatusProgress->text().contains(QStringLiteral(" MFT records (")));
   QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
   // An aborted list says so, and how much it holds: it is not the whole answer.
   const QString aborted = QStringLiteral("List-making aborted: ");
@@ -433,6 +435,7 @@ void WorkFlowTest::abortStopsTheWalkAndListsWhatWasFound() {
   QCOMPARE(h.Ui().ListView2->model()->rowCount(), found);
   QVERIFY(h.Ui().ListView2->isEnabled());
   QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+  QTRY_VERIFY(!h.Ui().StatusProgress->isVisible());
 
   // The next scan walks the whole volume again.
   QVERIFY(h.MakeSystemList());
