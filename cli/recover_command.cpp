@@ -6,6 +6,7 @@
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
 #include "platform/result_text.h"
+#include "platform/utf8_path.h"
 #include "recovery/output_folder.h"
 #include "recovery/output_guard.h"
 #include "recovery/recovery_pass.h"
@@ -53,7 +54,7 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, 
   callbacks.onDone = [&progress, &out](std::size_t, const RecoveryItem& item, const RecoveryOutcome& outcome) {
     progress.Clear();
     if (outcome.Written()) {
-      out << "written\t" << RowOutput::TsvField(outcome.path.string()) << '\n';
+      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
     } else {
       ReportFailure(out, item.name, outcome.reason);
     }
@@ -66,8 +67,9 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, 
 
 int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) {
   // The output folder first: a long scan should not end in "cannot write there".
+  const std::filesystem::path outputDir = PathFromUtf8(options.outputDir);
   OutputFolder folder;
-  if (const ResultCode code = folder.Open(options.outputDir, true); code != ERROR_SUCCESS) {
+  if (const ResultCode code = folder.Open(outputDir, true); code != ERROR_SUCCESS) {
     err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
@@ -75,7 +77,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   VolumeSession session;
   const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
-  if (!options.force && OutputLiesOnSource(options.outputDir, *session.device)) {
+  if (!options.force && OutputLiesOnSource(outputDir, *session.device)) {
     err << "velmora-cli: " << options.outputDir << " lies on the disk being read; writing there can overwrite "
         << "the very files being recovered. Choose a folder on another disk, or add --force.\n";
     return kExitSomeFailed;
