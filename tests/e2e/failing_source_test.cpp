@@ -16,8 +16,10 @@
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 #include "platform/resilient_read.h"
+#include "platform/utf8_path.h"
 #include "recovery/output_folder.h"
 #include "recovery/recover_entry.h"
+#include "remove_tree.h"
 #include "search/volume_scan.h"
 
 namespace velmora {
@@ -60,7 +62,7 @@ std::set<std::uint64_t> Entries(const Listing& listing) {
 class FailingSource : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(FileDevice::Open(FixtureDir(GetParam()) / "volume.img", image_), ERROR_SUCCESS);
+    ASSERT_EQ(FileDevice::Open(PathToUtf8(FixtureDir(GetParam()) / "volume.img"), image_), ERROR_SUCCESS);
     CNTFSDrive drive;
     baseline_ = List(drive, *image_);
     ASSERT_EQ(baseline_.mountCode, ERROR_SUCCESS);
@@ -113,7 +115,7 @@ TEST_P(FailingSource, AnUnreadableSectorCostsOnlyTheRecordItLiesIn) {
   ExpectAllBut(listing, drive, {victim});
   // Restoring all of them writes every other file whole.
   const fs::path out = fs::temp_directory_path() / ("velmora-failing-" + GetParam());
-  fs::remove_all(out);
+  testing::RemoveTree(out);
   OutputFolder folder;
   ASSERT_EQ(folder.Open(out, true), ERROR_SUCCESS);
   for (const auto& [entry, row] : listing.rows) {
@@ -124,7 +126,7 @@ TEST_P(FailingSource, AnUnreadableSectorCostsOnlyTheRecordItLiesIn) {
   // The record itself still says it cannot be read, not that it is no record.
   ENTRYINFO info;
   EXPECT_EQ(drive.GetEntryInfo(victim, info), ERROR_READ_FAULT);
-  fs::remove_all(out);
+  testing::RemoveTree(out);
 }
 
 TEST_P(FailingSource, ScatteredBadSectorsCostOnlyTheirRecords) {
@@ -250,7 +252,7 @@ struct NewerFixture {
   CNTFSDrive drive;
 
   explicit NewerFixture(const std::string& name) {
-    EXPECT_EQ(FileDevice::Open(FixtureDir(name) / "volume.img", image), ERROR_SUCCESS);
+    EXPECT_EQ(FileDevice::Open(PathToUtf8(FixtureDir(name) / "volume.img"), image), ERROR_SUCCESS);
     listing = List(drive, *image);
     manifest = testing::ReadFixtureManifest(name);
   }
