@@ -121,8 +121,9 @@ LIST_TOOLS = {
     "ntfsundelete": ("ntfsundelete -s", "peer"),
     "fls": ("fls -rd", "peer"),
     "floor": ("floor: icat IMG 0 (the MFT's bytes)", "floor"),
-    # What holding the MFT in memory costs by itself on this machine: one
-    # buffer of its size, filled once (fresh pages that the kernel clears).
+    # What holding the MFT in memory would cost by itself on this machine:
+    # one buffer of its size, filled once (fresh pages that the kernel
+    # clears). The listing reads the MFT a window at a time instead.
     "buffer": ("reference: dd, one buffer of the MFT's size filled once", "peer"),
 }
 RECOVER_TOOLS = {
@@ -419,34 +420,23 @@ def explain_list_gaps(w, volumes, lt, vl, nu, fl):
     """When a listing target is missed, sets velmora's time against what fresh
     memory alone costs on this machine (the reference row) and against its
     own work (user time)."""
-    if vl <= 0.25 * nu and vl <= 2 * fl:
+    if vl <= 0.25 * nu and vl <= 1.5 * fl:
         return
     mft = int(volumes["many-files"]["facts"]["mft_bytes"])
     user = median(lt["velmora"], "user")
     system = median(lt["velmora"], "sys")
     w("## Where a listing target is missed")
     w("")
-    w(f"The listing holds the whole MFT ({mft / MB:.1f} MiB) in one buffer while it walks it; the floor, `icat`, "
-      "streams the same bytes through a small buffer and keeps none of them. Getting that much fresh memory "
-      "from the kernel costs time of its own: every new page is cleared before the process sees it.")
+    w(f"The listing reads the MFT ({mft / MB:.1f} MiB) through a reused window of a few MiB, as the floor, "
+      "`icat`, streams the same bytes through a small buffer; on top of those reads it checks every record, "
+      "walks the attributes of the deleted ones, resolves their folders and writes a row for each. The fresh "
+      "memory it takes is that of the rows it keeps.")
     w("")
-    if "buffer" in lt:
-        buf = median(lt["buffer"])
-        w(f"- The reference row, `dd` taking one buffer of the MFT's size and filling it once, takes {fmt_s(buf)} s "
-          f"by itself: {mft / MB / buf:.0f} MiB/s, where bare-metal machines clear memory at several GiB/s. "
-          f"velmora's whole listing takes {fmt_s(vl)} s ({vl / buf:.2f} × that buffer alone; velmora asks for "
-          "huge pages, which the kernel fills in fewer, larger faults).")
     w(f"- Of velmora's {fmt_s(vl)} s, {fmt_s(system)} s are spent in the kernel (system time: the reads and the "
-      f"fresh pages) and {fmt_s(user)} s in velmora's own code (user time: checking the records, walking the "
-      f"attributes, making the rows and writing them out). That own work is {user / fl:.2f} × the floor's time "
-      f"and {user / nu:.2f} × `ntfsundelete -s`.")
-    w("")
-    w("The slow clearing is the virtual machine's: its memory balloon reports freed pages back to the host "
-      "(virtio-balloon free page reporting), so the first touch of every fresh page costs a fault in the host as "
-      "well as in the guest; touching the same pages a second time costs almost nothing. The cost swings from "
-      "run to run with how much of the guest's free memory the host still backs. Mapping the image instead of "
-      "reading it would avoid the buffer, but a mapped read of a failing or unplugged disk kills the process "
-      "(SIGBUS) where a read returns an error, so the listing keeps its read into memory.")
+      f"fresh pages of the rows) and {fmt_s(user)} s in velmora's own code (user time: checking the records, "
+      f"walking the attributes, making the rows and writing them out). That own work is {user / fl:.2f} × the "
+      f"floor's time and {user / nu:.2f} × `ntfsundelete -s`.")
+    w("- `bench/profile.sh list` shows where that time goes (perf, CPU-clock samples).")
     w("")
 
 
@@ -704,6 +694,17 @@ def write_report(args, started, volumes, results, cold_ok, window, search, commi
     limit_kb = (mft + 300 * rows) / 1024
     rss = median(lt["velmora"], "rss_kb")
     w(f"| list peak memory ≤ MFT + 300 B × rows (many-files) | {fmt_mb(rss)} MiB vs {mft / MB:.1f} MiB + 300 B × {rows} = {limit_kb / 1024:.1f} MiB | {yes(rss <= limit_kb)} |")
+    w(f"| list peak memory ≤ 40 MiB, rows included (many-files) | {fmt_mb(rss)} MiB | {yes(rss <= 40 * 1024)} |")
+    w(f"| list ≤ 1.5 × floor `icat IMG 0`, warm cache (many-files) | {fmt_s(vl)} s vs {fmt_s(fl)} s: {vl / fl:.2f} × | "
+      f"{yes(vl <= 1.5 * fl)} |")
+    if results.get("list-cold", {}).get("many-files"):
+        ct = {t.key: t for t in results["list-cold"]["many-files"]}
+        cvl, cfl = median(ct["velmora"]), median(ct["floor"])
+        w(f"| list ≤ 1.5 × floor `icat IMG 0`, cold cache (many-files) | {fmt_s(cvl)} s vs {fmt_s(cfl)} s: "
+          f"{cvl / cfl:.2f} × | {yes(cvl <= 1.5 * cfl)} |")
+    vnu = median(rt["ntfsundelete"])
+    w(f"| recover --all ≥ 1.5 × faster than ntfsundelete (many-files) | {fmt_s(vr)} s vs {fmt_s(vnu)} s: "
+      f"{vnu / vr:.2f} × faster | {yes(vnu >= 1.5 * vr)} |")
     rrss = median(rt["velmora"], "rss_kb")
     w(f"| (context) recover peak memory (many-files) | {fmt_mb(rrss)} MiB | |")
     brss = median(bt["velmora"], "rss_kb")

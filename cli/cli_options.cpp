@@ -143,7 +143,8 @@ Options:
   --partition N      The NTFS volume titled "NTFS Drive N" by `partitions`.
   --match TEXT       Only files whose name contains TEXT (ASCII letters match
                      either case), as the window's name search.
-  --format tsv|json  Output of list (default tsv).
+  --format tsv|json  Output of list (default tsv). With json, the closing
+                     summary on standard error is one JSON object too.
   --out DIR          Where recover writes the files.
   --all              Recover every listed file (after --match).
   --index N          Recover the file with this index (the first column of
@@ -154,10 +155,11 @@ Options:
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --help             This text.
 
-Exit status: 0 all done; 1 some file (or the output folder) failed; 2 wrong
-command line, or an output folder on the disk being read without --force;
-3 the source cannot be opened or holds no NTFS volume (for partitions: no
-NTFS volume found).
+Exit status: 0 all done; 1 some file (or the output folder) failed, or the
+list is not whole (MFT records unreadable, the source cut short or gone;
+stderr names them); 2 wrong command line, or an output folder on the disk
+being read without --force; 3 the source cannot be opened or holds no NTFS
+volume (for partitions: no NTFS volume found).
 
 Examples:
   sudo velmora-cli partitions /dev/sdb

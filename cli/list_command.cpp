@@ -6,6 +6,41 @@
 
 namespace velmora::cli {
 
+namespace {
+
+// The closing summary on standard error, in plain words.
+void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream& err) {
+  const ScanOutcome& outcome = session.outcome;
+  err << listed << " deleted files listed; " << outcome.deletedCount << " deleted entries met";
+  if (outcome.unusedRecords != 0) err << ", " << outcome.unusedRecords << " never-used MFT records";
+  if (outcome.damagedRecords != 0) err << ", " << outcome.damagedRecords << " damaged MFT records";
+  if (outcome.skippedRecords != 0) err << " passed over";
+  err << ".\n";
+}
+
+// The same as one JSON object, for --format json, whose standard output
+// stays the array of rows.
+void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream& err) {
+  const ScanOutcome& outcome = session.outcome;
+  err << "{\"listed\": " << listed << ", \"deleted_entries\": " << outcome.deletedCount
+      << ", \"mft_records\": " << outcome.totalRecords << ", \"never_used_records\": " << outcome.unusedRecords
+      << ", \"damaged_records\": " << outcome.damagedRecords << ", \"unreadable_records\": [";
+  for (std::size_t i = 0; i < outcome.unreadableRecords.size(); ++i) err << (i ? ", " : "") << outcome.unreadableRecords[i];
+  err << "], \"mft_cut_at_record\": ";
+  if (outcome.cutAtRecord) {
+    err << *outcome.cutAtRecord;
+  } else {
+    err << "null";
+  }
+  err << ", \"device_gone\": " << (outcome.deviceGone ? "true" : "false") << ", \"backups_used\": [";
+  for (std::size_t i = 0; i < session.backupsUsed.size(); ++i) {
+    err << (i ? ", " : "") << RowOutput::JsonString(session.backupsUsed[i]);
+  }
+  err << "], \"complete\": " << (outcome.Complete() ? "true" : "false") << "}\n";
+}
+
+}  // namespace
+
 int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   ProgressLine progress;
   VolumeSession session;
@@ -21,12 +56,13 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   }
   output.End();
   out.flush();
-  err << listed << " deleted files listed; " << session.outcome.deletedCount << " deleted entries met";
-  if (session.outcome.skippedRecords != 0) {
-    err << ", " << session.outcome.skippedRecords << " unused or damaged MFT records passed over";
+  if (options.format == OutputFormat::kJson) {
+    SummaryJson(session, listed, err);
+  } else {
+    SummaryText(session, listed, err);
   }
-  err << ".\n";
-  return session.outcome.code == ERROR_SUCCESS ? kExitOk : kExitSomeFailed;
+  // A listing that could not read every record is not the whole answer.
+  return session.outcome.Complete() ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

@@ -107,7 +107,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally);
   RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, items.size()), tally);
   out << tally.written << " files written, " << tally.failed << " failed.\n";
-  return tally.failed == 0 && session.outcome.code == ERROR_SUCCESS ? kExitOk : kExitSomeFailed;
+  return tally.failed == 0 && session.outcome.Complete() ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

@@ -23,7 +23,7 @@ std::optional<PartitionPlace> FindPartition(const std::string& source, unsigned 
   const auto disk = FindSourceDisk(source, err);
   if (!disk) return std::nullopt;
   for (const DRIVEPACKET& partition : ScanPartitions(disk->diskPath)) {
-    if (partition.DriveNumber == driveNumber) return PartitionPlace{disk->diskPath, partition.StartSector};
+    if (partition.DriveNumber == driveNumber) return PartitionPlace{disk->diskPath, partition.StartSector, partition.SectorCount};
   }
   err << "velmora-cli: " << disk->diskPath << " has no NTFS volume titled \"NTFS Drive " << driveNumber
       << "\" (see velmora-cli partitions " << source << ")\n";

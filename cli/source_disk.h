@@ -18,6 +18,7 @@ std::optional<DiskSource> FindSourceDisk(const std::string& source, std::ostream
 struct PartitionPlace {
   std::string diskPath;
   std::uint64_t startSector = 0;
+  std::uint64_t sectorCount = 0;  // 0 when not known
 };
 std::optional<PartitionPlace> FindPartition(const std::string& source, unsigned driveNumber, std::ostream& err);
 

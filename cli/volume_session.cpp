@@ -3,12 +3,13 @@
 #include "cli/source_disk.h"
 #include "devices/partition_scan.h"
 #include "platform/result_text.h"
+#include "search/scan_texts.h"
 #include "sources/volume_source.h"
 
 namespace velmora::cli {
 
 namespace {
-// Shown while the MFT is being loaded, which can take minutes on a big volume.
+// Shown while the volume is being opened.
 constexpr const char* kLoadingText = "  Preparing to restore deleted data, it may take several minutes ...";
 }  // namespace
 
@@ -16,14 +17,16 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
   std::string path = options.source;
   std::uint64_t startSector = options.startSector;
+  std::optional<std::uint64_t> sectorCount;
   if (options.partition) {
     const auto place = FindPartition(options.source, *options.partition, err);
     if (!place) return kExitSourceFailed;
     path = place->diskPath;
     startSector = place->startSector;
+    if (place->sectorCount != 0) sectorCount = place->sectorCount;
   }
   progress.Show(kLoadingText, true);
-  const VolumeOpenResult opened = OpenVolume(path, startSector, session.device, session.drive);
+  const VolumeOpenResult opened = OpenVolume(path, startSector, sectorCount, session.device, session.drive);
   if (!opened.Ok()) {
     progress.Clear();
     if (!options.partition && !options.startGiven && opened.code == ERROR_INVALID_DRIVE) {
@@ -31,6 +34,11 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
     }
     err << "velmora-cli: " << opened.Explain(path) << '\n';
     return kExitSourceFailed;
+  }
+  session.backupsUsed = opened.backupsUsed;
+  for (const std::string& backup : opened.backupsUsed) {
+    progress.Clear();
+    err << "velmora-cli: " << path << ": " << backup << ".\n";
   }
   return kExitOk;
 }
@@ -45,15 +53,40 @@ bool ExplainPartitionedDisk(const std::string& source, std::ostream& err) {
 }
 
 void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err) {
+  std::string name;
+  std::string done;
+  const auto show = [&] {
+    progress.Show("Scanning: " + done + ", " + std::to_string(session.rows.Size()) + " deleted files found  " + name);
+  };
   ScanCallbacks callbacks;
-  callbacks.onProgressText = [&progress, &session](const std::string& name) {
-    progress.Show("Scanning: " + std::to_string(session.rows.Size()) + " deleted files found  " + name);
+  callbacks.onProgressText = [&](const std::string& text) {
+    name = text;
+    show();
+  };
+  callbacks.onRecordsDone = [&](std::uint64_t recordsDone, std::uint64_t total) {
+    done = RecordsDoneText(recordsDone, total);
+    show();
   };
   VolumeScan scan(session.drive, session.rows);
   session.outcome = scan.Run(callbacks);
   progress.Clear();
-  if (session.outcome.code != ERROR_SUCCESS) {
-    err << "velmora-cli: the scan stopped early: " << DescribeResult(session.outcome.code) << '\n';
+  ReportScanDamage(session.outcome, err);
+}
+
+void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {
+  if (!outcome.unreadableRecords.empty()) {
+    err << "velmora-cli: " << outcome.unreadableRecords.size() << " MFT records unreadable: "
+        << RecordRanges(outcome.unreadableRecords) << '\n';
+  }
+  if (outcome.cutAtRecord) {
+    err << "velmora-cli: MFT cut at record " << *outcome.cutAtRecord << " of " << outcome.totalRecords
+        << ": the source ends there; the records before it were read.\n";
+  }
+  if (outcome.deviceGone) {
+    err << "velmora-cli: the device stopped answering: " << DescribeResult(outcome.code)
+        << "; the files found until then are listed.\n";
+  } else if (outcome.code != ERROR_SUCCESS) {
+    err << "velmora-cli: the scan stopped early: " << DescribeResult(outcome.code) << '\n';
   }
 }
 

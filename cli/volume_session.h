@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/progress_line.h"
@@ -17,6 +19,8 @@ struct VolumeSession {
   CNTFSDrive drive;
   RowStore rows;
   ScanOutcome outcome;
+  // The copies the mount had to use ("used the backup boot sector").
+  std::vector<std::string> backupsUsed;
 };
 
 // Opens the source and mounts the volume that the options choose. Errors are
@@ -28,7 +32,12 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
 // when it is not.
 bool ExplainPartitionedDisk(const std::string& source, std::ostream& err);
 
-// Scans the mounted volume into session.rows, showing progress.
+// Scans the mounted volume into session.rows, showing progress, and says on
+// `err` what the scan could not read.
 void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err);
+
+// One line each: the unreadable records, where the MFT was cut, a device
+// that stopped answering, or another cause that ended the scan.
+void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err);
 
 }  // namespace velmora::cli

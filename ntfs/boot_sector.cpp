@@ -46,6 +46,7 @@ ResultCode ParseBootSector(ByteSpan sector, BootSector& boot) {
   boot.clusterSize = static_cast<std::uint32_t>(clusterSize);
   boot.recordSize = static_cast<std::uint32_t>(recordSize);
   boot.mftCluster = *ReadU64(sector, layout::kMftCluster);
+  boot.mftMirrorCluster = *ReadU64(sector, layout::kMftMirrorCluster);
   boot.totalSectors = *ReadU64(sector, layout::kTotalSectors);
   std::uint64_t totalBytes = 0;
   boot.clusterCount = CheckedMul(boot.totalSectors, bytesPerSector, totalBytes) ? totalBytes / clusterSize

@@ -11,6 +11,7 @@ struct BootSector {
   std::uint32_t clusterSize = 0;
   std::uint32_t recordSize = 0;
   std::uint64_t mftCluster = 0;
+  std::uint64_t mftMirrorCluster = 0;  // $MFTMirr: a copy of the MFT's first records
   std::uint64_t totalSectors = 0;  // in units of bytesPerSector
   std::uint64_t clusterCount = 0;
 };

@@ -33,6 +33,12 @@ struct ENTRYINFO {
   // The record header's sequence number and flags (in use, directory).
   std::uint16_t SequenceNumber = 0;
   std::uint16_t RecordFlags = 0;
+  // The record header's base reference: 0 in a base record; in an extension
+  // record, the file it belongs to (whatever its sequence part).
+  std::uint64_t BaseReference = 0;
+  // The $STANDARD_INFORMATION flags (ntfs_layout::file_attribute), kept up
+  // to date by NTFS, unlike those beside a name in $FILE_NAME.
+  std::uint32_t StandardFlags = 0;
 };
 
 }  // namespace velmora

@@ -8,6 +8,8 @@ const char* DescribeInvalidCause(InvalidCause cause) {
       return "its boot sector gives a sector, cluster or MFT record size that no NTFS volume has";
     case InvalidCause::kTornRecord:
       return "an MFT record was only partly written (torn)";
+    case InvalidCause::kEmpty:
+      return "the MFT record holds only zeros (never used)";
     case InvalidCause::kNone:
     case InvalidCause::kNotARecord:
       break;

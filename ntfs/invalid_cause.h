@@ -9,6 +9,7 @@ enum class InvalidCause : std::uint8_t {
   kNone,         // the answer was something else
   kBadGeometry,  // the boot sector's sector, cluster or record size cannot be a volume's
   kNotARecord,   // the bytes are no MFT record: no "FILE", or a header that does not hold together
+  kEmpty,        // a record never used: all zeros
   kTornRecord,   // a record whose update sequence does not check out: written only in part
 };
 

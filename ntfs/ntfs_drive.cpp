@@ -8,6 +8,7 @@
 #include "ntfs/record_fixup.h"
 #include "ntfs/record_header.h"
 #include "ntfs/stream_reader.h"
+#include "platform/resilient_read.h"
 #include "platform/utf16.h"
 
 namespace velmora {
@@ -18,6 +19,8 @@ namespace {
 
 // Attribute lists are small (a few KiB); a larger one is damage.
 constexpr std::uint64_t kMaxAttributeListSize = 4U << 20;
+// $MFTMirr holds copies of the MFT's first four records ($MFT to $Volume).
+constexpr std::uint32_t kMirroredRecords = 4;
 // The whole-buffer read reserves at most this much ahead of the data.
 constexpr std::uint64_t kMaxReserve = 256U << 20;
 
@@ -50,9 +53,11 @@ void CNTFSDrive::AttachDevice(RawDevice* device) {
   mounted_ = false;
 }
 
-void CNTFSDrive::SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize) {
+void CNTFSDrive::SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize,
+                                std::optional<std::uint64_t> sectorCount) {
   startSector_ = startSector;
   sectorSize_ = sectorSize;
+  sectorCount_ = sectorCount;
 }
 
 VolumeGeometry CNTFSDrive::Geometry() const {
@@ -68,28 +73,71 @@ ResultCode CNTFSDrive::PrepareRecord(CMFTRecord& record) const {
 
 ResultCode CNTFSDrive::Mount() {
   if (device_ == nullptr) return ERROR_INVALID_HANDLE;
-  // The old table is of no use once a mount begins; do not hold two.
+  // What an earlier mount knew is of no use once a mount begins.
   mounted_ = false;
   mountCause_ = InvalidCause::kNone;
-  mftData_.Release();
+  usedBackupBootSector_ = false;
+  usedMftMirror_ = false;
+  records_.Reset(nullptr, MftPlacement{});
   mftLength_ = 0;
-  recordCauses_.clear();
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
-  ResultCode code = device_->ReadAt(volumeOffset_, sector);
-  if (code != ERROR_SUCCESS) return code;
   BootSector boot;
-  code = ParseBootSector(sector, boot);
-  if (code == ERROR_INVALID_PARAMETER) mountCause_ = InvalidCause::kBadGeometry;
+  ResultCode code = ReadBootSector(boot);
   if (code != ERROR_SUCCESS) return code;
   clusterSize_ = boot.clusterSize;
   clusterCount_ = boot.clusterCount;
   recordSize_ = boot.recordSize;
-  recordBuffer_.assign(recordSize_, std::byte{0});
+  mftMirrorCluster_ = boot.mftMirrorCluster;
   mounted_ = true;
   code = ReadMasterTable(boot.mftCluster);
   if (code != ERROR_SUCCESS) mounted_ = false;
   return code;
+}
+
+ResultCode CNTFSDrive::ReadBootSector(BootSector& boot) {
+  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  ResultCode code = ERROR_SUCCESS;
+  const ResultCode gone = ReadResilient(*device_, volumeOffset_, sector, sector.size(),
+                                        [&code](const UnreadablePiece& piece) { code = piece.code; });
+  if (gone != ERROR_SUCCESS) return gone;
+  if (code == ERROR_SUCCESS) code = ParseBootSector(sector, boot);
+  if (code == ERROR_SUCCESS) return code;
+  const InvalidCause cause = code == ERROR_INVALID_PARAMETER ? InvalidCause::kBadGeometry : InvalidCause::kNone;
+  if (ReadBackupBootSector(boot) == ERROR_SUCCESS) {
+    usedBackupBootSector_ = true;
+    return ERROR_SUCCESS;
+  }
+  mountCause_ = cause;
+  return code;
+}
+
+// NTFS keeps a copy of the boot sector in the volume's last sector, of the
+// volume's own sector size; the copy's sector count places it there.
+ResultCode CNTFSDrive::ReadBackupBootSector(BootSector& boot) {
+  std::uint64_t end = 0;
+  if (sectorCount_) {
+    if (!CheckedMul(*sectorCount_, sectorSize_, end) || !CheckedAdd(end, volumeOffset_, end)) return ERROR_INVALID_DRIVE;
+  } else {
+    end = device_->Size();
+  }
+  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  for (std::uint32_t bytesPerSector = 512; bytesPerSector <= 4096; bytesPerSector *= 2) {
+    if (end < volumeOffset_ + 2 * std::uint64_t{bytesPerSector}) break;
+    const std::uint64_t offset = end - bytesPerSector;
+    BootSector backup;
+    if (ReadResilient(*device_, offset, sector, sector.size(), {}) != ERROR_SUCCESS ||
+        ParseBootSector(sector, backup) != ERROR_SUCCESS || backup.bytesPerSector != bytesPerSector) {
+      continue;
+    }
+    std::uint64_t counted = 0;
+    if (!CheckedMul(backup.totalSectors, bytesPerSector, counted) || !CheckedAdd(counted, volumeOffset_, counted) ||
+        offset < counted || offset - counted >= backup.clusterSize) {
+      continue;
+    }
+    boot = backup;
+    return ERROR_SUCCESS;
+  }
+  return ERROR_INVALID_DRIVE;
 }
 
 ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
@@ -104,92 +152,126 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
     if (!lcn || *lcn >= clusterCount_) return ERROR_FILE_CORRUPT;
     const std::uint64_t within = at % clusterSize_;
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(clusterSize_ - within, recordSize_ - done));
-    const ResultCode code =
-        device_->ReadAt(volumeOffset_ + *lcn * clusterSize_ + within, MutableByteSpan(buffer).subspan(done, piece));
+    ResultCode code = ERROR_SUCCESS;
+    const ResultCode gone = ReadResilient(*device_, volumeOffset_ + *lcn * clusterSize_ + within,
+                                          MutableByteSpan(buffer).subspan(done, piece), piece,
+                                          [&code](const UnreadablePiece& unread) { code = unread.code; });
+    if (gone != ERROR_SUCCESS) return gone;
     if (code != ERROR_SUCCESS) return code;
     done += piece;
   }
   return FixUpRecord(buffer) == InvalidCause::kNone ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
-ResultCode CNTFSDrive::ReadFirstMftRecord(std::uint64_t mftCluster, CMFTRecord& record) {
+ResultCode CNTFSDrive::ReadRecordsAt(std::uint64_t cluster, std::uint32_t count, std::vector<std::byte>& raw) const {
   std::uint64_t offset = 0;
-  if (mftCluster >= clusterCount_ || !CheckedAdd(volumeOffset_, mftCluster * clusterSize_, offset)) {
-    return ERROR_FILE_CORRUPT;
-  }
-  ResultCode code = device_->ReadAt(offset, recordBuffer_);
-  if (code != ERROR_SUCCESS) return code;
-  mountCause_ = FixUpRecord(recordBuffer_);
+  if (cluster >= clusterCount_ || !CheckedAdd(volumeOffset_, cluster * clusterSize_, offset)) return ERROR_FILE_CORRUPT;
+  raw.assign(std::size_t{recordSize_} * count, std::byte{0});
+  ResultCode first = ERROR_SUCCESS;
+  const ResultCode code = ReadResilient(*device_, offset, raw, recordSize_, [&](const UnreadablePiece& piece) {
+    if (piece.offset == offset) first = piece.code;
+  });
+  return code != ERROR_SUCCESS ? code : first;
+}
+
+ResultCode CNTFSDrive::TakeMftRecord(std::vector<std::byte> raw, DataStream& stream) {
+  raw.resize(recordSize_);
+  mountCause_ = FixUpRecord(raw);
+  // The MFT's own record is always in use: zeros there are damage.
+  if (mountCause_ == InvalidCause::kEmpty) mountCause_ = InvalidCause::kNotARecord;
   if (mountCause_ != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
-  code = PrepareRecord(record);
+  CMFTRecord record;
+  ResultCode code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) {
     mountCause_ = InvalidCause::kBadGeometry;
     return code;
   }
-  code = record.Parse(recordBuffer_, DataMode::kDescribe);
-  if (code != ERROR_SUCCESS) mountCause_ = InvalidCause::kNotARecord;
-  return code;
-}
-
-ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
-  if (!mounted_) return ERROR_INVALID_ACCESS;
-  mountCause_ = InvalidCause::kNone;
-  CMFTRecord record;
-  ResultCode code = ReadFirstMftRecord(mftCluster, record);
-  if (code != ERROR_SUCCESS) return code;
-  if (!NameStartsWithMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
-
+  code = record.Parse(raw, DataMode::kDescribe);
+  if (code != ERROR_SUCCESS) {
+    mountCause_ = InvalidCause::kNotARecord;
+    return code;
+  }
   // The MFT's own extension records are found through the runs known so far.
-  DataStream stream;
   const RecordFetcher fetchFromDevice = [&](std::uint64_t index, std::vector<std::byte>& buffer) {
     std::vector<DataRun> knownRuns;
     StreamReader::JoinRuns(stream, knownRuns);
     return ReadMftRecordFromDevice(knownRuns, index, buffer);
   };
-  code = CollectStream(record, 0, {}, DeviceAccess::kReadDevice, fetchFromDevice, stream);
+  code = CollectStream(record, 0, {}, fetchFromDevice, stream);
   if (code != ERROR_SUCCESS) return code;
-  const std::uint64_t size = stream.Size();
-  if (size / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
-  // Whole clusters, so that every read of the table can land in place.
-  LargeBuffer table;
-  if (!table.Allocate((size / clusterSize_ + 1) * clusterSize_)) return ERROR_NOT_ENOUGH_MEMORY;
-  StreamReader reader(Geometry());
-  code = reader.ReadInto(stream, MutableByteSpan(table.Data(), table.Size()));
+  // A grown MFT keeps its name in an extension record.
+  if (!record.HasFileName()) {
+    VisitExtensions(record, 0, layout::attribute_type::kFileName, {}, fetchFromDevice,
+                    [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
+  }
+  return NameStartsWithMft(record.FileNameUnits()) ? ERROR_SUCCESS : ERROR_BAD_DEVICE;
+}
+
+ResultCode CNTFSDrive::LoadMftRecord(std::uint64_t cluster, DataStream& stream) {
+  std::vector<std::byte> raw;
+  const ResultCode code = ReadRecordsAt(cluster, 1, raw);
   if (code != ERROR_SUCCESS) return code;
-  mftData_ = std::move(table);
-  mftLength_ = size;
-  FixUpRecords();
+  return TakeMftRecord(std::move(raw), stream);
+}
+
+ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  mountCause_ = InvalidCause::kNone;
+  DataStream stream;
+  std::vector<std::byte> mirror;
+  ResultCode code = LoadMftRecord(mftCluster, stream);
+  if (code != ERROR_SUCCESS && !IsDeviceGone(code)) {
+    const InvalidCause cause = mountCause_;
+    DataStream copy;
+    if (ReadRecordsAt(mftMirrorCluster_, kMirroredRecords, mirror) == ERROR_SUCCESS &&
+        TakeMftRecord(mirror, copy) == ERROR_SUCCESS) {
+      stream = std::move(copy);
+      usedMftMirror_ = true;
+      code = ERROR_SUCCESS;
+    } else {
+      mountCause_ = cause;
+    }
+  }
+  if (code != ERROR_SUCCESS) return code;
+  MftPlacement placement;
+  code = StreamReader::JoinRuns(stream, placement.runs);
+  if (code != ERROR_SUCCESS) return code;
+  const DataExtent* first = stream.FirstExtent();
+  placement.volumeOffset = volumeOffset_;
+  placement.clusterSize = clusterSize_;
+  placement.clusterCount = clusterCount_;
+  placement.recordSize = recordSize_;
+  placement.realSize = stream.Size();
+  placement.initializedSize = first != nullptr ? first->initializedSize : 0;
+  if (placement.realSize / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
+  records_.Reset(device_, std::move(placement));
+  mftLength_ = stream.Size();
+  // The mirror's copies stand in for the damaged first records.
+  for (std::uint32_t index = 0; usedMftMirror_ && index < kMirroredRecords; ++index) {
+    const auto at = mirror.begin() + static_cast<std::ptrdiff_t>(index) * recordSize_;
+    records_.Substitute(index, std::vector<std::byte>(at, at + recordSize_));
+  }
   return ERROR_SUCCESS;
 }
 
-// Done once per mount, so that entry operations read records where they lie.
-void CNTFSDrive::FixUpRecords() {
-  recordCauses_.assign(EntryCount(), InvalidCause::kNone);
-  for (std::uint64_t index = 0; index < recordCauses_.size(); ++index) {
-    recordCauses_[index] = FixUpRecord(MutableByteSpan(mftData_.Data() + index * recordSize_, recordSize_));
-  }
-}
-
-ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, DeviceAccess access,
-                                         std::vector<std::byte>& list) const {
+ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, std::vector<std::byte>& list) const {
   const DataStream& stream = *base.AttributeList();
   const DataExtent* first = stream.FirstExtent();
   if (first != nullptr && first->resident) {
     list = first->residentValue;
     return ERROR_SUCCESS;
   }
-  if (access == DeviceAccess::kTableOnly) return ERROR_SUCCESS;
   if (stream.Size() > kMaxAttributeListSize) return ERROR_FILE_CORRUPT;
   StreamReader reader(Geometry());
   return reader.Read(stream, [&list](ByteSpan chunk) { return AppendTo(list, chunk); });
 }
 
 ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
-                                       DeviceAccess access, const RecordFetcher& fetch,
+                                       const RecordFetcher& fetch,
                                        const std::function<void(const CMFTRecord&)>& visit) const {
   if (!base.AttributeList()) return ERROR_SUCCESS;
   std::vector<std::byte> list;
-  const ResultCode code = ReadAttributeList(base, access, list);
+  const ResultCode code = ReadAttributeList(base, list);
   if (code != ERROR_SUCCESS) return code;
   std::vector<std::uint64_t> visited{index};
   std::vector<std::byte> buffer;
@@ -212,26 +294,17 @@ ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t ind
   return ERROR_SUCCESS;
 }
 
-ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, DeviceAccess access,
+ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name,
                                      const RecordFetcher& fetch, DataStream& stream) const {
   stream = DataStream{};
   stream.name.assign(name.begin(), name.end());
   if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
-  return VisitExtensions(base, index, layout::attribute_type::kData, name, access, fetch,
+  return VisitExtensions(base, index, layout::attribute_type::kData, name, fetch,
                          [&stream, name](const CMFTRecord& extension) {
                            if (const DataStream* part = extension.FindStream(name)) {
                              stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
                            }
                          });
-}
-
-ResultCode CNTFSDrive::CheckEntry(std::uint64_t index) const {
-  if (!mounted_) return ERROR_INVALID_ACCESS;
-  std::uint64_t end = 0;
-  if (!CheckedAdd(index, 1, end) || !CheckedMul(end, recordSize_, end) || end > mftLength_) {
-    return ERROR_NO_MORE_FILES;
-  }
-  return ERROR_SUCCESS;
 }
 
 ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
@@ -245,19 +318,19 @@ ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
 }
 
 ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
-  const ResultCode code = CheckEntry(index);
-  if (code != ERROR_SUCCESS) return code;
-  if (recordCauses_[index] != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
-  record = ByteSpan(mftData_.Data() + index * recordSize_, recordSize_);
-  return ERROR_SUCCESS;
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  InvalidCause cause = InvalidCause::kNone;
+  return records_.Read(index, record, cause);
 }
 
 InvalidCause CNTFSDrive::EntryCause(std::uint64_t index) const {
-  if (CheckEntry(index) != ERROR_SUCCESS) return InvalidCause::kNone;
-  return recordCauses_[index];
+  if (!mounted_) return InvalidCause::kNone;
+  ByteSpan record;
+  InvalidCause cause = InvalidCause::kNone;
+  return records_.Read(index, record, cause) == ERROR_INVALID_PARAMETER ? cause : InvalidCause::kNone;
 }
 
-CNTFSDrive::RecordFetcher CNTFSDrive::FetchFromTable() const {
+CNTFSDrive::RecordFetcher CNTFSDrive::FetchRecords() const {
   return [this](std::uint64_t number, std::vector<std::byte>& buffer) { return LoadRecord(number, buffer); };
 }
 
@@ -286,12 +359,12 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   std::uint16_t dataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
   if (dataSize == 0 && record.AttributeList()) {
     DataStream data;
-    CollectStream(record, index, {}, DeviceAccess::kTableOnly, FetchFromTable(), data);
+    CollectStream(record, index, {}, FetchRecords(), data);
     dataSize = data.Size();
     dataFlags = data.Flags();
   }
   // A file with many attributes can have its names in extension records.
-  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, DeviceAccess::kTableOnly, FetchFromTable(),
+  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, FetchRecords(),
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
 
   const StandardInformation& standard = record.StandardInfo();
@@ -310,6 +383,8 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   info.ParentReference = fileName.parentReference;
   info.SequenceNumber = record.SequenceNumber();
   info.RecordFlags = record.Flags();
+  info.BaseReference = record.BaseRecord();
+  info.StandardFlags = standard.fileAttributes;
   return ERROR_SUCCESS;
 }
 
@@ -324,7 +399,10 @@ ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, Da
     if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
     utf16Name = match->name;
   }
-  return CollectStream(record, index, utf16Name, DeviceAccess::kReadDevice, FetchFromTable(), stream);
+  const ResultCode collected = CollectStream(record, index, utf16Name, FetchRecords(), stream);
+  // Where the attributes end in damage, a missing stream is lost, not empty.
+  if (collected == ERROR_SUCCESS && stream.extents.empty() && record.Damaged()) return ERROR_FILE_CORRUPT;
+  return collected;
 }
 
 ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {

@@ -2,16 +2,18 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ntfs/boot_sector.h"
 #include "ntfs/data_stream.h"
 #include "ntfs/entry_info.h"
 #include "ntfs/invalid_cause.h"
 #include "ntfs/mft_record.h"
+#include "ntfs/mft_record_reader.h"
 #include "ntfs/run_list.h"
-#include "platform/large_buffer.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -22,9 +24,18 @@ struct StreamInfo {
   std::uint64_t size = 0;
 };
 
-// Reads one NTFS volume on a raw device: Mount loads the whole MFT into memory;
-// entries are then addressed by their index in the MFT. Every failure is a
-// result code. Not thread-safe: one thread at a time.
+// Reads one NTFS volume on a raw device: Mount reads the boot sector and the
+// MFT's own record, which places the MFT; entries are then addressed by their
+// index in the MFT and read from the device as they are asked for (a walk in
+// entry order a window at a time), so memory does not grow with the MFT.
+// Every failure is a result code. Not thread-safe: one thread at a time.
+//
+// An entry operation answers, besides its own codes: ERROR_NO_MORE_FILES past
+// the MFT's end; ERROR_INVALID_PARAMETER for a record that is none
+// (EntryCause says why); for a record that could not be read, the device's
+// code: ERROR_HANDLE_EOF where the device ends before the MFT does (an
+// image cut short), a code IsDeviceGone knows once the device has gone away,
+// any other for a record whose sectors cannot be read.
 class CNTFSDrive {
  public:
   // The pause before each data run while reading; see VolumeGeometry.
@@ -37,7 +48,11 @@ class CNTFSDrive {
 
   // Stores the device (not owned) and unmounts.
   void AttachDevice(RawDevice* device);
-  void SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize);
+  // The volume's first sector and, where the caller knows it (a partition's
+  // length), its length in sectors; without one the volume runs to the end
+  // of the device. The end is where the backup boot sector lies.
+  void SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize,
+                      std::optional<std::uint64_t> sectorCount = std::nullopt);
   void SetRunPause(std::chrono::microseconds pause) { runPause_ = pause; }
 
   ResultCode Mount();
@@ -46,14 +61,18 @@ class CNTFSDrive {
   // bad boot-sector geometry, or an MFT first record that is no record or is
   // torn. kNone after any other answer.
   InvalidCause MountCause() const { return mountCause_; }
+  // Whether the last Mount had to use the copies NTFS keeps: the backup boot
+  // sector at the volume's end, and $MFTMirr for the MFT's first records.
+  bool UsedBackupBootSector() const { return usedBackupBootSector_; }
+  bool UsedMftMirror() const { return usedMftMirror_; }
 
   ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
   // Whether an entry is a valid record (the codes of GetEntryInfo) and is in
   // use, read from its header alone: a cheap first look before GetEntryInfo.
   ResultCode PeekEntry(std::uint64_t index, bool& inUse) const;
-  // Why entry `index` answers ERROR_INVALID_PARAMETER: no record there at all
-  // (a never-used, zero-filled one among them) or a torn record. kNone for a
-  // valid record and for one outside the loaded MFT.
+  // Why entry `index` answers ERROR_INVALID_PARAMETER: a never-used,
+  // zero-filled record, no record there at all, or a torn record. kNone for
+  // a valid record, one that cannot be read, and one outside the MFT.
   InvalidCause EntryCause(std::uint64_t index) const;
   // The unnamed data stream, whole, into `data` (replaced); ERROR_FILE_TOO_LARGE
   // past kMaxWholeBufferBytes, which only the streaming form reads.
@@ -69,66 +88,67 @@ class CNTFSDrive {
   std::uint32_t ClusterSize() const { return clusterSize_; }
   std::uint32_t RecordSize() const { return recordSize_; }
   std::uint64_t MftLength() const { return mftLength_; }
-  // Number of whole records in the loaded MFT.
+  // Number of whole records in the MFT.
   std::uint64_t EntryCount() const { return recordSize_ == 0 ? 0 : mftLength_ / recordSize_; }
   std::uint64_t VolumeOffset() const { return volumeOffset_; }
   std::uint64_t ClusterCount() const { return clusterCount_; }
   RawDevice* Device() const { return device_; }
 
  private:
-  // Whether reading an entry may go to the device beyond the loaded MFT (for
-  // a non-resident attribute list); an entry's summary stays in the table.
-  enum class DeviceAccess { kTableOnly, kReadDevice };
   using DataMode = CMFTRecord::DataMode;
 
   // Fetches a record with its update sequence applied into `buffer`.
   using RecordFetcher = std::function<ResultCode(std::uint64_t index, std::vector<std::byte>& buffer)>;
 
-  ResultCode CheckEntry(std::uint64_t index) const;
-  // The bytes of a valid record, in place in the table.
+  // The bytes of a valid record, valid until the next record is read.
   ResultCode RecordAt(std::uint64_t index, ByteSpan& record) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
-  // Applies every record's update sequence in place and notes why each
-  // record that is not valid is none.
-  void FixUpRecords();
   ResultCode PrepareRecord(CMFTRecord& record) const;
-  // Parses entry `index` where it lies in the table, without reading the
-  // device: kDescribe keeps every $DATA value and run list, kSizesOnly (for
-  // a summary) only the sizes.
+  // Parses entry `index`: kDescribe keeps every $DATA value and run list,
+  // kSizesOnly (for a summary) only the sizes.
   ResultCode ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record);
-  RecordFetcher FetchFromTable() const;
+  RecordFetcher FetchRecords() const;
   VolumeGeometry Geometry() const;
-  // Reads and parses the MFT's own record, noting in mountCause_ why it is
-  // none when it is none.
-  ResultCode ReadFirstMftRecord(std::uint64_t mftCluster, CMFTRecord& record);
+  // The boot sector, from the volume's first sector or else its backup.
+  ResultCode ReadBootSector(BootSector& boot);
+  ResultCode ReadBackupBootSector(BootSector& boot);
+  // `count` records as they lie from cluster `cluster` on; the code of the
+  // first record's read.
+  ResultCode ReadRecordsAt(std::uint64_t cluster, std::uint32_t count, std::vector<std::byte>& raw) const;
+  // Checks that `raw` is the MFT's own record and gathers the MFT's $DATA
+  // from it and its extension records, noting in mountCause_ why it is none.
+  ResultCode TakeMftRecord(std::vector<std::byte> raw, DataStream& stream);
+  // The MFT's own record from `cluster` (the MFT or $MFTMirr).
+  ResultCode LoadMftRecord(std::uint64_t cluster, DataStream& stream);
   ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
                                      std::vector<std::byte>& buffer) const;
   // The stream named `name` (UTF-16LE) of the base record `index`, with the
   // extents that its attribute list places in extension records.
-  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, DeviceAccess access,
-                           const RecordFetcher& fetch, DataStream& stream) const;
+  ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, const RecordFetcher& fetch,
+                           DataStream& stream) const;
   // Calls `visit` for each extension record that the base record's attribute
   // list names for attributes of `type` and `name`, and that still belongs to it.
   ResultCode VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
-                             DeviceAccess access, const RecordFetcher& fetch,
-                             const std::function<void(const CMFTRecord&)>& visit) const;
-  ResultCode ReadAttributeList(const CMFTRecord& base, DeviceAccess access, std::vector<std::byte>& list) const;
+                             const RecordFetcher& fetch, const std::function<void(const CMFTRecord&)>& visit) const;
+  ResultCode ReadAttributeList(const CMFTRecord& base, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
 
   RawDevice* device_ = nullptr;
   std::uint64_t startSector_ = 0;
   std::uint32_t sectorSize_ = 0;
+  std::optional<std::uint64_t> sectorCount_;
   std::uint64_t volumeOffset_ = 0;
   bool mounted_ = false;
   InvalidCause mountCause_ = InvalidCause::kNone;
+  bool usedBackupBootSector_ = false;
+  bool usedMftMirror_ = false;
+  std::uint64_t mftMirrorCluster_ = 0;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t clusterCount_ = 0;
-  // The MFT, each valid record's update sequence already applied.
-  LargeBuffer mftData_;
-  // Per record: kNone for a valid record, else why it is none.
-  std::vector<InvalidCause> recordCauses_;
+  // The MFT's records, read as they are asked for; a cache, so also from
+  // the const operations.
+  mutable MftRecordReader records_;
   std::uint64_t mftLength_ = 0;
-  std::vector<std::byte> recordBuffer_;
   std::uint32_t recordSize_ = 0;
   std::chrono::microseconds runPause_ = kDefaultRunPause;
 };

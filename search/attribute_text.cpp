@@ -22,6 +22,8 @@ constexpr FlagLabel kLabels[] = {
 
 // Folder (as the Windows attribute and as $FILE_NAME marks it), compressed, encrypted.
 constexpr std::uint32_t kDroppingFlags = fa::kDirectory | fa::kCompressed | fa::kEncrypted | fa::kDirectoryIndex;
+constexpr std::uint32_t kFolderFlags = fa::kDirectory | fa::kDirectoryIndex;
+constexpr std::uint32_t kPackedFlags = fa::kCompressed | fa::kEncrypted;
 
 }  // namespace
 
@@ -32,6 +34,15 @@ AttributeVerdict DescribeAttributes(std::uint32_t attributes) {
   }
   verdict.dropped = (attributes & kDroppingFlags) != 0;
   return verdict;
+}
+
+bool IsLeftOutOfList(const ENTRYINFO& info) {
+  namespace attribute = ntfs_layout::attribute;
+  const bool folder = (info.Attributes & kFolderFlags) != 0 || (info.RecordFlags & ntfs_layout::record::kFlagDirectory) != 0;
+  std::uint32_t packed = info.StandardFlags & kPackedFlags;
+  if (info.DataFlags & attribute::kFlagCompressed) packed |= fa::kCompressed;
+  if (info.DataFlags & attribute::kFlagEncrypted) packed |= fa::kEncrypted;
+  return folder || packed != 0;
 }
 
 }  // namespace velmora

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ntfs/entry_info.h"
+
 namespace velmora {
 
 // What the list shows of an entry's $FILE_NAME flags, and whether the entry is
@@ -12,5 +14,12 @@ struct AttributeVerdict {
 };
 
 AttributeVerdict DescribeAttributes(std::uint32_t attributes);
+
+// Whether the scan leaves an entry out of the list: a folder (as its
+// $FILE_NAME or its record header says), or a file whose data is compressed
+// or encrypted. That is decided by the flags NTFS keeps current, those of
+// $STANDARD_INFORMATION and of the $DATA attribute itself: the copies beside
+// a name in $FILE_NAME go stale.
+bool IsLeftOutOfList(const ENTRYINFO& info);
 
 }  // namespace velmora

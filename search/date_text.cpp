@@ -20,6 +20,8 @@ std::string DateText(std::uint64_t utcFileTime) {
   put(9, calendar.day, 2);
   put(13, calendar.hour, 2);
   put(16, calendar.minute, 2);
+  // FILETIMEs reach the year 30828: those past 9999 keep all their digits.
+  if (calendar.year > 9999) return std::to_string(calendar.year / 10000) + text;
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "search/volume_scan.h"
 
+#include "platform/resilient_read.h"
 #include "search/attribute_text.h"
 #include "search/folder_paths.h"
 
@@ -22,32 +23,54 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
 
 }  // namespace
 
+bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, ScanOutcome& outcome) const {
+  if (code == ERROR_HANDLE_EOF) {
+    outcome.cutAtRecord = entry;
+    return false;
+  }
+  if (IsDeviceGone(code)) {
+    outcome.code = code;
+    outcome.deviceGone = true;
+    return false;
+  }
+  ++outcome.entriesExamined;
+  if (code == ERROR_INVALID_PARAMETER) {
+    ++(drive_.EntryCause(entry) == InvalidCause::kEmpty ? outcome.unusedRecords : outcome.damagedRecords);
+    ++outcome.skippedRecords;
+  } else {
+    outcome.unreadableRecords.push_back(entry);
+  }
+  return true;
+}
+
 ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   ScanOutcome outcome;
+  outcome.totalRecords = drive_.EntryCount();
   FolderPathResolver folders(drive_, rows_);
   // At most one row per entry: growing the store never has to move the rows.
-  rows_.Reserve(rows_.Size() + static_cast<std::size_t>(drive_.EntryCount()));
+  rows_.Reserve(rows_.Size() + static_cast<std::size_t>(outcome.totalRecords));
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
-  for (std::uint64_t entry = FirstScannedEntry;; ++entry) {
+  std::uint64_t entry = FirstScannedEntry;
+  for (;; ++entry) {
+    if (callbacks.onRecordsDone && entry % kProgressRecordInterval == 0) {
+      callbacks.onRecordsDone(entry, outcome.totalRecords);
+    }
     // Most entries are in use and only count: their header tells that much.
     // Deleted entries, and the one whose name is shown, need the whole record.
     bool inUse = false;
     ResultCode code = drive_.PeekEntry(entry, inUse);
     if (code == ERROR_SUCCESS && (!inUse || nameTick == 0)) code = drive_.GetEntryInfo(entry, info);
     if (code == ERROR_NO_MORE_FILES) break;
-    if (code != ERROR_SUCCESS && code != ERROR_INVALID_PARAMETER) {
-      outcome.code = code;
-      break;
-    }
-    ++outcome.entriesExamined;
-    if (code == ERROR_INVALID_PARAMETER) {
-      ++outcome.skippedRecords;
+    if (code != ERROR_SUCCESS) {
+      if (!PassOver(entry, code, outcome)) break;
     } else {
+      ++outcome.entriesExamined;
       if (++nameTick == 1 && callbacks.onProgressText) callbacks.onProgressText(info.FileName);
       if (nameTick >= kProgressNameInterval) nameTick = 0;
-      if (!inUse) {
-        if (!info.FileName.empty() && !DescribeAttributes(info.Attributes).dropped) {
+      // An extension record holds attributes of another entry: no file of its own.
+      if (!inUse && info.BaseReference == 0) {
+        if (!info.FileName.empty() && !IsLeftOutOfList(info)) {
           rows_.Add(MakeRow(entry, info, folders));
           if (callbacks.onRow) callbacks.onRow(rows_.Size() - 1);
           if (callbacks.onDeletedCount) callbacks.onDeletedCount(outcome.deletedCount);
@@ -57,9 +80,11 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
     }
     if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
       outcome.aborted = true;
+      ++entry;
       break;
     }
   }
+  if (callbacks.onRecordsDone) callbacks.onRecordsDone(std::min(entry, outcome.totalRecords), outcome.totalRecords);
   return outcome;
 }
 

@@ -2,7 +2,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ntfs/ntfs_drive.h"
 #include "search/row_store.h"
@@ -17,33 +19,56 @@ struct ScanCallbacks {
   std::function<void(const std::string& text)> onProgressText;
   // A listed row: the number of deleted entries met before it.
   std::function<void(std::uint64_t deletedBefore)> onDeletedCount;
+  // How far the walk has got: records of the MFT done (the first entries,
+  // which the walk passes by, count as done) of all its records; every
+  // kProgressRecordInterval entries and once at the end.
+  std::function<void(std::uint64_t recordsDone, std::uint64_t recordsTotal)> onRecordsDone;
   // Tested once per entry; when set, the walk stops after that entry.
   const std::atomic<bool>* abortRequested = nullptr;
 };
 
 struct ScanOutcome {
-  // ERROR_SUCCESS when the walk reached the end of the MFT or was aborted;
-  // otherwise the code of the entry read that ended it.
+  // ERROR_SUCCESS when the walk reached the end of the MFT (or of the
+  // device, when it was cut short), or was aborted; otherwise the code of
+  // the entry read that ended it.
   ResultCode code = ERROR_SUCCESS;
   bool aborted = false;
+  // The device stopped answering (it has gone away): the walk ended there.
+  bool deviceGone = false;
   std::uint64_t deletedCount = 0;    // deleted entries met, listed or not
-  std::uint64_t skippedRecords = 0;  // records that are no valid MFT record
+  std::uint64_t unusedRecords = 0;   // never used: all zeros
+  std::uint64_t damagedRecords = 0;  // no valid MFT record (not one, or torn)
+  std::uint64_t skippedRecords = 0;  // both of the above
+  // Records that could not be read, in entry order.
+  std::vector<std::uint64_t> unreadableRecords;
+  // Where the device ends before the MFT does: the first record past it.
+  std::optional<std::uint64_t> cutAtRecord;
+  std::uint64_t totalRecords = 0;  // records in the MFT
   std::uint64_t entriesExamined = 0;
+
+  // Whether every record of the MFT was read and examined.
+  bool Complete() const { return code == ERROR_SUCCESS && !aborted && unreadableRecords.empty() && !cutAtRecord; }
 };
 
 // The walk over a mounted volume from entry FirstScannedEntry on: every
 // deleted, named entry that is neither a folder nor compressed nor encrypted
-// becomes a row of `rows`, in walk order. A record that is not a valid MFT
-// record is counted and passed over; only the end of the MFT ends the walk.
+// becomes a row of `rows`, in walk order. Extension records (the attributes
+// of another entry) never do. A record that is not a valid MFT record, or
+// that cannot be read, is counted and passed over; the walk ends at the end
+// of the MFT, at the end of a device cut short, or when the device is gone.
 class VolumeScan {
  public:
   static constexpr std::uint64_t kProgressNameInterval = 201;
+  static constexpr std::uint64_t kProgressRecordInterval = 1024;
 
   VolumeScan(CNTFSDrive& drive, RowStore& rows) : drive_(drive), rows_(rows) {}
 
   ScanOutcome Run(const ScanCallbacks& callbacks);
 
  private:
+  // Counts an entry that gave no record: false when the walk ends there.
+  bool PassOver(std::uint64_t entry, ResultCode code, ScanOutcome& outcome) const;
+
   CNTFSDrive& drive_;
   RowStore& rows_;
 };

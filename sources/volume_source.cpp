@@ -10,17 +10,20 @@ constexpr std::uint32_t kSectorSize = 512;
 }
 
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
-                            std::unique_ptr<FileDevice>& device, CNTFSDrive& drive) {
+                            std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
+                            CNTFSDrive& drive) {
   VolumeOpenResult result;
   drive.AttachDevice(nullptr);
   device.reset();
   result.code = FileDevice::Open(source, device);
   if (!result.Ok()) return result;
   drive.AttachDevice(device.get());
-  drive.SetVolumeStart(startSector, kSectorSize);
+  drive.SetVolumeStart(startSector, kSectorSize, sectorCount);
   result.stage = VolumeStage::kMount;
   result.code = drive.Mount();
   result.cause = drive.MountCause();
+  if (drive.UsedBackupBootSector()) result.backupsUsed.emplace_back("used the backup boot sector");
+  if (drive.UsedMftMirror()) result.backupsUsed.emplace_back("used $MFTMirr");
   if (!result.Ok()) {
     drive.AttachDevice(nullptr);
     device.reset();

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ntfs/invalid_cause.h"
 #include "ntfs/ntfs_drive.h"
@@ -17,6 +19,9 @@ struct VolumeOpenResult {
   VolumeStage stage = VolumeStage::kOpen;
   // What ERROR_INVALID_PARAMETER from the mount meant.
   InvalidCause cause = InvalidCause::kNone;
+  // Copies that the mount had to use, as the user is told: "used the backup
+  // boot sector", "used $MFTMirr".
+  std::vector<std::string> backupsUsed;
 
   bool Ok() const { return code == ERROR_SUCCESS; }
   // Plain words for the user, naming `source`.
@@ -25,8 +30,11 @@ struct VolumeOpenResult {
 
 // Opens `source` (a block device or an image file) read-only, attaches it to
 // `drive` and mounts the NTFS volume that starts at `startSector` (512-byte
-// sectors). On failure `device` is released.
+// sectors) and is `sectorCount` sectors long (a partition's length; without
+// it, the volume runs to the end of the source). On failure `device` is
+// released.
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
-                            std::unique_ptr<FileDevice>& device, CNTFSDrive& drive);
+                            std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
+                            CNTFSDrive& drive);
 
 }  // namespace velmora

@@ -34,7 +34,9 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
   }
   std::unique_ptr<FileDevice> disk;
   if (const ResultCode code = FileDevice::Open(diskPath, disk); code != ERROR_SUCCESS) {
-    listing.problem = VolumeOpenResult{code, VolumeStage::kOpen}.Explain(diskPath);
+    VolumeOpenResult failed;
+    failed.code = code;
+    listing.problem = failed.Explain(diskPath);
     return listing;
   }
   for (DRIVEPACKET& packet : ScanPartitions(*disk)) {

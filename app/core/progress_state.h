@@ -9,7 +9,8 @@ namespace velmora {
 inline constexpr const char* kPreparingText = "  Preparing to restore deleted data, it may take several minutes ...";
 
 // What the running jobs share with the window's progress display: the one
-// line to show (empty hides the bar) under its lock, and the scan's stop flag.
+// line to show (empty hides the bar) and how far the job has got (shown in
+// the status bar), under one lock, and the scan's stop flag.
 class ProgressState {
  public:
   void SetText(std::string text) {
@@ -20,6 +21,15 @@ class ProgressState {
     std::lock_guard lock(lock_);
     return text_;
   }
+  // "12345 of 200533 MFT records (6%)"; empty when no job counts its work.
+  void SetDetail(std::string detail) {
+    std::lock_guard lock(lock_);
+    detail_ = std::move(detail);
+  }
+  std::string Detail() const {
+    std::lock_guard lock(lock_);
+    return detail_;
+  }
 
   void RequestAbort() { abortRequested_.store(true); }
   void ClearAbort() { abortRequested_.store(false); }
@@ -29,6 +39,7 @@ class ProgressState {
  private:
   mutable std::mutex lock_;
   std::string text_;
+  std::string detail_;
   std::atomic<bool> abortRequested_{false};
 };
 

@@ -1,7 +1,8 @@
 #include "app/core/scan_job.h"
 
 #include "app/core/result_fill.h"
-#include "platform/result_text.h"
+#include "app/core/scan_report.h"
+#include "search/scan_texts.h"
 #include "sources/volume_source.h"
 
 namespace velmora {
@@ -50,38 +51,44 @@ bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
   }
 
   state_.Progress.SetText(kPreparingText);
+  const std::uint64_t sectors = choice->packet.SectorCount;
   const VolumeOpenResult opened =
-      OpenVolume(choice->diskPath, choice->packet.StartSector, state_.DeviceHandle, state_.Drive);
+      OpenVolume(choice->diskPath, choice->packet.StartSector,
+                 sectors != 0 ? std::optional<std::uint64_t>(sectors) : std::nullopt, state_.DeviceHandle, state_.Drive);
   if (!opened.Ok()) {
     state_.Progress.SetText("");
     outcome.ending = ScanPassOutcome::Ending::kNotOpened;
     outcome.problem = opened.Explain(choice->diskPath);
     return true;
   }
-  return Walk(choice->diskPath, outcome);
+  return Walk(choice->diskPath, opened.backupsUsed, outcome);
 }
 
-bool ScanJob::Walk(const std::string& diskPath, ScanPassOutcome& outcome) {
+bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed,
+                   ScanPassOutcome& outcome) {
   ScanCallbacks callbacks;
   callbacks.onProgressText = [this](const std::string& name) {
     state_.Progress.SetText(name);
     if (pacing_.Due(found_.Size() - handedOver_)) HandOverRows();
   };
   callbacks.onDeletedCount = [this](std::uint64_t deletedBefore) { OnRow(deletedBefore); };
+  callbacks.onRecordsDone = [this](std::uint64_t done, std::uint64_t total) {
+    state_.Progress.SetDetail(RecordsDoneText(done, total));
+  };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
 
   const ScanOutcome walked = VolumeScan(state_.Drive, found_).Run(callbacks);
   state_.Progress.SetText("");
+  state_.Progress.SetDetail("");
   if (!HandOverRows()) return false;
 
-  outcome.skippedRecords = walked.skippedRecords;
-  if (walked.code != ERROR_SUCCESS) {
-    // The volume stays mounted: the files listed so far can still be restored.
-    outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
-    outcome.problem = "The scan of " + diskPath + " stopped early: " + DescribeResult(walked.code) +
-                      ". The files found until then are listed.";
-  } else if (walked.aborted) {
+  outcome.walk = DescribeScanEnd(walked, found_.Size(), diskPath, backupsUsed);
+  // The volume stays mounted, whatever ended the walk: the files listed so
+  // far can still be restored.
+  if (walked.aborted) {
     outcome.ending = ScanPassOutcome::Ending::kAborted;
+  } else if (walked.code != ERROR_SUCCESS) {
+    outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/core/hand_over_pacing.h"
 #include "app/core/main_form_state.h"
@@ -25,7 +26,7 @@ class ScanJob {
  private:
   // False when the window closed meanwhile; `outcome` tells how it ended.
   bool ScanVolume(ScanPassOutcome& outcome);
-  bool Walk(const std::string& diskPath, ScanPassOutcome& outcome);
+  bool Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed, ScanPassOutcome& outcome);
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
   void OnRow(std::uint64_t deletedBefore);

@@ -24,11 +24,6 @@ bool FiltersNothing(const std::string& fragment) {
 
 std::string Files(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
 
-std::string SkippedNote(std::uint64_t skippedRecords) {
-  if (skippedRecords == 0) return {};
-  return std::to_string(skippedRecords) + " damaged MFT records were passed over.";
-}
-
 std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
   const RecoveryTally& tally = outcome.tally;
   std::string summary = Files(tally.written) + " written, " + std::to_string(tally.failed) + " failed.";
@@ -61,14 +56,16 @@ std::string FilterNote(const ListFilter& filter) {
 
 StatusTexts ScanStatus(const ScanPassOutcome& outcome) {
   using Ending = ScanPassOutcome::Ending;
-  const std::string notes = Sentences({SkippedNote(outcome.skippedRecords), FilterNote(outcome.filter)});
   switch (outcome.ending) {
     case Ending::kListed:
-      return {"List of the files done.", notes, {}, {}};
-    case Ending::kAborted:
-      return {"List-making aborted.", Sentences({"Aborted: only the files found until then are listed.", notes}), {}, {}};
     case Ending::kStoppedEarly:
-      return {"List-making stopped early.", Sentences({outcome.problem, notes}), {}, {}};
+      return {outcome.walk.caption, Sentences({outcome.walk.message, FilterNote(outcome.filter)}), {}, {}};
+    case Ending::kAborted:
+      return {outcome.walk.caption,
+              Sentences({"Aborted: only the files found until then are listed.", outcome.walk.message,
+                         FilterNote(outcome.filter)}),
+              {},
+              {}};
     case Ending::kNoFileSystem:
       return {"No list made.", "Choose a file system in step 2 first.", {}, {}};
     case Ending::kNotOpened:

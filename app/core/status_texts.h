@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/scan_report.h"
 #include "recovery/recovery_pass.h"
 
 namespace velmora {
@@ -40,9 +41,9 @@ struct ScanPassOutcome {
     kNotOpened,     // the volume could not be opened or mounted: nothing is listed
   };
   Ending ending = Ending::kListed;
-  std::string problem;  // plain words for kStoppedEarly and kNotOpened
-  std::uint64_t skippedRecords = 0;
-  ListFilter filter;  // the list as filled, for the endings that list
+  std::string problem;  // plain words for kNotOpened
+  ScanReport walk;      // what the walk met, for the endings that list
+  ListFilter filter;    // the list as filled, for the endings that list
 };
 StatusTexts ScanStatus(const ScanPassOutcome& outcome);
 

@@ -453,6 +453,9 @@ void TFormMainF::Timer1Timer() {
   ui_.JvSpecialProgress1->setVisible(!text.isEmpty());
   ui_.JvSpecialProgress1->SetPosition(progressTick_);
   ui_.JvSpecialProgress1->SetCaption(text);
+  const QString detail = QString::fromStdString(state_.Progress.Detail());
+  if (ui_.StatusProgress->text() != detail) ui_.StatusProgress->setText(detail);
+  ui_.StatusProgress->setVisible(!detail.isEmpty());
 }
 
 void TFormMainF::IdThreadComponent1Run(WorkerComponent& sender) { ScanJob(state_, *workerControls_).Run(sender); }

@@ -258,9 +258,11 @@ void BuildStatusBar(QWidget* form, MainFormControls& c) {
   };
   c.StatusPanel0 = panel("StatusPanel0", 250, Qt::AlignRight);
   c.StatusPanel1 = panel("StatusPanel1", 100, Qt::AlignLeft);
+  c.StatusProgress = panel("StatusProgress", 0, Qt::AlignLeft);
   c.StatusMessage = Named(new ElidedLabel(c.StatusBar1), "StatusMessage");
   c.StatusBar1->addWidget(c.StatusPanel0);
   c.StatusBar1->addWidget(c.StatusPanel1);
+  c.StatusBar1->addWidget(c.StatusProgress);
   c.StatusBar1->addWidget(c.StatusMessage, 1);
 }
 

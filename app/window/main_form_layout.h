@@ -56,6 +56,8 @@ struct MainFormControls {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
+  // How far the running scan has got; empty while none runs.
+  QLabel* StatusProgress = nullptr;
   ElidedLabel* StatusMessage = nullptr;
 };
 

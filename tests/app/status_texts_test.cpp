@@ -29,29 +29,29 @@ TEST(StatusTexts, AFilteredListSaysHowManyRowsItHides) {
 }
 
 TEST(StatusTexts, EachEndOfAScanHasItsOwnCompletion) {
+  const ScanReport clean{"List of the files done.", ""};
+  const ScanReport damaged{"List of the files done, 2 records unreadable.", "2 MFT records unreadable: 7, 9."};
+  const ScanReport aborted{"List-making aborted: 3 files found.", ""};
   struct Case {
     Ending ending;
     std::string problem;
-    std::uint64_t skipped;
+    ScanReport walk;
     ListFilter filter;
     std::string completion;
     std::string message;
   };
   const Case cases[] = {
-      {Ending::kListed, "", 0, Filter("", 5, 5), "List of the files done.", ""},
-      {Ending::kListed, "", 2, Filter("a", 1, 5), "List of the files done.",
-       "2 damaged MFT records were passed over. 4 of 5 files hidden: the list shows only names containing \"a\"."},
-      {Ending::kAborted, "", 0, Filter("", 3, 3), "List-making aborted.",
+      {Ending::kListed, "", clean, Filter("", 5, 5), "List of the files done.", ""},
+      {Ending::kListed, "", damaged, Filter("a", 1, 5), "List of the files done, 2 records unreadable.",
+       "2 MFT records unreadable: 7, 9. 4 of 5 files hidden: the list shows only names containing \"a\"."},
+      {Ending::kAborted, "", aborted, Filter("", 3, 3), "List-making aborted: 3 files found.",
        "Aborted: only the files found until then are listed."},
-      {Ending::kStoppedEarly, "The scan of d.img stopped early: I/O error. The files found until then are listed.", 0,
-       Filter("", 3, 3), "List-making stopped early.",
-       "The scan of d.img stopped early: I/O error. The files found until then are listed."},
-      {Ending::kNoFileSystem, "", 0, {}, "No list made.", "Choose a file system in step 2 first."},
-      {Ending::kNotOpened, "Cannot open d.img: no such file or device.", 0, {}, "No list made.",
+      {Ending::kNoFileSystem, "", {}, {}, "No list made.", "Choose a file system in step 2 first."},
+      {Ending::kNotOpened, "Cannot open d.img: no such file or device.", {}, {}, "No list made.",
        "Cannot open d.img: no such file or device."},
   };
   for (const Case& c : cases) {
-    const StatusTexts texts = ScanStatus({c.ending, c.problem, c.skipped, c.filter});
+    const StatusTexts texts = ScanStatus({c.ending, c.problem, c.walk, c.filter});
     EXPECT_EQ(texts.completion, c.completion) << c.message;
     EXPECT_EQ(texts.message, c.message);
     // The scan's counts stay as the fill left them.

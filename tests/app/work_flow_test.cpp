@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +125,8 @@ class WorkFlowTest : public QObject {
   void aRunningScanIsNotStartedTwice();
   void failuresAreSaidInPlainWords_data();
   void failuresAreSaidInPlainWords();
+  void backupsStandInForDamagedOriginals_data();
+  void backupsStandInForDamagedOriginals();
   void scanWithoutAChosenFileSystemSaysSo();
   void restoreWithNothingTickedSaysSo();
   void restoreOntoTheSourceDiskAsksFirst();
@@ -292,6 +295,34 @@ void WorkFlowTest::aRunningScanIsNotStartedTwice() {
   QCOMPARE(h.ResultNames(), ListedNames("ntfs-1k"));
 }
 
+// The MFT's own record loses its "FILE" signature, and so does its copy in
+// $MFTMirr when `mirrorToo`; the boot sector stays.
+void DamageMftRecordZero(const QString& image, bool mirrorToo) {
+  std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+  namespace boot = ntfs_layout::boot_sector;
+  testing::Bytes sector(boot::kSize);
+  disk.read(reinterpret_cast<char*>(sector.data()), static_cast<std::streamsize>(sector.size()));
+  const std::uint64_t clusterSize =
+      std::uint64_t{*ReadU16(sector, boot::kBytesPerSector)} * *ReadU8(sector, boot::kSectorsPerCluster);
+  for (const std::size_t field : {boot::kMftCluster, boot::kMftMirrorCluster}) {
+    if (field == boot::kMftMirrorCluster && !mirrorToo) break;
+    disk.seekp(static_cast<std::streamoff>(*ReadU64(sector, field) * clusterSize));
+    disk.write("XXXX", 4);
+  }
+}
+
+// Bytes per sector 0 in the boot sector, and in its backup in the volume's
+// last sector when `backupToo`.
+void DamageBootSectors(const QString& image, bool backupToo) {
+  const std::uint64_t size = QFileInfo(image).size();
+  std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+  for (const std::uint64_t sector : {std::uint64_t{0}, size - ntfs_layout::boot_sector::kSize}) {
+    if (sector != 0 && !backupToo) break;
+    disk.seekp(static_cast<std::streamoff>(sector + ntfs_layout::boot_sector::kBytesPerSector));
+    disk.write("\0\0", 2);
+  }
+}
+
 void WorkFlowTest::failuresAreSaidInPlainWords_data() {
   QTest::addColumn<QString>("damage");
   QTest::addColumn<QString>("message");  // %1: the image's path
@@ -313,24 +344,9 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   } else {
     QVERIFY(QFile::copy(FixtureImage("ntfs-1k"), image));
   }
-  if (damage == "mft") {
-    // The MFT's own record loses its "FILE" signature; the boot sector stays.
-    std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
-    namespace boot = ntfs_layout::boot_sector;
-    testing::Bytes sector(boot::kSize);
-    disk.read(reinterpret_cast<char*>(sector.data()), static_cast<std::streamsize>(sector.size()));
-    const std::uint64_t clusterSize =
-        std::uint64_t{*ReadU16(sector, boot::kBytesPerSector)} * *ReadU8(sector, boot::kSectorsPerCluster);
-    const std::uint64_t mftCluster = *ReadU64(sector, boot::kMftCluster);
-    disk.seekp(static_cast<std::streamoff>(mftCluster * clusterSize));
-    disk.write("XXXX", 4);
-  }
-  if (damage == "geometry") {
-    // Bytes per sector 0: the boot sector still says NTFS, so the volume is listed.
-    std::fstream disk(image.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
-    disk.seekp(static_cast<std::streamoff>(ntfs_layout::boot_sector::kBytesPerSector));
-    disk.write("\0\0", 2);
-  }
+  if (damage == "mft") DamageMftRecordZero(image, true);
+  // Bytes per sector 0: the boot sector still says NTFS, so the volume is listed.
+  if (damage == "geometry") DamageBootSectors(image, true);
   WindowHarness h({image});
   QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")));
   if (damage == "zeros") {
@@ -346,6 +362,29 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   QVERIFY(!h.Window().State().DeviceHandle);
   QVERIFY(h.Window().State().Progress.Text().empty());
   QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+}
+
+void WorkFlowTest::backupsStandInForDamagedOriginals_data() {
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("MFT record 0") << "mft" << "Used $MFTMirr.";
+  QTest::newRow("boot sector") << "geometry" << "Used the backup boot sector.";
+}
+
+void WorkFlowTest::backupsStandInForDamagedOriginals() {
+  QFETCH(QString, damage);
+  QFETCH(QString, message);
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/disk.img");
+  QVERIFY(QFile::copy(FixtureImage("ntfs-1k"), image));
+  QFile(image).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  if (damage == "mft") DamageMftRecordZero(image, false);
+  if (damage == "geometry") DamageBootSectors(image, false);
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")) && h.ChooseFirstFileSystem());
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.ResultNames(), ListedNames("ntfs-1k"));
+  QCOMPARE(h.StatusMessage(), message);
 }
 
 void WorkFlowTest::scanWithoutAChosenFileSystemSaysSo() {
@@ -446,15 +485,21 @@ void WorkFlowTest::abortStopsTheWalkAndListsWhatWasFound() {
   h.Window().SpeedButton3Click();
   // Once the first rows have reached the master list, the walk is far from done.
   QVERIFY(QTest::qWaitFor([&] { return h.Window().State().ListView1.Size() > 0; }, 60000));
+  // The status bar says how far the walk has got.
+  QTRY_VERIFY(h.Ui().StatusProgress->text().contains(QStringLiteral(" MFT records (")));
   QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption() == QStringLiteral("List-making aborted."); }, 60000));
+  // An aborted list says so, and how much it holds: it is not the whole answer.
+  const QString aborted = QStringLiteral("List-making aborted: ");
+  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption().startsWith(aborted); }, 60000));
   QVERIFY(h.WaitUntilIdle());
   QCOMPARE(h.StatusMessage(), QStringLiteral("Aborted: only the files found until then are listed."));
   const int found = static_cast<int>(h.Window().State().ListView1.Size());
   QVERIFY(found > 0 && found < kManyRows);
+  QCOMPARE(h.PanelAllFileCaption(), aborted + QString::number(found) + QStringLiteral(" files found."));
   QCOMPARE(h.Ui().ListView2->model()->rowCount(), found);
   QVERIFY(h.Ui().ListView2->isEnabled());
   QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+  QTRY_VERIFY(!h.Ui().StatusProgress->isVisible());
 
   // The next scan walks the whole volume again.
   QVERIFY(h.MakeSystemList());

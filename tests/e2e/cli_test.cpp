@@ -9,6 +9,7 @@
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
+#include "cli/volume_session.h"
 #include "devices/mbr_layout.h"
 #include "cli/row_output.h"
 #include "cli_run.h"
@@ -25,6 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using velmora::testing::ExpectedData;
 using velmora::testing::FixtureDir;
+
+void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 TEST(CliOptions, RefusesWrongCommandLines) {
   const std::vector<std::vector<std::string>> wrong = {
@@ -200,11 +206,71 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   velmora::testing::RemoveTree(dir);
 }
 
+TEST_P(CliOnFixture, DamagedImagesListWhatTheyHoldAndSaySo) {
+  const CliRun clean = Cli({"list", Image()});
+  ASSERT_EQ(clean.status, kExitOk);
+  const auto volume = velmora::testing::ReadWholeFile(Image());
+  namespace boot = ntfs_layout::boot_sector;
+  const std::uint64_t clusterSize = std::uint64_t{*ReadU16(volume, boot::kBytesPerSector)} *
+                                    *ReadU8(volume, boot::kSectorsPerCluster);
+  const std::uint64_t mftOffset = *ReadU64(volume, boot::kMftCluster) * clusterSize;
+  const std::uint64_t recordSize = GetParam() == "ntfs-4k" ? 4096 : 1024;
+  const fs::path dir = TempDir("damaged-" + GetParam());
+  fs::create_directories(dir);
+
+  // Cut inside the MFT: the rows of the records before the cut, and where it was cut.
+  constexpr std::uint64_t kCutRecord = 75;
+  WriteImage(dir / "cut.img", {volume.begin(), volume.begin() + static_cast<std::ptrdiff_t>(mftOffset + kCutRecord * recordSize + 512)});
+  const CliRun cut = Cli({"list", (dir / "cut.img").string()});
+  EXPECT_EQ(cut.status, kExitSomeFailed);
+  EXPECT_NE(cut.err.find("velmora-cli: MFT cut at record 75 of 90: the source ends there"), std::string::npos) << cut.err;
+  std::string before;
+  for (const std::string& line : Lines(clean.out)) {
+    if (line.starts_with("index") || std::stoull(line.substr(0, line.find('\t'))) + 30 < kCutRecord) before += line + "\n";
+  }
+  EXPECT_EQ(cut.out, before);
+  const CliRun json = Cli({"list", (dir / "cut.img").string(), "--format", "json"});
+  EXPECT_EQ(json.status, kExitSomeFailed);
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.err.find("\"mft_cut_at_record\": 75"), std::string::npos) << json.err;
+  EXPECT_NE(json.err.find("\"complete\": false"), std::string::npos) << json.err;
+
+  // The first sector, or the MFT's first record, zeroed: the copies stand in.
+  const struct {
+    const char* name;
+    std::uint64_t offset;
+    std::uint64_t length;
+    const char* said;
+  } copies[] = {
+      {"boot.img", 0, 512, "used the backup boot sector"},
+      {"mft.img", mftOffset, recordSize, "used $MFTMirr"},
+  };
+  for (const auto& c : copies) {
+    auto damaged = volume;
+    std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(c.offset), c.length, std::byte{0});
+    WriteImage(dir / c.name, damaged);
+    const CliRun run = Cli({"list", (dir / c.name).string()});
+    EXPECT_EQ(run.status, kExitOk) << c.name << run.err;
+    EXPECT_EQ(run.out, clean.out) << c.name;
+    EXPECT_NE(run.err.find(std::string(c.said) + "."), std::string::npos) << run.err;
+  }
+  velmora::testing::RemoveTree(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
 
-void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+TEST(CliReport, UnreadableRecordsAndAVanishedDeviceAreNamed) {
+  ScanOutcome outcome;
+  outcome.unreadableRecords = {40, 41, 42, 97};
+  outcome.deviceGone = true;
+  outcome.code = ERROR_DEV_NOT_EXIST;
+  std::ostringstream err;
+  ReportScanDamage(outcome, err);
+  EXPECT_EQ(err.str(),
+            "velmora-cli: 4 MFT records unreadable: 40-42, 97\n"
+            "velmora-cli: the device stopped answering: the device is gone (unplugged?); the files found until "
+            "then are listed.\n");
+  EXPECT_FALSE(outcome.Complete());
 }
 
 TEST(CliSources, UnusableSourcesExitWithThree) {

@@ -166,11 +166,25 @@ TEST_P(CorruptedVolume, ImagesCutShortFailCleanly) {
     auto bytes = volume_.bytes;
     bytes.resize(cut);
     const ScanResult damaged = ScanAndRead(std::move(bytes));
-    if (cut < volume_.mftEnd) {
+    // Without the MFT's own record (and with $MFTMirr, further in, gone too)
+    // there is no volume; past it, every record before the cut is listed.
+    if (cut < RecordOffset(1)) {
       EXPECT_EQ(damaged.mountCode, ERROR_HANDLE_EOF) << cut;
-    } else {
-      EXPECT_EQ(damaged.mountCode, ERROR_SUCCESS) << cut;
-      EXPECT_EQ(damaged.listed, baseline_.listed) << cut;
+      continue;
+    }
+    ASSERT_EQ(damaged.mountCode, ERROR_SUCCESS) << cut;
+    EXPECT_EQ(damaged.outcome.code, ERROR_SUCCESS) << cut;
+    std::set<std::uint64_t> before;
+    for (std::uint64_t entry : baseline_.listed) {
+      if (RecordOffset(entry + 1) <= cut) before.insert(entry);
+    }
+    EXPECT_EQ(damaged.listed, before) << cut;
+    const std::uint64_t records = (volume_.mftEnd - volume_.mftOffset) / volume_.recordSize;
+    const std::uint64_t firstCut = cut < volume_.mftOffset ? 0 : (cut - volume_.mftOffset) / volume_.recordSize;
+    if (firstCut < damaged.outcome.totalRecords && firstCut >= FirstScannedEntry) {
+      EXPECT_EQ(damaged.outcome.cutAtRecord, firstCut) << cut;
+    } else if (firstCut >= records) {
+      EXPECT_FALSE(damaged.outcome.cutAtRecord) << cut;
     }
   }
 }

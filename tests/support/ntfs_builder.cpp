@@ -130,6 +130,11 @@ RecordBuilder& RecordBuilder::ResidentAttribute(std::uint32_t type, const Bytes&
   return Raw(a);
 }
 
+RecordBuilder& RecordBuilder::StandardFlags(std::uint32_t flags) {
+  standardFlags_ = flags;
+  return *this;
+}
+
 RecordBuilder& RecordBuilder::StandardInformation(std::uint64_t creation, std::uint64_t modification,
                                                   std::uint64_t mftChange, std::uint64_t access,
                                                   std::size_t valueLength) {
@@ -138,7 +143,7 @@ RecordBuilder& RecordBuilder::StandardInformation(std::uint64_t creation, std::u
   Put64(v, si::kModificationTime, modification);
   Put64(v, si::kMftChangeTime, mftChange);
   Put64(v, si::kAccessTime, access);
-  Put32(v, si::kFileAttributes, ntfs_layout::file_attribute::kArchive);
+  Put32(v, si::kFileAttributes, standardFlags_);
   v.resize(valueLength);
   return ResidentAttribute(types::kStandardInformation, v);
 }

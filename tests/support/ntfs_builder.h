@@ -39,6 +39,9 @@ class RecordBuilder {
   RecordBuilder& Directory(bool directory);
   RecordBuilder& Sequence(std::uint16_t sequence);
   RecordBuilder& BaseRecord(std::uint64_t reference);
+  // The $STANDARD_INFORMATION flags that the next StandardInformation writes
+  // (archive until told otherwise).
+  RecordBuilder& StandardFlags(std::uint32_t flags);
   RecordBuilder& StandardInformation(std::uint64_t creation, std::uint64_t modification, std::uint64_t mftChange,
                                      std::uint64_t access,
                                      std::size_t valueLength = ntfs_layout::standard_information::kSizeNtfs30);
@@ -64,6 +67,7 @@ class RecordBuilder {
   std::uint16_t flags_ = ntfs_layout::record::kFlagInUse;
   std::uint16_t sequence_ = 1;
   std::uint64_t baseRecord_ = 0;
+  std::uint32_t standardFlags_ = ntfs_layout::file_attribute::kArchive;
   Bytes attributes_;
 };
 

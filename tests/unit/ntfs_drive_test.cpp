@@ -151,7 +151,7 @@ TEST(NtfsDrive, BrokenRecordsAreInvalidParameters) {
   EXPECT_EQ(m.drive.GetEntryInfo(3, info), ERROR_SUCCESS);
   EXPECT_EQ(info.FileName, "fine");
   // The one code, told apart for those who word a message.
-  EXPECT_EQ(m.drive.EntryCause(1), InvalidCause::kNotARecord);
+  EXPECT_EQ(m.drive.EntryCause(1), InvalidCause::kEmpty) << "never used: zeros";
   EXPECT_EQ(m.drive.EntryCause(2), InvalidCause::kTornRecord);
   EXPECT_EQ(m.drive.EntryCause(3), InvalidCause::kNone);
   EXPECT_EQ(m.drive.EntryCause(4), InvalidCause::kNone) << "past the MFT";

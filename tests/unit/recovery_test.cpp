@@ -218,7 +218,7 @@ TEST_F(Recovery, APassTalliesEveryFileAndKeepsTheFirstFailuresInOrder) {
   EXPECT_EQ(tally.end, RecoveryEnd::kAllDone);
   ASSERT_EQ(tally.firstFailures.size(), RecoveryTally::kKeptFailures);
   EXPECT_EQ(tally.firstFailures[0].Text(), "9: the front end's own");
-  EXPECT_EQ(tally.firstFailures[1].Text(), "row31: cannot read the entry: not a valid MFT record");
+  EXPECT_EQ(tally.firstFailures[1].Text(), "row31: cannot read the entry: the MFT record holds only zeros (never used)");
   EXPECT_EQ(tally.firstFailures[2].name, "row32");
   EXPECT_EQ(started, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(done, started);

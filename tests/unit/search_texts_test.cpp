@@ -1,8 +1,10 @@
 // The texts the result list shows and the rules that choose and order its rows.
 #include <gtest/gtest.h>
 
+#include "ntfs/layout.h"
 #include "search/attribute_text.h"
 #include "search/date_text.h"
+#include "search/scan_texts.h"
 #include "search/name_filter.h"
 #include "search/row_compare.h"
 #include "test_system.h"
@@ -54,6 +56,48 @@ TEST(DateText, FormatsLocalTimeWithTwoBlanks) {
   EXPECT_EQ(DateText(FileTime(2011, 3, 5, 7, 9) + 59 * 10000000ULL), "2011-03-05  07:09");
   EXPECT_EQ(DateText(0x8000000000000000ULL), "0000-00-00  00:00");
   EXPECT_EQ(DateText(UINT64_MAX), "0000-00-00  00:00");
+  // The largest FILETIME lies in the year 30828: every digit of it is shown.
+  EXPECT_EQ(DateText(0x7FFFFFFFFFFFFFFFULL), "30828-09-14  02:48");
+}
+
+TEST(ScanTexts, RecordNumbersAndProgress) {
+  EXPECT_EQ(RecordRanges({}), "");
+  EXPECT_EQ(RecordRanges({17}), "17");
+  EXPECT_EQ(RecordRanges({17, 40, 41, 42, 43, 98}), "17, 40-43, 98");
+  EXPECT_EQ(RecordRanges({1, 3, 5, 7}, 2), "1, 3, ...");
+  EXPECT_EQ(RecordsDoneText(12345, 200533), "12345 of 200533 MFT records (6%)");
+  EXPECT_EQ(RecordsDoneText(200533, 200533), "200533 of 200533 MFT records (100%)");
+  EXPECT_EQ(RecordsDoneText(0, 0), "0 of 0 MFT records (100%)");
+}
+
+TEST(AttributeText, CompressedAndEncryptedFollowTheFlagsNtfsKeepsCurrent) {
+  namespace fa = ntfs_layout::file_attribute;
+  namespace attribute = ntfs_layout::attribute;
+  const struct {
+    const char* what;
+    std::uint32_t fileName, standard;
+    std::uint16_t data, record;
+    bool leftOut;
+  } cases[] = {
+      {"plain", fa::kArchive, fa::kArchive, 0, 0, false},
+      {"stale compressed flag beside the name", fa::kCompressed, fa::kArchive, 0, 0, false},
+      {"stale encrypted flag beside the name", fa::kEncrypted, 0, 0, 0, false},
+      {"compressed in $STANDARD_INFORMATION", fa::kArchive, fa::kCompressed, 0, 0, true},
+      {"encrypted in $STANDARD_INFORMATION", fa::kArchive, fa::kEncrypted, 0, 0, true},
+      {"compressed $DATA", fa::kArchive, fa::kArchive, attribute::kFlagCompressed, 0, true},
+      {"encrypted $DATA", fa::kArchive, fa::kArchive, attribute::kFlagEncrypted, 0, true},
+      {"sparse $DATA", fa::kArchive, fa::kArchive, attribute::kFlagSparse, 0, false},
+      {"folder by its name", fa::kDirectoryIndex, 0, 0, 0, true},
+      {"folder by its record", fa::kArchive, 0, 0, ntfs_layout::record::kFlagDirectory, true},
+  };
+  for (const auto& c : cases) {
+    ENTRYINFO info;
+    info.Attributes = c.fileName;
+    info.StandardFlags = c.standard;
+    info.DataFlags = c.data;
+    info.RecordFlags = c.record;
+    EXPECT_EQ(IsLeftOutOfList(info), c.leftOut) << c.what;
+  }
 }
 
 TEST(DateText, UsesTheOffsetInForceAtTheStampedDate) {

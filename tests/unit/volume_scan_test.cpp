@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ntfs/layout.h"
 #include "mounted_volume.h"
 #include "ntfs_builder.h"
@@ -52,26 +54,72 @@ TEST(VolumeScan, ListsDeletedPlainFilesAndPassesOverBadRecords) {
   v.SetRecord(30, Deleted(u"first.txt").ResidentData(testing::ToBytes("12345")).Build());
   v.SetRecord(31, DeletedFolder(u"olddir").Build());
   v.SetRecord(32, Bytes(1024));  // never used: no "FILE" signature
-  v.SetRecord(33, Deleted(u"packed.bin", kRoot, fa::kCompressed | fa::kArchive).Build());
-  v.SetRecord(34, Deleted(u"secret.bin", kRoot, fa::kEncrypted | fa::kArchive).Build());
+  // Compressed and encrypted as NTFS keeps it current: in $STANDARD_INFORMATION
+  // and in the $DATA attribute; the $FILE_NAME flags say nothing of it.
+  v.SetRecord(33, RecordBuilder()
+                      .InUse(false)
+                      .StandardFlags(fa::kCompressed | fa::kArchive)
+                      .StandardInformation(1, 2, 3, 4)
+                      .FileName(u"packed.bin")
+                      .Build());
+  v.SetRecord(34, Deleted(u"secret.bin")
+                      .NonResidentData(testing::EncodeRuns({{1, 100}}), 0, 0, 100, {}, u"",
+                                       ntfs_layout::attribute::kFlagEncrypted)
+                      .Build());
   v.SetRecord(35, RecordBuilder().InUse(false).StandardInformation(1, 2, 3, 4).Build());
   v.SetRecord(36, RecordBuilder().FileName(u"live.txt").Build());
   v.SetRecord(37, Deleted(u"after the gap.txt").Build());
+  // A compressed flag left behind in $FILE_NAME alone (after "compact /u") hides nothing.
+  v.SetRecord(38, Deleted(u"stale flag.txt", kRoot, fa::kCompressed | fa::kArchive).Build());
   std::vector<std::uint64_t> deletedBefore;
   ScanCallbacks callbacks;
   callbacks.onDeletedCount = [&](std::uint64_t count) { deletedBefore.push_back(count); };
   Scanned s(v, callbacks);
 
   EXPECT_EQ(s.outcome.code, ERROR_SUCCESS);
-  EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "after the gap.txt"}));
+  EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "after the gap.txt", "stale flag.txt"}));
   EXPECT_EQ(s.rows[0].WalkIndex(), 0U);
   EXPECT_EQ(s.rows[0].size, 5U);
   EXPECT_EQ(s.rows[1].WalkIndex(), 7U);
-  EXPECT_EQ(s.outcome.deletedCount, 6U);
+  EXPECT_EQ(s.outcome.deletedCount, 7U);
   EXPECT_EQ(s.outcome.skippedRecords, 1U);
-  EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 5}));
+  EXPECT_EQ(s.outcome.unusedRecords, 1U);
+  EXPECT_EQ(s.outcome.damagedRecords, 0U);
+  EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 5, 6}));
   EXPECT_EQ(s.rows.Text(s.rows[1], RowColumn::kItemIndex), "7");
   EXPECT_EQ(s.rows.Text(s.rows[0], RowColumn::kDeleted), "Yes");
+  EXPECT_TRUE(s.outcome.Complete());
+}
+
+TEST(VolumeScan, ExtensionRecordsAreNoFilesOfTheirOwn) {
+  VolumeBuilder v;
+  // The base record keeps its name in the extension record, which names the
+  // base with its sequence number.
+  v.SetRecord(30, Deleted(u"base.txt").Build());
+  v.SetRecord(31, RecordBuilder().InUse(false).BaseRecord(Ref(30, 1)).FileName(u"base link.txt").Build());
+  // Record 0's extensions name it as record 0, sequence 1: not zero either.
+  v.SetRecord(32, RecordBuilder().InUse(false).BaseRecord(Ref(0, 1)).FileName(u"$MFT").Build());
+  Scanned s(v);
+  EXPECT_EQ(s.Names(), (std::vector<std::string>{"base.txt"}));
+  EXPECT_EQ(s.outcome.deletedCount, 1U);
+}
+
+TEST(VolumeScan, DamagedAndNeverUsedRecordsAreCountedApart) {
+  VolumeBuilder v;
+  Bytes torn = Deleted(u"torn.txt").Build();
+  torn[1022] = std::byte{0x77};
+  Bytes baad = Deleted(u"baad.txt").Build();
+  std::memcpy(baad.data(), "BAAD", 4);
+  v.SetRecord(30, Bytes(1024));
+  v.SetRecord(31, torn);
+  v.SetRecord(32, baad);
+  v.SetRecord(33, Bytes(1024));
+  v.SetRecord(34, Deleted(u"kept.txt").Build());
+  Scanned s(v);
+  EXPECT_EQ(s.Names(), (std::vector<std::string>{"kept.txt"}));
+  EXPECT_EQ(s.outcome.unusedRecords, 2U);
+  EXPECT_EQ(s.outcome.damagedRecords, 2U);
+  EXPECT_EQ(s.outcome.skippedRecords, 4U);
 }
 
 TEST(VolumeScan, ResolvesFolderPathsThroughDeletedFolders) {

@@ -1,0 +1,185 @@
+#include "ntfs/mft_record_reader.h"
+
+#include <algorithm>
+
+#include "ntfs/record_fixup.h"
+#include "platform/resilient_read.h"
+
+namespace velmora {
+
+namespace {
+
+// The run that holds `vcn`, or nothing; `runs` are in VCN order.
+const DataRun* RunHolding(const std::vector<DataRun>& runs, std::uint64_t vcn) {
+  const auto after =
+      std::upper_bound(runs.begin(), runs.end(), vcn, [](std::uint64_t v, const DataRun& run) { return v < run.firstVcn; });
+  if (after == runs.begin()) return nullptr;
+  const DataRun& run = *std::prev(after);
+  return vcn - run.firstVcn < run.length ? &run : nullptr;
+}
+
+}  // namespace
+
+void MftRecordReader::Reset(RawDevice* device, MftPlacement placement) {
+  device_ = device;
+  placement_ = std::move(placement);
+  placement_.initializedSize = std::min(placement_.initializedSize, placement_.realSize);
+  // A failed read is narrowed down to single records, or to single clusters
+  // where a record spans several.
+  pieceSize_ = std::min(placement_.recordSize, placement_.clusterSize);
+  windowCount_ = 0;
+  windowFirst_ = 0;
+  windowOutcomes_.clear();
+  cache_.clear();
+  nextSlot_ = 0;
+  substitutes_.clear();
+  lastIndex_ = UINT64_MAX;
+}
+
+std::uint64_t MftRecordReader::RecordCount() const {
+  return placement_.recordSize == 0 ? 0 : placement_.realSize / placement_.recordSize;
+}
+
+void MftRecordReader::Substitute(std::uint64_t index, std::vector<std::byte> record) {
+  CachedRecord copy;
+  copy.index = index;
+  copy.bytes = std::move(record);
+  copy.outcome.cause = FixUpRecord(copy.bytes);
+  substitutes_.push_back(std::move(copy));
+}
+
+void MftRecordReader::MarkUnreadable(std::uint64_t from, std::uint64_t to, std::uint32_t recordSize,
+                                     std::uint64_t first, ResultCode code, std::vector<Outcome>& outcomes) {
+  for (std::uint64_t record = from / recordSize; record * recordSize < to; ++record) {
+    Outcome& outcome = outcomes[record - first];
+    if (outcome.code == ERROR_SUCCESS) outcome.code = code;
+  }
+}
+
+ResultCode MftRecordReader::ReadExtent(std::uint64_t position, std::span<std::byte> destination, std::uint64_t first,
+                                       std::vector<Outcome>& outcomes) {
+  const MftPlacement& p = placement_;
+  const std::uint64_t vcn = position / p.clusterSize;
+  const DataRun* run = RunHolding(p.runs, vcn);
+  std::uint64_t runEnd = 0;
+  if (run == nullptr || run->sparse || !CheckedAdd(run->lcn, run->length, runEnd) || runEnd > p.clusterCount) {
+    // The run map does not place these bytes on the volume: damage.
+    std::fill(destination.begin(), destination.end(), std::byte{0});
+    MarkUnreadable(position, position + destination.size(), p.recordSize, first, ERROR_FILE_CORRUPT, outcomes);
+    return ERROR_SUCCESS;
+  }
+  const std::uint64_t offset =
+      p.volumeOffset + (run->lcn + (vcn - run->firstVcn)) * p.clusterSize + position % p.clusterSize;
+  const ResultCode code =
+      ReadResilient(*device_, offset, destination, pieceSize_, [&](const UnreadablePiece& piece) {
+        const std::uint64_t from = position + (piece.offset - offset);
+        MarkUnreadable(from, from + piece.length, p.recordSize, first, piece.code, outcomes);
+      });
+  return code;
+}
+
+ResultCode MftRecordReader::ReadRecords(std::uint64_t first, std::uint64_t count, std::span<std::byte> destination,
+                                        std::vector<Outcome>& outcomes) {
+  const MftPlacement& p = placement_;
+  outcomes.assign(count, Outcome{});
+  const std::uint64_t start = first * p.recordSize;
+  const std::uint64_t end = start + count * p.recordSize;
+  for (std::uint64_t position = start; position < end;) {
+    const auto at = static_cast<std::size_t>(position - start);
+    if (position >= p.initializedSize) {
+      std::fill(destination.begin() + static_cast<std::ptrdiff_t>(at), destination.end(), std::byte{0});
+      break;
+    }
+    // Up to the end of the run that holds this position (or of the cluster,
+    // where no run does), the initialized bytes and the records asked for.
+    const std::uint64_t vcn = position / p.clusterSize;
+    const DataRun* run = RunHolding(p.runs, vcn);
+    const std::uint64_t clustersLeft = run != nullptr ? run->length - (vcn - run->firstVcn) : 1;
+    std::uint64_t extentEnd = std::min(end, p.initializedSize);
+    std::uint64_t runBytes = 0;
+    std::uint64_t runEnd = 0;
+    if (CheckedMul(clustersLeft, p.clusterSize, runBytes) && CheckedAdd(vcn * p.clusterSize, runBytes, runEnd)) {
+      extentEnd = std::min(extentEnd, runEnd);
+    }
+    const auto length = static_cast<std::size_t>(extentEnd - position);
+    const ResultCode code = ReadExtent(position, destination.subspan(at, length), first, outcomes);
+    if (code != ERROR_SUCCESS) return code;
+    position = extentEnd;
+  }
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (outcomes[i].code != ERROR_SUCCESS) continue;
+    outcomes[i].cause = FixUpRecord(destination.subspan(i * p.recordSize, p.recordSize));
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode MftRecordReader::FillWindow(std::uint64_t first) {
+  if (!window_) {
+    windowRecords_ = std::max<std::uint64_t>(1, kWindowBytes / placement_.recordSize);
+    window_ = std::make_unique_for_overwrite<std::byte[]>(windowRecords_ * placement_.recordSize);
+  }
+  windowCount_ = 0;
+  const std::uint64_t count = std::min(windowRecords_, RecordCount() - first);
+  const ResultCode code = ReadRecords(first, count, std::span(window_.get(), count * placement_.recordSize),
+                                      windowOutcomes_);
+  if (code != ERROR_SUCCESS) return code;
+  windowFirst_ = first;
+  windowCount_ = count;
+  return ERROR_SUCCESS;
+}
+
+ResultCode MftRecordReader::ReadSingle(std::uint64_t index, CachedRecord*& slot) {
+  if (cache_.empty()) cache_.resize(kCachedRecords);
+  slot = &cache_[nextSlot_];
+  nextSlot_ = (nextSlot_ + 1) % cache_.size();
+  slot->index = UINT64_MAX;
+  slot->bytes.resize(placement_.recordSize);
+  std::vector<Outcome> outcomes;
+  const ResultCode code = ReadRecords(index, 1, slot->bytes, outcomes);
+  if (code != ERROR_SUCCESS) return code;
+  slot->index = index;
+  slot->outcome = outcomes.front();
+  return ERROR_SUCCESS;
+}
+
+ResultCode MftRecordReader::Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, InvalidCause& cause) {
+  if (outcome.code != ERROR_SUCCESS) return outcome.code;
+  if (outcome.cause != InvalidCause::kNone) {
+    cause = outcome.cause;
+    return ERROR_INVALID_PARAMETER;
+  }
+  bytes = record;
+  return ERROR_SUCCESS;
+}
+
+ResultCode MftRecordReader::Read(std::uint64_t index, ByteSpan& bytes, InvalidCause& cause) {
+  cause = InvalidCause::kNone;
+  if (device_ == nullptr || index >= RecordCount()) return ERROR_NO_MORE_FILES;
+  const bool next = lastIndex_ != UINT64_MAX && index == lastIndex_ + 1;
+  lastIndex_ = index;
+  const std::size_t size = placement_.recordSize;
+  for (const CachedRecord& copy : substitutes_) {
+    if (copy.index == index) return Answer(copy.outcome, copy.bytes, bytes, cause);
+  }
+  const auto fromWindow = [&] {
+    const std::uint64_t i = index - windowFirst_;
+    return Answer(windowOutcomes_[i], ByteSpan(window_.get() + i * size, size), bytes, cause);
+  };
+  if (index >= windowFirst_ && index - windowFirst_ < windowCount_) return fromWindow();
+  for (const CachedRecord& cached : cache_) {
+    if (cached.index == index) return Answer(cached.outcome, cached.bytes, bytes, cause);
+  }
+  // The record after the one asked for last: a walk in entry order, which
+  // the window serves from here on.
+  if (next) {
+    const ResultCode code = FillWindow(index);
+    if (code != ERROR_SUCCESS) return code;
+    return fromWindow();
+  }
+  CachedRecord* slot = nullptr;
+  const ResultCode code = ReadSingle(index, slot);
+  if (code != ERROR_SUCCESS) return code;
+  return Answer(slot->outcome, slot->bytes, bytes, cause);
+}
+
+}  // namespace velmora

@@ -1,0 +1,16 @@
+#pragma once
+// Short texts about a scan that both front ends show.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// Record numbers in rising order as a short text: "17, 40-43, 98"; past
+// `maxRanges` ranges, ", ..." stands for the rest.
+std::string RecordRanges(const std::vector<std::uint64_t>& records, std::size_t maxRanges = SIZE_MAX);
+
+// How far a walk has got: "12345 of 200533 MFT records (6%)".
+std::string RecordsDoneText(std::uint64_t done, std::uint64_t total);
+
+}  // namespace velmora
