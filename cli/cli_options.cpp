@@ -131,8 +131,11 @@ Commands:
                 \\, \t, \n or \r, and other control characters as \xHH.
   recover       Write deleted files into DIR (created when missing). Nothing in
                 DIR is ever replaced: a name that exists gets "name (2).ext",
-                and so on. One line per file: written<TAB>PATH or
-                failed<TAB>NAME<TAB>REASON, then a count.
+                and so on. Each file is written under a temporary name
+                (.velmora-*.part) and renamed when whole; Ctrl-C removes the
+                file in progress. One line per file: written<TAB>PATH,
+                partial<TAB>PATH<TAB>REASON (sectors that could not be read
+                are zeros in it) or failed<TAB>NAME<TAB>REASON, then a count.
 
 Options:
   --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
@@ -150,7 +153,7 @@ Options:
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --help             This text.
 
-Exit status: 0 all done; 1 some file failed; 2 wrong command line;
+Exit status: 0 all done; 1 some file failed or is partial; 2 wrong command line;
 3 the source cannot be opened or holds no NTFS volume.
 
 Examples:

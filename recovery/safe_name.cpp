@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "recovery/output_folder.h"
+
 namespace velmora {
 
 namespace {
@@ -28,6 +30,8 @@ std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber) {
   if (name.empty() || name == "." || name == "..") return "entry-" + std::to_string(entryNumber);
   std::string safe(name);
   std::ranges::replace_if(safe, IsUnsafe, '_');
+  // Names of that form belong to files still being written.
+  if (OutputFolder::IsTemporaryName(safe)) safe.front() = '_';
   return safe;
 }
 

@@ -8,7 +8,8 @@ namespace velmora {
 // A file name read from a disk, made safe to create inside the output folder:
 // path separators and control characters become '_', and a name that would
 // not name a plain file there ("", ".", "..") becomes one built from the entry
-// number. The result never leaves the folder it is created in.
+// number; a name of the form of the output folder's temporary files gets a
+// '_' for its leading dot. The result never leaves the folder it is created in.
 std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber);
 
 // The name with " (n)" before its extension: "photo (2).jpg". The result is

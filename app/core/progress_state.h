@@ -9,7 +9,8 @@ namespace velmora {
 inline constexpr const char* kPreparingText = "  Preparing to restore deleted data, it may take several minutes ...";
 
 // What the running jobs share with the window's progress display: the one
-// line to show (empty hides the bar) under its lock, and the scan's stop flag.
+// line to show (empty hides the bar) under its lock, the scan's stop flag,
+// and the flag that the window is closing.
 class ProgressState {
  public:
   void SetText(std::string text) {
@@ -26,10 +27,15 @@ class ProgressState {
   bool AbortRequested() const { return abortRequested_.load(); }
   const std::atomic<bool>& AbortFlag() const { return abortRequested_; }
 
+  // Set once the window closes: a restore drops the file it is writing.
+  void RequestClose() { closing_.store(true); }
+  const std::atomic<bool>& ClosingFlag() const { return closing_; }
+
  private:
   mutable std::mutex lock_;
   std::string text_;
   std::atomic<bool> abortRequested_{false};
+  std::atomic<bool> closing_{false};
 };
 
 }  // namespace velmora

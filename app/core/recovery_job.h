@@ -12,8 +12,10 @@ namespace velmora {
 // The recovery worker's pass ("Restoring selected files in the selected
 // directory"): writes every ticked row's file into the output folder through
 // the volume that the last scan mounted, then tells how many files were
-// written and how many failed. Files are only ever created new; a name that
-// is taken gets " (2)", " (3)", ... before its extension.
+// written whole, written partial and failed, and how many were not attempted
+// when the disk stopped answering. Closing the window drops the file in
+// progress. Files are only ever created new; a name that is taken gets
+// " (2)", " (3)", ... before its extension.
 class RecoveryJob {
  public:
   RecoveryJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}

@@ -348,6 +348,7 @@ void TFormMainF::StopWorkers() {
   if (workersStopped_) return;
   workersStopped_ = true;
   state_.Progress.RequestAbort();
+  state_.Progress.RequestClose();
   handOver_->Close();
   idThreadComponent1_->Stop();
   idThreadComponent2_->Stop();
