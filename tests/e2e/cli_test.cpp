@@ -1,12 +1,14 @@
 // The command line on the fixture volumes and on crafted images.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
+#include "platform/byte_reader.h"
 
 namespace velmora::cli {
 namespace {
@@ -291,12 +294,101 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
-
 void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// Where the first `length` bytes of `data` lie in `image`, at a multiple of `step`.
+std::size_t FindAligned(const std::vector<std::byte>& image, const std::vector<std::byte>& data, std::size_t length,
+                        std::size_t step) {
+  for (std::size_t at = 0; at + length <= image.size(); at += step) {
+    if (std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length), image.begin() + static_cast<std::ptrdiff_t>(at))) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+TEST_P(CliOnFixture, AnImageCutShortInsideAFileGivesAPartialLineAndExitsOne) {
+  const auto manifest = velmora::testing::ReadManifest(GetParam());
+  const auto& random = velmora::testing::ManifestCase(manifest, "nonresident");  // 40,000 bytes in one run
+  const auto data = ExpectedData(GetParam(), random.entry);
+  auto image = velmora::testing::ReadWholeFile(Image());
+  const std::size_t sector = *ReadU16(image, ntfs_layout::boot_sector::kBytesPerSector);
+  const std::size_t start = FindAligned(image, data, data.size(), sector);
+  ASSERT_NE(start, std::string::npos);
+  // The image ends 20,000 bytes into the file: the sector holding that byte is cut, and all after it.
+  image.resize(start + 20000);
+  const std::size_t kept = 20000 / sector * sector;
+  const fs::path dir = TempDir("cut-" + GetParam());
+  fs::create_directories(dir);
+  WriteImage(dir / "cut.img", image);
+
+  const CliRun run = Cli({"recover", (dir / "cut.img").string(), "--out", (dir / "out").string(), "--index",
+                          std::to_string(random.entry - 30)});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  const fs::path path = dir / "out" / random.name;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "partial\t" + path.string() + "\t" + std::to_string(data.size() - kept) +
+                                    " bytes could not be read (zeros written)",
+                                "0 files written, 1 partial, 0 failed."}));
+  auto expected = data;
+  std::fill(expected.begin() + static_cast<std::ptrdiff_t>(kept), expected.end(), std::byte{0});
+  EXPECT_EQ(velmora::testing::ReadWholeFile(path), expected);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
+
+// velmora-cli run as a program, stopped by a signal while it writes a large
+// file: nothing is left under that file's name, and no temporary file.
+class CliInterrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
+  const int signal = GetParam();
+  const std::string volume = velmora::testing::FixtureVolumes().front();
+  const auto& big = velmora::testing::ManifestCase(velmora::testing::ReadManifest(volume), "fragmented_a");
+  const fs::path out = TempDir("interrupted-" + std::to_string(signal));
+  fs::create_directories(out);
+  const std::string image = (FixtureDir(volume) / "volume.img").string();
+  const std::string index = std::to_string(big.entry - 30);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A pause before each of the file's 25 runs keeps it in progress for seconds.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::execl(VELMORA_CLI_PATH, "velmora-cli", "recover", image.c_str(), "--out", out.c_str(), "--index", index.c_str(),
+            "--run-pause-ms", "300", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Wait until the file is being written: its temporary file holds some of it.
+  bool inProgress = false;
+  for (int look = 0; look < 6000 && !inProgress; ++look) {
+    for (const auto& file : fs::directory_iterator(out)) {
+      const std::string name = file.path().filename().string();
+      std::error_code error;
+      if (name.starts_with(".velmora-") && name.ends_with(".part") && fs::file_size(file.path(), error) > 0) {
+        inProgress = true;
+      }
+    }
+    if (!inProgress) ::usleep(20000);
+  }
+  ::kill(child, signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(inProgress) << "the file never came to be written";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  EXPECT_TRUE(fs::is_empty(out)) << "left behind: " << fs::directory_iterator(out)->path();
+  fs::remove_all(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupted, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return param.param == SIGINT ? std::string("Interrupt") : std::string("Terminate");
+                         });
 
 TEST(CliSources, UnusableSourcesExitWithThree) {
   const fs::path dir = TempDir("sources");
