@@ -14,8 +14,13 @@ namespace velmora {
 const int FileDevice::kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 
 FileDevice::FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint64_t deviceNumber)
-    : fd_(fd), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), deviceNumber_(deviceNumber) {}
+                       std::uint64_t deviceNumber, std::uint32_t logicalSectorSize)
+    : fd_(fd),
+      path_(std::move(path)),
+      size_(size),
+      isBlockDevice_(isBlock),
+      deviceNumber_(deviceNumber),
+      logicalSectorSize_(logicalSectorSize) {}
 
 FileDevice::~FileDevice() { ::close(fd_); }
 
@@ -32,6 +37,7 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
   std::uint64_t size = 0;
   const bool isBlock = S_ISBLK(info.st_mode);
   std::uint64_t deviceNumber = info.st_dev;
+  std::uint32_t logicalSectorSize = 0;
   if (isBlock) {
     if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
       const int err = errno;
@@ -39,13 +45,18 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
       return ResultFromErrno(err);
     }
     deviceNumber = info.st_rdev;
+    // 0 when the device does not say; the partition scan then looks for itself.
+    int sectorSize = 0;
+    if (::ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0) {
+      logicalSectorSize = static_cast<std::uint32_t>(sectorSize);
+    }
   } else if (S_ISREG(info.st_mode)) {
     size = static_cast<std::uint64_t>(info.st_size);
   } else {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE;
   }
-  device.reset(new FileDevice(fd, path, size, isBlock, deviceNumber));
+  device.reset(new FileDevice(fd, path, size, isBlock, deviceNumber, logicalSectorSize));
   return ERROR_SUCCESS;
 }
 

@@ -21,6 +21,7 @@ class FileDevice final : public RawDevice {
 
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override;
   std::uint64_t Size() const override { return size_; }
+  std::uint32_t LogicalSectorSize() const override { return logicalSectorSize_; }
 
   const std::string& Path() const { return path_; }
   // The descriptor, for tests that check how the source was opened.
@@ -31,13 +32,15 @@ class FileDevice final : public RawDevice {
   std::uint64_t DeviceNumber() const { return deviceNumber_; }
 
  private:
-  FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock, std::uint64_t deviceNumber);
+  FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock, std::uint64_t deviceNumber,
+             std::uint32_t logicalSectorSize);
 
   int fd_;
   std::string path_;
   std::uint64_t size_;
   bool isBlockDevice_;
   std::uint64_t deviceNumber_;
+  std::uint32_t logicalSectorSize_;
 };
 
 }  // namespace velmora

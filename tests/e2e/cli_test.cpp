@@ -423,6 +423,50 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
   fs::remove_all(dir);
 }
 
+CliRun Partitions(const std::string& source) {
+  std::string error;
+  std::ostringstream out, err;
+  const int status = RunPartitions(*ParseCommandLine({"partitions", source}, error), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CliSources, ADiskWhoseFirstSectorCannotBeReadIsAReadErrorNotAnEmptyDisk) {
+  const fs::path dir = TempDir("unreadable-disk");
+  fs::create_directories(dir);
+  std::ofstream(dir / "empty.img", std::ios::binary);
+  const CliRun run = Partitions((dir / "empty.img").string());
+  EXPECT_EQ(run.status, kExitSourceFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "velmora-cli: cannot read the partition table of " + (dir / "empty.img").string() +
+                         ": the device ends early (truncated image?)\n");
+  fs::remove_all(dir);
+}
+
+// A GPT disk with 4096-byte logical sectors made by fdisk -b 4096 and mkntfs -s 4096.
+TEST(CliDisks, AGptDiskOnLargeSectorsIsListedMountedAndRecovered) {
+  const std::string image = (FixtureDir("gpt_4kn") / "gpt_4kn.img").string();
+  const auto volume = velmora::testing::ReadFixtureManifest("gpt_4kn", "volumes.tsv").front();
+  const std::uint64_t unitsPerSector = volume.Number("sector_size") / 512;
+  const CliRun partitions = Partitions(image);
+  ASSERT_EQ(partitions.status, kExitOk) << partitions.err;
+  EXPECT_EQ(partitions.out, "NTFS Drive 0\t" + std::to_string(volume.Number("start") * unitsPerSector) + "\t" +
+                                std::to_string(volume.Number("sectors") * unitsPerSector) + "\n");
+
+  const fs::path out = TempDir("4kn");
+  const CliRun recovered = Cli({"recover", image, "--partition", "0", "--out", out.string(), "--all"});
+  ASSERT_EQ(recovered.status, kExitOk) << recovered.out << recovered.err;
+  std::size_t deleted = 0;
+  for (const auto& file : velmora::testing::ReadFixtureManifest("gpt_4kn", "files.tsv")) {
+    if (file.Number("deleted") == 0) continue;
+    ++deleted;
+    EXPECT_EQ(velmora::testing::ReadWholeFile(out / file.Text("name")),
+              velmora::testing::ExpectedDiskFile("gpt_4kn", "gpt_4kn.img", file.Number("start"), file.Number("entry")))
+        << file.Text("name");
+  }
+  EXPECT_EQ(Lines(recovered.out).back(), std::to_string(deleted) + " files written, 0 failed.");
+  fs::remove_all(out);
+}
+
 TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {
   velmora::testing::VolumeBuilder volume;
   const std::u16string names[] = {u"../../x", u"a/b", u"..\\..", u"..", u"bell\a\x1b[31m\nline", u"Photo.JPG",
