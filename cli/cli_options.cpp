@@ -117,7 +117,9 @@ Usage:
 
 SOURCE is a block device (/dev/sdb1, /dev/sdb) or a disk image file. Reading a
 device needs root (sudo). Working on an image of the disk (made with dd or
-ddrescue) is the safest way.
+ddrescue) is the safest way. On Windows, SOURCE is a drive (D:), a whole disk
+(\\.\PhysicalDrive1) or an image file; reading a drive or a disk needs a
+command prompt run as administrator.
 
 Commands:
   drives        List the drives that can hold a volume.

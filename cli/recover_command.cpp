@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "cli/interrupt_cleanup.h"
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/result_text.h"
+#include "platform/utf8_path.h"
 #include "recovery/output_folder.h"
 #include "recovery/output_guard.h"
 #include "recovery/recovery_pass.h"
@@ -24,10 +25,10 @@ void ReportFailure(std::ostream& out, const std::string& name, const std::string
 void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOutcome& outcome) {
   switch (outcome.State()) {
     case RecoveryState::kWritten:
-      out << "written\t" << RowOutput::TsvField(outcome.path.string()) << '\n';
+      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
       break;
     case RecoveryState::kPartial:
-      out << "partial\t" << RowOutput::TsvField(outcome.path.string()) << '\t' << RowOutput::TsvField(outcome.reason)
+      out << "partial\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\t' << RowOutput::TsvField(outcome.reason)
           << '\n';
       break;
     case RecoveryState::kFailed:
@@ -86,8 +87,9 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, 
 
 int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) {
   // The output folder first: a long scan should not end in "cannot write there".
+  const std::filesystem::path outputDir = PathFromUtf8(options.outputDir);
   OutputFolder folder;
-  if (const ResultCode code = folder.Open(options.outputDir, true); code != ERROR_SUCCESS) {
+  if (const ResultCode code = folder.Open(outputDir, true); code != ERROR_SUCCESS) {
     err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
@@ -95,7 +97,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   VolumeSession session;
   const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
-  if (!options.force && OutputLiesOnSource(options.outputDir, *session.device)) {
+  if (!options.force && OutputLiesOnSource(outputDir, *session.device)) {
     err << "velmora-cli: " << options.outputDir << " lies on the disk being read; writing there can overwrite "
         << "the very files being recovered. Choose a folder on another disk, or add --force.\n";
     return kExitSomeFailed;
@@ -105,7 +107,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   RecoveryTally tally;
   const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally);
   {
-    // Ctrl-C or SIGTERM in the middle of a file removes that file.
+    // An interrupt in the middle of a file removes that file.
     const InterruptCleanup cleanup;
     folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
     RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, items.size()), tally);

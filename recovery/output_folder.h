@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folder_handle.h"
+#include "platform/new_file.h"
 #include "platform/result_code.h"
 
 namespace velmora {
@@ -17,43 +19,35 @@ namespace velmora {
 // taken instead.
 class OutputFolder {
  public:
+  // The longest name, in UTF-8 bytes: what a Linux file system holds. It
+  // never has more UTF-16 units than that, so Windows takes it too.
   static constexpr std::size_t kMaxNameBytes = 255;
 
-  // How a whole file gets its final name without replacing one that exists.
-  // The folder starts with the first and steps down by itself when the
-  // output file system refuses one.
-  enum class PublishMethod {
-    kRenameNoReplace,  // an atomic rename that refuses a taken name
-    kLinkThenUnlink,   // a hard link under the final name, then the temporary name removed
-    kCheckedRename,    // a plain rename once the name is seen to be free (file systems without links)
-  };
-
   // Told when a temporary file appears in the folder and when it is gone
-  // again (published or removed), so that a program being interrupted can
-  // remove it. Called on the thread that writes the file.
+  // again (given its name, or removed), so that a program being interrupted
+  // can remove it. Called on the thread that writes the file.
   struct TemporaryFileHooks {
-    std::function<void(int folderFd, const std::string& name)> created;
+    std::function<void(const FolderHandle& folder, const std::string& name)> created;
     std::function<void()> gone;
   };
 
   OutputFolder() = default;
-  ~OutputFolder();
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
 
   // Opens the folder, creating it (and its parents) when `create` is set.
   ResultCode Open(const std::filesystem::path& folder, bool create);
   const std::filesystem::path& Path() const { return path_; }
-  int Descriptor() const { return fd_; }
 
   void SetTemporaryFileHooks(TemporaryFileHooks hooks) { hooks_ = std::move(hooks); }
-  void UsePublishMethod(PublishMethod method) { method_ = method; }
-  PublishMethod Method() const { return method_; }
+  // How whole files get their names; see FolderHandle.
+  void UseRenameMethod(FolderHandle::RenameMethod method) { handle_.UseRenameMethod(method); }
+  FolderHandle::RenameMethod RenameMethod() const { return handle_.Method(); }
 
-  // Creates a new, empty temporary file; `fd` is open for writing.
-  ResultCode CreateTemporaryFile(int& fd, std::string& temporaryName);
-  // Gives the whole temporary file its final name, the first free one of
-  // `safeName`, "name (2).ext", ...; `chosenName` tells which.
+  // Creates a new, empty temporary file, open for writing in `file`.
+  ResultCode CreateTemporaryFile(NewFile& file, std::string& temporaryName);
+  // Gives the whole (closed) temporary file its final name, the first free
+  // one of `safeName`, "name (2).ext", ...; `chosenName` tells which.
   ResultCode Publish(const std::string& temporaryName, const std::string& safeName, std::string& chosenName);
   // Removes a temporary file that this folder created (a recovery that failed).
   void RemoveTemporary(const std::string& temporaryName);
@@ -62,13 +56,8 @@ class OutputFolder {
   static bool IsTemporaryName(std::string_view name);
 
  private:
-  // Moves `from` to `to` in the folder unless `to` exists: ERROR_SUCCESS,
-  // ERROR_FILE_EXISTS, or why it failed.
-  ResultCode MoveNoReplace(const char* from, const char* to);
-
   std::filesystem::path path_;
-  int fd_ = -1;
-  PublishMethod method_ = PublishMethod::kRenameNoReplace;
+  FolderHandle handle_;
   TemporaryFileHooks hooks_;
 };
 

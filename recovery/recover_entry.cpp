@@ -1,26 +1,14 @@
 #include "recovery/recover_entry.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "ntfs/layout.h"
-#include "platform/errno_mapping.h"
 #include "platform/result_text.h"
+#include "platform/utf8_path.h"
 #include "recovery/output_file_writer.h"
 #include "recovery/safe_name.h"
 
 namespace velmora {
 
 namespace {
-
-ResultCode DropWritePermission(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || ::fchmod(fd, info.st_mode & ~mode_t{0222} & 07777) != 0) {
-    return ResultFromErrno(errno);
-  }
-  return ERROR_SUCCESS;
-}
 
 RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what,
                        const std::string& why) {
@@ -34,10 +22,11 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
   return Failed(std::move(outcome), code, what, DescribeResult(code));
 }
 
-// Writes the entry's data into `fd`; the unreadable bytes go to `summary`.
-ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, int fd, const std::atomic<bool>* cancelRequested,
-                     ReadSummary& summary, bool& readFailed) {
-  OutputFileWriter writer(fd);
+// Writes the entry's data into `file` and closes it; the bytes that could
+// not be read go to `summary`. `readFailed` tells whether reading failed.
+ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, const ENTRYINFO& info, NewFile& file,
+                     const std::atomic<bool>* cancelRequested, ReadSummary& summary, bool& readFailed) {
+  OutputFileWriter writer(file);
   const ResultCode readCode = drive.ReadEntryData(
       entryNumber,
       [&writer, cancelRequested](ByteSpan chunk) {
@@ -46,7 +35,10 @@ ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, int fd, const
       },
       summary);
   readFailed = readCode != ERROR_SUCCESS;
-  return readFailed ? readCode : writer.Finish();
+  ResultCode code = readFailed ? readCode : writer.Finish();
+  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();
+  if (const ResultCode closed = file.Close(); code == ERROR_SUCCESS) code = closed;
+  return code;
 }
 
 }  // namespace
@@ -67,28 +59,25 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   }
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
-  int fd = -1;
+  NewFile file;
   std::string temporaryName;
-  code = folder.CreateTemporaryFile(fd, temporaryName);
+  code = folder.CreateTemporaryFile(file, temporaryName);
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
 
   ReadSummary summary;
   bool readFailed = false;
-  code = WriteData(drive, entryNumber, fd, cancelRequested, summary, readFailed);
-  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = DropWritePermission(fd);
-  if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ResultFromErrno(errno);
-  std::string chosenName;
-  if (code == ERROR_SUCCESS) {
-    code = folder.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
-    if (code != ERROR_SUCCESS) {
-      folder.RemoveTemporary(temporaryName);
-      return Failed(outcome, code, "cannot give the file its name");
-    }
-  } else {
+  code = WriteData(drive, entryNumber, info, file, cancelRequested, summary, readFailed);
+  if (code != ERROR_SUCCESS) {
     folder.RemoveTemporary(temporaryName);
     return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");
   }
-  outcome.path = folder.Path() / chosenName;
+  std::string chosenName;
+  code = folder.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
+  if (code != ERROR_SUCCESS) {
+    folder.RemoveTemporary(temporaryName);
+    return Failed(outcome, code, "cannot give the file its name");
+  }
+  outcome.path = folder.Path() / PathFromUtf8(chosenName);
   outcome.unreadableBytes = summary.unreadableBytes;
   if (outcome.Partial()) outcome.reason = PartialReason(outcome.unreadableBytes);
   return outcome;

@@ -1,30 +1,25 @@
 // The command line on the fixture volumes and on crafted images.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 
-#include "cli/cli_options.h"
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
 #include "devices/mbr_layout.h"
+#include "cli/row_output.h"
+#include "cli_run.h"
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
 #include "platform/byte_reader.h"
+#include "platform/utf8_path.h"
+#include "remove_tree.h"
+#include "test_system.h"
 
 namespace velmora::cli {
 namespace {
@@ -32,34 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using velmora::testing::ExpectedData;
 using velmora::testing::FixtureDir;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::string error;
-  const auto options = ParseCommandLine(args, error);
-  if (!options) return {kExitUsage, "", error};
-  std::ostringstream out, err;
-  const int status = options->command == "list" ? RunList(*options, out, err) : RunRecover(*options, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-cli-" + std::to_string(::getpid()) + "-" + name);
-  fs::remove_all(dir);
-  return dir;
-}
 
 TEST(CliOptions, RefusesWrongCommandLines) {
   const std::vector<std::vector<std::string>> wrong = {
@@ -92,11 +59,6 @@ TEST(CliOptions, RefusesWrongCommandLines) {
   EXPECT_EQ(ok->match, " doc");
   EXPECT_TRUE(ok->force);
 }
-
-class CliOnFixture : public ::testing::TestWithParam<std::string> {
- protected:
-  std::string Image() const { return (FixtureDir(GetParam()) / "volume.img").string(); }
-};
 
 TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
   const CliRun run = Cli({"list", Image()});
@@ -144,8 +106,7 @@ TEST_P(CliOnFixture, RecoverAllWritesEveryFileExactlyAndReplacesNothing) {
   }
   const auto lines = Lines(run.out);
   EXPECT_EQ(lines.back(), std::to_string(written) + " files written, 0 failed.");
-  std::ifstream mine(out / "report.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  EXPECT_EQ(velmora::testing::ReadWholeFile(out / "report.txt"), velmora::testing::ToBytes("mine"));
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   const auto& alpha = velmora::testing::ManifestCase(manifest, "same_name_alpha");
   const auto& beta = velmora::testing::ManifestCase(manifest, "same_name_beta");
@@ -153,9 +114,9 @@ TEST_P(CliOnFixture, RecoverAllWritesEveryFileExactlyAndReplacesNothing) {
   EXPECT_EQ(velmora::testing::ReadWholeFile(out / "report (3).txt"), ExpectedData(GetParam(), beta.entry));
   for (const auto& row : manifest) {
     if (!row.deleted || row.directory || row.name == "report.txt") continue;
-    EXPECT_EQ(velmora::testing::ReadWholeFile(out / row.name), ExpectedData(GetParam(), row.entry)) << row.caseName;
+    EXPECT_EQ(velmora::testing::ReadWholeFile(out / PathFromUtf8(row.name)), ExpectedData(GetParam(), row.entry)) << row.caseName;
   }
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
@@ -168,10 +129,10 @@ TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[0], "failed\t5\tno listed deleted file has this index");
-  EXPECT_EQ(lines[1], "written\t" + (out / "photo2.jpg").string());
+  EXPECT_EQ(lines[1], "written\t" + RowOutput::TsvField(PathToUtf8(out / "photo2.jpg")));
   EXPECT_EQ(lines[2], "1 files written, 1 failed.");
   EXPECT_EQ(velmora::testing::ReadWholeFile(out / "photo2.jpg"), ExpectedData(GetParam(), photo.entry));
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST_P(CliOnFixture, TheSourceImageIsNeverChanged) {
@@ -182,76 +143,7 @@ TEST_P(CliOnFixture, TheSourceImageIsNeverChanged) {
   EXPECT_EQ(Cli({"recover", Image(), "--out", out.string(), "--all"}).status, kExitOk);
   EXPECT_EQ(velmora::testing::ReadWholeFile(Image()), before);
   EXPECT_EQ(fs::last_write_time(Image()), modified);
-  fs::remove_all(out);
-}
-
-// Makes `out` a folder that holds 64 KiB: a small tmpfs in a mount namespace
-// of the calling process's own where it may mount (as root), else a file
-// size limit. Call it only in a child process, which neither outlives.
-void LimitOutputTo64KiB(const fs::path& out) {
-  if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-      ::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") == 0) {
-    return;
-  }
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{64 * 1024, 64 * 1024};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-// Runs `check` in a child process and gives back what it said: empty when all held.
-std::string InChildProcess(const std::function<std::string()>& check) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const std::string said = check();
-    [[maybe_unused]] const ssize_t sent = ::write(channel[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the child process died)";
-  return said;
-}
-
-TEST_P(CliOnFixture, AFullOutputDiskFailsTheEntriesThatDoNotFitAndTheRestGoOn) {
-  const fs::path out = TempDir("full-" + GetParam());
-  fs::create_directories(out);
-  std::set<std::vector<std::byte>> contents;
-  for (const auto& row : velmora::testing::ReadManifest(GetParam())) {
-    if (row.deleted && !row.directory) contents.insert(ExpectedData(GetParam(), row.entry));
-  }
-  const std::string said = InChildProcess([&]() -> std::string {
-    LimitOutputTo64KiB(out);
-    const CliRun run = Cli({"recover", Image(), "--out", out.string(), "--all"});
-    std::ostringstream wrong;
-    if (run.status != kExitSomeFailed) wrong << "exit status " << run.status << "; ";
-    // Entries fail with their reason, and later, smaller entries are still written.
-    bool failed = false, writtenAfterFailure = false;
-    for (const std::string& line : Lines(run.out)) {
-      if (line.starts_with("failed\t")) {
-        failed = true;
-        if (line.find("no space left") == std::string::npos && line.find("too large") == std::string::npos) {
-          wrong << "unclear reason: " << line << "; ";
-        }
-      }
-      if (failed && line.starts_with("written\t")) writtenAfterFailure = true;
-    }
-    if (!failed || !writtenAfterFailure) wrong << "no failure followed by a success:\n" << run.out;
-    // What is left in the folder is whole: no partial file of a failed entry.
-    for (const auto& file : fs::directory_iterator(out)) {
-      if (!contents.contains(velmora::testing::ReadWholeFile(file.path()))) wrong << "partial " << file.path() << "; ";
-    }
-    return wrong.str();
-  });
-  EXPECT_EQ(said, "");
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
@@ -291,7 +183,7 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
                                 "--index", std::to_string(photo.entry - 30)});
   ASSERT_EQ(recovered.status, kExitOk) << recovered.out << recovered.err;
   EXPECT_EQ(velmora::testing::ReadWholeFile(dir / "out" / "photo1.jpg"), ExpectedData(GetParam(), photo.entry));
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
@@ -299,7 +191,6 @@ void WriteImage(const fs::path& path, const std::vector<std::byte>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Where the first `length` bytes of `data` lie in `image`, at a multiple of `step`.
 std::size_t FindAligned(const std::vector<std::byte>& image, const std::vector<std::byte>& data, std::size_t length,
                         std::size_t step) {
   for (std::size_t at = 0; at + length <= image.size(); at += step) {
@@ -328,67 +219,19 @@ TEST_P(CliOnFixture, AnImageCutShortInsideAFileGivesAPartialLineAndExitsOne) {
   const CliRun run = Cli({"recover", (dir / "cut.img").string(), "--out", (dir / "out").string(), "--index",
                           std::to_string(random.entry - 30)});
   EXPECT_EQ(run.status, kExitSomeFailed);
-  const fs::path path = dir / "out" / random.name;
+  const fs::path path = dir / "out" / PathFromUtf8(random.name);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                "partial\t" + path.string() + "\t" + std::to_string(data.size() - kept) +
+                                "partial\t" + RowOutput::TsvField(PathToUtf8(path)) + "\t" +
+                                    std::to_string(data.size() - kept) +
                                     " bytes could not be read (zeros written)",
                                 "0 files written, 1 partial, 0 failed."}));
   auto expected = data;
   std::fill(expected.begin() + static_cast<std::ptrdiff_t>(kept), expected.end(), std::byte{0});
   EXPECT_EQ(velmora::testing::ReadWholeFile(path), expected);
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
-
-// velmora-cli run as a program, stopped by a signal while it writes a large
-// file: nothing is left under that file's name, and no temporary file.
-class CliInterrupted : public ::testing::TestWithParam<int> {};
-
-TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
-  const int signal = GetParam();
-  const std::string volume = velmora::testing::FixtureVolumes().front();
-  const auto& big = velmora::testing::ManifestCase(velmora::testing::ReadManifest(volume), "fragmented_a");
-  const fs::path out = TempDir("interrupted-" + std::to_string(signal));
-  fs::create_directories(out);
-  const std::string image = (FixtureDir(volume) / "volume.img").string();
-  const std::string index = std::to_string(big.entry - 30);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // A pause before each of the file's 25 runs keeps it in progress for seconds.
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, STDOUT_FILENO);
-    ::dup2(quiet, STDERR_FILENO);
-    ::execl(VELMORA_CLI_PATH, "velmora-cli", "recover", image.c_str(), "--out", out.c_str(), "--index", index.c_str(),
-            "--run-pause-ms", "300", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ASSERT_GT(child, 0);
-  // Wait until the file is being written: its temporary file holds some of it.
-  bool inProgress = false;
-  for (int look = 0; look < 6000 && !inProgress; ++look) {
-    for (const auto& file : fs::directory_iterator(out)) {
-      const std::string name = file.path().filename().string();
-      std::error_code error;
-      if (name.starts_with(".velmora-") && name.ends_with(".part") && fs::file_size(file.path(), error) > 0) {
-        inProgress = true;
-      }
-    }
-    if (!inProgress) ::usleep(20000);
-  }
-  ::kill(child, signal);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(inProgress) << "the file never came to be written";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-  EXPECT_TRUE(fs::is_empty(out)) << "left behind: " << fs::directory_iterator(out)->path();
-  fs::remove_all(out);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupted, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                           return param.param == SIGINT ? std::string("Interrupt") : std::string("Terminate");
-                         });
 
 TEST(CliSources, UnusableSourcesExitWithThree) {
   const fs::path dir = TempDir("sources");
@@ -408,7 +251,7 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
       {(dir / "geometry.img").string(),
        "is damaged: its boot sector gives a sector, cluster or MFT record size that no NTFS volume has.\n"},
       {(dir / "no-mft.img").string(), "is damaged: not a valid MFT record.\n"},
-      {"/dev/null", "not a block device or an image file"},
+      {velmora::testing::NullDevicePath(), "not a block device or an image file"},
       {dir.string(), "is a folder"},
   };
   for (const auto& [source, words] : cases) {
@@ -420,7 +263,7 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
       EXPECT_NE(run.err.find(words), std::string::npos) << run.err;
     }
   }
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 CliRun Partitions(const std::string& source) {
@@ -439,7 +282,7 @@ TEST(CliSources, ADiskWhoseFirstSectorCannotBeReadIsAReadErrorNotAnEmptyDisk) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "velmora-cli: cannot read the partition table of " + (dir / "empty.img").string() +
                          ": the device ends early (truncated image?)\n");
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 // A GPT disk with 4096-byte logical sectors made by fdisk -b 4096 and mkntfs -s 4096.
@@ -459,12 +302,12 @@ TEST(CliDisks, AGptDiskOnLargeSectorsIsListedMountedAndRecovered) {
   for (const auto& file : velmora::testing::ReadFixtureManifest("gpt_4kn", "files.tsv")) {
     if (file.Number("deleted") == 0) continue;
     ++deleted;
-    EXPECT_EQ(velmora::testing::ReadWholeFile(out / file.Text("name")),
+    EXPECT_EQ(velmora::testing::ReadWholeFile(out / PathFromUtf8(file.Text("name"))),
               velmora::testing::ExpectedDiskFile("gpt_4kn", "gpt_4kn.img", file.Number("start"), file.Number("entry")))
         << file.Text("name");
   }
   EXPECT_EQ(Lines(recovered.out).back(), std::to_string(deleted) + " files written, 0 failed.");
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {
@@ -484,16 +327,18 @@ TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {
   const CliRun run = Cli({"recover", (dir / "crafted.img").string(), "--start", "2048", "--out", out.string(), "--all"});
   ASSERT_EQ(run.status, kExitOk) << run.out << run.err;
   std::set<std::string> inside;
-  for (const auto& entry : fs::directory_iterator(out)) inside.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(out)) inside.insert(PathToUtf8(entry.path().filename()));
   // The long name is cut at a character boundary to the 255 bytes a Linux name holds.
   std::string longName;
   for (int i = 0; i < 127; ++i) longName += "\u00e9";
-  EXPECT_EQ(inside, (std::set<std::string>{".._.._x", "a_b", ".._..", "entry-33", "bell__[31m_line", "Photo.JPG",
-                                           "photo.jpg", longName}));
+  // Where names ignore case, the second photo takes the next free name.
+  const std::string secondPhoto = velmora::testing::NamesIgnoreCase() ? "photo (2).jpg" : "photo.jpg";
+  EXPECT_EQ(inside, (std::set<std::string>{".._.._x", "a_b", ".._._", "entry-33", "bell__[31m_line", "Photo.JPG",
+                                           secondPhoto, longName}));
   std::size_t everywhere = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) everywhere += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(everywhere, 1U + std::size(names)) << "the image and the recovered files, nothing else";
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // partial, and a disk that vanishes ends the pass.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +15,8 @@
 #include "platform/memory_device.h"
 #include "recovery/recover_entry.h"
 #include "recovery/recovery_pass.h"
+#include "remove_tree.h"
+#include "test_system.h"
 
 namespace velmora {
 namespace {
@@ -57,11 +57,11 @@ class DamagedSource : public ::testing::TestWithParam<std::string> {
     sectorSize_ = *ReadU16(image_.Bytes(), ntfs_layout::boot_sector::kBytesPerSector);
     faulty_ = std::make_unique<FaultyDevice>(image_);
     ASSERT_EQ(testing::MountVolume(drive_, *faulty_), ERROR_SUCCESS);
-    out_ = fs::temp_directory_path() / ("velmora-damaged-" + std::to_string(::getpid()) + "-" + GetParam());
-    fs::remove_all(out_);
+    out_ = testing::TempPath("damaged-" + GetParam());
+    testing::RemoveTree(out_);
     ASSERT_EQ(folder_.Open(out_, true), ERROR_SUCCESS);
   }
-  void TearDown() override { fs::remove_all(out_); }
+  void TearDown() override { testing::RemoveTree(out_); }
 
   // The file of manifest case `caseName`: its entry, bytes and sectors.
   void Choose(const std::string& caseName) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -14,6 +11,8 @@
 #include "recovery/recover_entry.h"
 #include "recovery/recovery_pass.h"
 #include "recovery/safe_name.h"
+#include "remove_tree.h"
+#include "test_system.h"
 
 namespace velmora {
 namespace {
@@ -30,16 +29,39 @@ TEST(SafeName, NamesFromTheDiskCannotLeaveTheFolder) {
       {"photo.jpg", "photo.jpg"},
       {"../../x", ".._.._x"},
       {"a/b", "a_b"},
-      {"..\\..", ".._.."},
+      {"..\\..", ".._._"},
       {"..", "entry-77"},
       {".", "entry-77"},
       {"", "entry-77"},
       {"tab\there\nnew\x1b[31m", "tab_here_new_[31m"},
-      {"...", "..."},
       {"Fot\xC3\xB3.txt", "Fot\xC3\xB3.txt"},
       // The form of a file still being written is never a recovered file's name.
       {".velmora-0123abcd.part", "_velmora-0123abcd.part"},
       {".velmora-notes.txt", ".velmora-notes.txt"},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(SafeOutputName(name, 77), safe) << name;
+}
+
+TEST(SafeName, NamesAreMadeFitForWindowsToo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h"},
+      {"C:report.txt", "C_report.txt"},
+      {"...", ".._"},
+      {"name.", "name_"},
+      {"name. .", "name. _"},
+      {"trailing ", "trailing_"},
+      {" leading", " leading"},
+      {"CON", "_CON"},
+      {"con.txt", "_con.txt"},
+      {"Nul .tar.gz", "_Nul .tar.gz"},
+      {"aux.", "_aux_"},
+      {"COM1", "_COM1"},
+      {"lpt9.log", "_lpt9.log"},
+      {"COM\xC2\xB9", "_COM\xC2\xB9"},
+      {"CONOUT$", "_CONOUT$"},
+      {"COM10", "COM10"},
+      {"CONSOLE.txt", "CONSOLE.txt"},
+      {"my.con", "my.con"},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(SafeOutputName(name, 77), safe) << name;
 }
@@ -57,19 +79,21 @@ TEST(SafeName, NumberedNamesKeepTheExtensionAndFitTheLimit) {
   EXPECT_LE(cut.size(), 255U);
   EXPECT_EQ(cut.substr(cut.size() - 8), " (2).txt");
   EXPECT_EQ((cut.size() - 8) % 2, 0U);
+  // A cut that leaves a dot or blank at the end does not hand it to Windows.
+  std::string spaced = "x.";
+  for (int i = 0; i < 200; ++i) spaced += "y ";
+  const std::string cutAtBlank = NumberedName(spaced, 1, 256);
+  EXPECT_EQ(cutAtBlank, spaced.substr(0, 255) + "_");
 }
 
 class Recovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    out_ = fs::temp_directory_path() / ("velmora-recovery-" + std::to_string(::getpid()));
+    out_ = testing::TempPath("recovery");
     fs::remove_all(out_);
     fs::create_directories(out_);
   }
-  void TearDown() override {
-    fs::permissions(out_, fs::perms::owner_all);
-    fs::remove_all(out_);
-  }
+  void TearDown() override { testing::RemoveTree(out_); }
 
   void Mount(const VolumeBuilder& volume) {
     device_ = MemoryDevice(volume.Build());
@@ -111,7 +135,7 @@ TEST_F(Recovery, HostileNamesStayInsideAndNothingIsReplaced) {
     written.push_back(outcome.path.filename());
     EXPECT_EQ(Contents(outcome.path), "data" + std::to_string(i));
   }
-  EXPECT_EQ(written, (std::vector<fs::path>{".._.._x", "a_b", ".._..", "entry-33", "keep (2).txt", "keep (3).txt"}));
+  EXPECT_EQ(written, (std::vector<fs::path>{".._.._x", "a_b", ".._._", "entry-33", "keep (2).txt", "keep (3).txt"}));
   EXPECT_EQ(Contents(out_ / "keep.txt"), "the user's own file");
   EXPECT_FALSE(fs::exists(out_.parent_path() / "x"));
 }
@@ -122,7 +146,12 @@ TEST_F(Recovery, ALinkInTheFolderIsNeverFollowed) {
   Mount(v);
   const fs::path outside = out_.string() + "-outside";
   std::ofstream(outside) << "outside";
-  fs::create_symlink(outside, out_ / "target");
+  std::error_code linkError;
+  fs::create_symlink(outside, out_ / "target", linkError);
+  if (linkError) {
+    fs::remove(outside);
+    GTEST_SKIP() << "no symbolic link can be made here (" << linkError.message() << ")";
+  }
   const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
   ASSERT_TRUE(outcome.Written());
   EXPECT_EQ(outcome.path.filename(), "target (2)");
@@ -137,9 +166,9 @@ TEST_F(Recovery, ReadOnlyEntriesLoseWritePermissionAndEmptyEntriesGiveEmptyFiles
   Mount(v);
   const RecoveryOutcome readOnly = RecoverEntry(drive_, 30, folder_);
   ASSERT_TRUE(readOnly.Written());
-  struct stat info {};
-  ASSERT_EQ(::stat(readOnly.path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0222, 0U);
+  const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  EXPECT_EQ(fs::status(readOnly.path).permissions() & writable, fs::perms::none);
+  EXPECT_EQ(Contents(readOnly.path), "r");
   const RecoveryOutcome empty = RecoverEntry(drive_, 31, folder_);
   ASSERT_TRUE(empty.Written());
   EXPECT_EQ(fs::file_size(empty.path), 0U);
@@ -247,30 +276,31 @@ TEST_F(Recovery, APassEndsBetweenFilesOnAbortOrWhenTheFrontEndStops) {
 TEST_F(Recovery, ANameTakenWhileTheFileWasWrittenGetsTheNextNumberWhateverTheWayOfRenaming) {
   VolumeBuilder v;
   Mount(v);
-  using Method = OutputFolder::PublishMethod;
+  using Method = FolderHandle::RenameMethod;
   for (const Method method : {Method::kRenameNoReplace, Method::kLinkThenUnlink, Method::kCheckedRename}) {
     SCOPED_TRACE(static_cast<int>(method));
-    fs::remove_all(out_);
+    testing::RemoveTree(out_);
     fs::create_directories(out_);
     ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
-    folder_.UsePublishMethod(method);
-    int fd = -1;
+    folder_.UseRenameMethod(method);
+    NewFile file;
     std::string temporary;
-    ASSERT_EQ(folder_.CreateTemporaryFile(fd, temporary), ERROR_SUCCESS);
+    ASSERT_EQ(folder_.CreateTemporaryFile(file, temporary), ERROR_SUCCESS);
     EXPECT_TRUE(OutputFolder::IsTemporaryName(temporary)) << temporary;
-    ASSERT_EQ(::write(fd, "recovered", 9), 9);
-    ::close(fd);
-    // Meanwhile the name, and the next one as a dangling link, were taken.
+    ASSERT_EQ(file.Write(ToBytes("recovered")), ERROR_SUCCESS);
+    ASSERT_EQ(file.Close(), ERROR_SUCCESS);
+    // Meanwhile the name was taken by a file, and the next one by a folder.
     std::ofstream(out_ / "report.txt") << "the user's own";
-    fs::create_symlink(out_ / "nowhere", out_ / "report (2).txt");
+    fs::create_directory(out_ / "report (2).txt");
     std::string chosen;
     ASSERT_EQ(folder_.Publish(temporary, "report.txt", chosen), ERROR_SUCCESS);
     EXPECT_EQ(chosen, "report (3).txt");
     EXPECT_EQ(Contents(out_ / "report (3).txt"), "recovered");
     EXPECT_EQ(Contents(out_ / "report.txt"), "the user's own");
-    EXPECT_FALSE(fs::exists(out_ / "nowhere"));
+    EXPECT_TRUE(fs::is_directory(out_ / "report (2).txt"));
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"report (2).txt", "report (3).txt", "report.txt"}));
-    EXPECT_EQ(folder_.Method(), method) << "this file system takes every way";
+    // A file system may refuse a way; the folder then takes a later one, never an earlier.
+    EXPECT_GE(static_cast<int>(folder_.RenameMethod()), static_cast<int>(method));
   }
 }
 
@@ -285,7 +315,7 @@ TEST_F(Recovery, ClosingDuringAFileDropsItAndEndsThePass) {
   std::atomic<bool> closing{false};
   std::vector<std::string> created;
   int gone = 0;
-  folder_.SetTemporaryFileHooks({[&](int, const std::string& name) {
+  folder_.SetTemporaryFileHooks({[&](const FolderHandle&, const std::string& name) {
                                    created.push_back(name);
                                    // The window closes while the second file is being written.
                                    if (created.size() == 2) closing = true;

@@ -7,22 +7,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/errno_mapping.h"
+#include "platform/linux/errno_mapping.h"
 
 namespace velmora {
 
-const int FileDevice::kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+namespace {
+// The only flags a source is opened with: reading, nothing that could change it.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+}  // namespace
 
-FileDevice::FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint64_t deviceNumber, std::uint32_t logicalSectorSize)
-    : fd_(fd),
+FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
+                       std::uint32_t sectorSize, std::uint32_t logicalSectorSize)
+    : handle_(handle),
       path_(std::move(path)),
       size_(size),
       isBlockDevice_(isBlock),
-      deviceNumber_(deviceNumber),
+      sectorSize_(sectorSize),
       logicalSectorSize_(logicalSectorSize) {}
 
-FileDevice::~FileDevice() { ::close(fd_); }
+FileDevice::~FileDevice() { ::close(static_cast<int>(handle_)); }
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
   device.reset();
@@ -36,7 +39,6 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
   }
   std::uint64_t size = 0;
   const bool isBlock = S_ISBLK(info.st_mode);
-  std::uint64_t deviceNumber = info.st_dev;
   std::uint32_t logicalSectorSize = 0;
   if (isBlock) {
     if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
@@ -44,7 +46,6 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
       ::close(fd);
       return ResultFromErrno(err);
     }
-    deviceNumber = info.st_rdev;
     // 0 when the device does not say; the partition scan then looks for itself.
     int sectorSize = 0;
     if (::ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0) {
@@ -56,16 +57,18 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
     ::close(fd);
     return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE;
   }
-  device.reset(new FileDevice(fd, path, size, isBlock, deviceNumber, logicalSectorSize));
+  // Block devices read through the page cache take any byte range.
+  device.reset(new FileDevice(fd, path, size, isBlock, 1, logicalSectorSize));
   return ERROR_SUCCESS;
 }
 
 ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destination) {
+  const int fd = static_cast<int>(handle_);
   std::size_t done = 0;
   while (done < destination.size()) {
     const std::uint64_t position = offset + done;
     if (position < offset || position > static_cast<std::uint64_t>(INT64_MAX)) return ERROR_HANDLE_EOF;
-    const ssize_t got = ::pread(fd_, destination.data() + done, destination.size() - done,
+    const ssize_t got = ::pread(fd, destination.data() + done, destination.size() - done,
                                 static_cast<off_t>(position));
     if (got < 0) {
       if (errno == EINTR) continue;

@@ -1,4 +1,4 @@
-#include "cli/interrupt_cleanup.h"
+#include "platform/interrupt_cleanup.h"
 
 #include <atomic>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace velmora::cli {
+namespace velmora {
 
 namespace {
 
@@ -53,13 +53,13 @@ InterruptCleanup::~InterruptCleanup() {
   }
 }
 
-void InterruptCleanup::Arm(int folderFd, const std::string& name) {
+void InterruptCleanup::Arm(const FolderHandle& folder, const std::string& name) {
   armedFolder.store(-1);
   if (name.size() >= sizeof armedName) return;
   std::memcpy(armedName, name.c_str(), name.size() + 1);
-  armedFolder.store(folderFd);
+  armedFolder.store(static_cast<int>(folder.Native()));
 }
 
 void InterruptCleanup::Disarm() { armedFolder.store(-1); }
 
-}  // namespace velmora::cli
+}  // namespace velmora
