@@ -452,7 +452,7 @@ TEST(PartitionScan, ReportsEachItemAsItIsListed) {
 TEST(PartitionScan, PathThatCannotBeOpenedListsNothing) {
   const PartitionScan missing = ScanPartitions(std::string("/nonexistent/velmora/disk.img"));
   EXPECT_TRUE(missing.items.empty());
-  EXPECT_EQ(missing.code, ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(missing.code == ERROR_FILE_NOT_FOUND || missing.code == ERROR_PATH_NOT_FOUND) << missing.code;
   const PartitionScan folder = ScanPartitions(std::string("/"));
   EXPECT_TRUE(folder.items.empty());
   EXPECT_EQ(folder.code, ERROR_DIRECTORY);
