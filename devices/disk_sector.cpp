@@ -1,5 +1,6 @@
 #include "devices/disk_sector.h"
 
+#include <array>
 
 #include "devices/gpt_layout.h"
 #include "platform/byte_reader.h"

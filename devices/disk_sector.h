@@ -29,7 +29,6 @@ class DiskSectors {
   // `sectorSize` must be a multiple of kDiskSectorSize.
   DiskSectors(RawDevice& disk, std::uint32_t sectorSize) : disk_(disk), sectorSize_(sectorSize) {}
 
-  RawDevice& Device() const { return disk_; }
   std::uint32_t SectorSize() const { return sectorSize_; }
   // Number of whole sectors on the disk.
   std::uint64_t Count() const { return disk_.Size() / sectorSize_; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "devices/ntfs_boot_check.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 
@@ -25,9 +26,11 @@ bool PartitionListing::HoldsNtfs(const DRIVEPACKET& packet, ResultCode& code) co
   if (code == ERROR_SUCCESS && IsNtfsBootSector(bootSector)) return true;
   // Another file system's boot sector stands: its partition is not NTFS.
   if (code == ERROR_SUCCESS && !IsBlank(bootSector)) return false;
-  if (packet.SectorCount < 2) return false;
+  // The backup boot sector lies in the partition's last sector.
+  std::uint64_t end = 0;
+  if (packet.SectorCount < 2 || !CheckedAdd(packet.StartSector, packet.SectorCount - 1, end)) return false;
   SectorBuffer backup;
-  return disk_.Read(packet.StartSector + packet.SectorCount - 1, backup) == ERROR_SUCCESS && IsNtfsBootSector(backup);
+  return disk_.Read(end, backup) == ERROR_SUCCESS && IsNtfsBootSector(backup);
 }
 
 void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
