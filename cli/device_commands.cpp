@@ -38,7 +38,10 @@ int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& er
     err << "velmora-cli: sector 0 of " << disk->diskPath << " cannot be read (" << DescribeResult(scan.code)
         << "); the volumes above were found through a copy of its GUID partition table\n";
   }
-  if (scan.items.empty()) err << "velmora-cli: no NTFS volume found on " << disk->diskPath << '\n';
+  if (scan.items.empty()) {
+    err << "velmora-cli: no NTFS volume found on " << disk->diskPath << '\n';
+    return kExitSourceFailed;
+  }
   return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "devices/partition_scan.h"
+#include "ntfs/volume_label.h"
 #include "platform/file_device.h"
 #include "platform/result_text.h"
 #include "sources/disk_source.h"
@@ -11,6 +12,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr std::uint64_t kSectorBytes = 512;
 
 // The disk that holds the drive; empty when it cannot be told.
 std::string DiskPathOf(const DeviceChoice& device, std::string& physicalDriveName, std::ostream& diagnostics,
@@ -36,7 +39,10 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
     return listing;
   }
   PartitionScan scan = ScanPartitions(*disk);
-  for (DRIVEPACKET& packet : scan.items) listing.items.push_back({std::move(packet), diskPath});
+  for (DRIVEPACKET& packet : scan.items) {
+    std::string label = ReadVolumeLabel(*disk, packet.StartSector * kSectorBytes);
+    listing.items.push_back({std::move(packet), diskPath, std::move(label)});
+  }
   if (!listing.items.empty()) return listing;
   if (scan.code != ERROR_SUCCESS) {
     listing.problem = "Cannot read the partition table of " + diskPath + ": " + DescribeResult(scan.code) + ".";
