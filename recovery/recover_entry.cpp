@@ -27,13 +27,17 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
 ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, const ENTRYINFO& info, NewFile& file,
                      const std::atomic<bool>* cancelRequested, ReadSummary& summary, bool& readFailed) {
   OutputFileWriter writer(file);
-  const ResultCode readCode = drive.ReadEntryData(
+  std::uint64_t size = 0;
+  ResultCode readCode = drive.ReadEntryData(
       entryNumber,
-      [&writer, cancelRequested](ByteSpan chunk) {
+      [&writer, &size, cancelRequested](ByteSpan chunk) {
         if (cancelRequested != nullptr && cancelRequested->load()) return ERROR_OPERATION_ABORTED;
+        size += chunk.size();
         return writer.Write(chunk);
       },
       summary);
+  // Data of which not one byte could be read is no file worth keeping.
+  if (readCode == ERROR_SUCCESS && size != 0 && summary.unreadableBytes >= size) readCode = ERROR_READ_FAULT;
   readFailed = readCode != ERROR_SUCCESS;
   ResultCode code = readFailed ? readCode : writer.Finish();
   if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();

@@ -35,7 +35,8 @@ struct RecoveryOutcome {
 // streamed a chunk at a time under a temporary name, which becomes the
 // entry's name (made safe, never replacing anything) once the file is whole;
 // a read-only entry gives a file without write permission. Sectors that
-// cannot be read are written as zeros and make the file partial. A failed
+// cannot be read are written as zeros and make the file partial; data of
+// which no byte could be read fails with ERROR_READ_FAULT. A failed
 // recovery leaves no file behind; so does one cancelled through
 // `cancelRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.

@@ -457,6 +457,7 @@ void WorkFlowTest::closingDuringARestoreDropsTheFileInProgress() {
         return !parts.isEmpty() && parts.front().size() > 0;
       },
       60000));
+  h.Prompts().confirmAnswer = true;
   h.Window().close();
   QVERIFY(!h.Window().IsAnyWorkerRunning());
   QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{});
@@ -481,8 +482,14 @@ void WorkFlowTest::partialFilesAreCountedApart() {
   QCOMPARE(h.TickRowsNamed(QStringLiteral("note.txt")), 1);
   const QString output = h.NewOutputFolder();
   h.ChooseOutputFolder(output);
-  QVERIFY(h.Restore());
+  h.Ui().PanelAllFile->clear();
+  QTest::mouseClick(h.Ui().SpeedButton4, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor(
+      [&] { return h.PanelAllFileCaption() == QStringLiteral("Recovery completed with partial files."); }, 60000));
+  QVERIFY(h.WaitUntilIdle());
   QCOMPARE(h.StatusMessage(), QStringLiteral("1 file written, 1 partial (zeros where the disk could not be read), 0 failed."));
+  QCOMPARE(h.StatusPanel(1), QStringLiteral("2"));
+  QVERIFY(h.Prompts().errors.isEmpty());
   QCOMPARE(QFileInfo(output + QStringLiteral("/random.bin")).size(), qint64{40000});
 }
 

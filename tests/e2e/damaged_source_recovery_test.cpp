@@ -142,6 +142,15 @@ TEST_P(DamagedSource, AnImageCutShortInsideTheDataGivesAPartialFileOfTheRealSize
   EXPECT_EQ(ReadWholeFile(outcome.path), expected);
 }
 
+TEST_P(DamagedSource, AFileOfWhichNothingCanBeReadFailsAndLeavesNothing) {
+  Choose("nonresident");
+  for (const std::uint64_t sector : sectors_) faulty_->FailRange(sector, sectorSize_);
+  const RecoveryOutcome outcome = RecoverEntry(drive_, entry_, folder_);
+  EXPECT_EQ(outcome.State(), RecoveryState::kFailed);
+  EXPECT_EQ(outcome.code, ERROR_READ_FAULT);
+  EXPECT_TRUE(fs::is_empty(out_));
+}
+
 TEST_P(DamagedSource, APassCountsPartialFilesApartAndStopsWhenTheDiskVanishes) {
   const auto manifest = ReadManifest(GetParam());
   std::vector<RecoveryItem> items;
