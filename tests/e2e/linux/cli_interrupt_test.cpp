@@ -26,7 +26,8 @@ class CliInterrupted : public ::testing::TestWithParam<int> {};
 TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
   const int signal = GetParam();
   const std::string volume = velmora::testing::FixtureVolumes().front();
-  const auto& big = velmora::testing::ManifestCase(velmora::testing::ReadManifest(volume), "fragmented_a");
+  const auto manifest = velmora::testing::ReadManifest(volume);
+  const auto& big = velmora::testing::ManifestCase(manifest, "fragmented_a");
   const fs::path out = TempDir("interrupted-" + std::to_string(signal));
   fs::create_directories(out);
   const std::string image = (FixtureDir(volume) / "volume.img").string();
