@@ -134,8 +134,12 @@ Commands:
                 \\, \t, \n or \r, and other control characters as \xHH.
   recover       Write deleted files into DIR (created when missing, once SOURCE
                 has been opened). Nothing in DIR is ever replaced: a name that
-                exists gets "name (2).ext", and so on. One line per file:
-                written<TAB>PATH or failed<TAB>NAME<TAB>REASON, then a count.
+                exists gets "name (2).ext", and so on. Each file is written
+                under a temporary name (.velmora-*.part) and renamed when
+                whole; Ctrl-C removes the file in progress. One line per file:
+                written<TAB>PATH, partial<TAB>PATH<TAB>REASON (sectors that
+                could not be read are zeros in it) or failed<TAB>NAME<TAB>REASON,
+                then a count.
 
 Options:
   --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
@@ -155,11 +159,11 @@ Options:
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --help             This text.
 
-Exit status: 0 all done; 1 some file (or the output folder) failed, or the
-list is not whole (MFT records unreadable, the source cut short or gone;
-stderr names them); 2 wrong command line, or an output folder on the disk
-being read without --force; 3 the source cannot be opened or holds no NTFS
-volume (for partitions: no NTFS volume found).
+Exit status: 0 all done; 1 some file (or the output folder) failed, a file is
+partial, or the list is not whole (MFT records unreadable, the source cut
+short or gone; stderr names them); 2 wrong command line, or an output folder
+on the disk being read without --force; 3 the source cannot be opened or read
+or holds no NTFS volume (for partitions: no NTFS volume found).
 
 Examples:
   sudo velmora-cli partitions /dev/sdb

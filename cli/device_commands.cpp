@@ -4,6 +4,7 @@
 #include "cli/source_disk.h"
 #include "devices/drive_list.h"
 #include "devices/partition_scan.h"
+#include "platform/result_text.h"
 
 namespace velmora::cli {
 
@@ -20,11 +21,24 @@ int RunDrives(std::ostream& out, std::ostream& err) {
 int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& err) {
   const auto disk = FindSourceDisk(options.source, err);
   if (!disk) return kExitSourceFailed;
-  const auto partitions = ScanPartitions(disk->diskPath);
-  for (const DRIVEPACKET& partition : partitions) {
+  const PartitionScan scan = ScanPartitions(disk->diskPath);
+  for (const DRIVEPACKET& partition : scan.items) {
     out << partition.Title << '\t' << partition.StartSector << '\t' << partition.SectorCount << '\n';
   }
-  if (partitions.empty()) {
+  for (const UnreadablePartition& partition : scan.unreadable) {
+    err << "velmora-cli: the boot sector of partition " << partition.driveNumber << " (at sector "
+        << partition.startSector << ") cannot be read: " << DescribeResult(partition.code) << '\n';
+  }
+  if (scan.code != ERROR_SUCCESS) {
+    if (scan.items.empty()) {
+      err << "velmora-cli: cannot read the partition table of " << disk->diskPath << ": " << DescribeResult(scan.code)
+          << '\n';
+      return kExitSourceFailed;
+    }
+    err << "velmora-cli: sector 0 of " << disk->diskPath << " cannot be read (" << DescribeResult(scan.code)
+        << "); the volumes above were found through a copy of its GUID partition table\n";
+  }
+  if (scan.items.empty()) {
     err << "velmora-cli: no NTFS volume found on " << disk->diskPath << '\n';
     return kExitSourceFailed;
   }

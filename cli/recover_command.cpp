@@ -6,6 +6,7 @@
 
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/result_text.h"
 #include "platform/utf8_path.h"
 #include "recovery/output_folder.h"
@@ -19,6 +20,29 @@ namespace {
 
 void ReportFailure(std::ostream& out, const std::string& name, const std::string& reason) {
   out << "failed\t" << RowOutput::TsvField(name) << '\t' << RowOutput::TsvField(reason) << '\n';
+}
+
+// One line per file, out at once: an interrupted run still tells what it wrote.
+void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOutcome& outcome) {
+  switch (outcome.State()) {
+    case RecoveryState::kWritten:
+      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
+      break;
+    case RecoveryState::kPartial:
+      out << "partial\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\t' << RowOutput::TsvField(outcome.reason)
+          << '\n';
+      break;
+    case RecoveryState::kFailed:
+      ReportFailure(out, item.name, outcome.reason);
+      break;
+  }
+  out.flush();
+}
+
+std::string CountLine(const RecoveryTally& tally) {
+  std::string line = std::to_string(tally.written) + " files written, ";
+  if (tally.partial != 0) line += std::to_string(tally.partial) + " partial, ";
+  return line + std::to_string(tally.failed) + " failed.";
 }
 
 // The listed rows that the options choose: all that match, or those named by
@@ -54,11 +78,7 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, 
   };
   callbacks.onDone = [&progress, &out](std::size_t, const RecoveryItem& item, const RecoveryOutcome& outcome) {
     progress.Clear();
-    if (outcome.Written()) {
-      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
-    } else {
-      ReportFailure(out, item.name, outcome.reason);
-    }
+    ReportOutcome(out, item, outcome);
     return true;
   };
   return callbacks;
@@ -105,9 +125,20 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
 
   RecoveryTally tally;
   const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally);
-  RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, items.size()), tally);
-  out << tally.written << " files written, " << tally.failed << " failed.\n";
-  return tally.failed == 0 && session.outcome.Complete() ? kExitOk : kExitSomeFailed;
+  {
+    // An interrupt in the middle of a file removes that file.
+    const InterruptCleanup cleanup;
+    folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
+    RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, items.size()), tally);
+    folder.SetTemporaryFileHooks({});
+  }
+  out << CountLine(tally) << '\n';
+  if (tally.end == RecoveryEnd::kDeviceGone) {
+    err << "velmora-cli: the source stopped answering; " << tally.notAttempted
+        << (tally.notAttempted == 1 ? " file was" : " files were") << " not attempted.\n";
+  }
+  const bool whole = tally.failed == 0 && tally.partial == 0 && tally.notAttempted == 0;
+  return whole && session.outcome.Complete() ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

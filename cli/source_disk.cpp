@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "devices/partition_scan.h"
+#include "platform/result_text.h"
 
 namespace velmora::cli {
 
@@ -22,8 +23,15 @@ std::optional<DiskSource> FindSourceDisk(const std::string& source, std::ostream
 std::optional<PartitionPlace> FindPartition(const std::string& source, unsigned driveNumber, std::ostream& err) {
   const auto disk = FindSourceDisk(source, err);
   if (!disk) return std::nullopt;
-  for (const DRIVEPACKET& partition : ScanPartitions(disk->diskPath)) {
-    if (partition.DriveNumber == driveNumber) return PartitionPlace{disk->diskPath, partition.StartSector, partition.SectorCount};
+  const PartitionScan scan = ScanPartitions(disk->diskPath);
+  for (const DRIVEPACKET& partition : scan.items) {
+    if (partition.DriveNumber == driveNumber) return PartitionPlace{disk->diskPath, partition.StartSector,
+                                                                   partition.SectorCount};
+  }
+  if (scan.code != ERROR_SUCCESS && scan.items.empty()) {
+    err << "velmora-cli: cannot read the partition table of " << disk->diskPath << ": " << DescribeResult(scan.code)
+        << '\n';
+    return std::nullopt;
   }
   err << "velmora-cli: " << disk->diskPath << " has no NTFS volume titled \"NTFS Drive " << driveNumber
       << "\" (see velmora-cli partitions " << source << ")\n";

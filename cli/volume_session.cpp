@@ -44,7 +44,7 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
 }
 
 bool ExplainPartitionedDisk(const std::string& source, std::ostream& err) {
-  const auto partitions = ScanPartitions(source);
+  const auto partitions = ScanPartitions(source).items;
   if (partitions.empty()) return false;
   err << "velmora-cli: " << source << " is a partitioned disk, not one volume. It holds";
   for (std::size_t i = 0; i < partitions.size(); ++i) err << (i == 0 ? " " : ", ") << partitions[i].Title;

@@ -8,7 +8,7 @@ void ScanGptDisk(const std::vector<GptEntry>& entries, PartitionListing& listing
     packet.StartSector = entry.firstLba;
     packet.SectorCount = entry.SectorCount();
     // An entry that ends before it starts is damage: numbered, never listed.
-    if (!listing.AddDataPartition(packet, packet.SectorCount != 0)) return;
+    listing.AddDataPartition(packet, packet.SectorCount != 0);
   }
 }
 

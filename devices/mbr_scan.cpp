@@ -3,20 +3,12 @@
 #include <optional>
 #include <set>
 
-#include "devices/disk_sector.h"
-
 namespace velmora {
 
 namespace {
 
 // A longer chain is taken for damage.
 constexpr int kMaxEbrReads = 50;
-
-struct TableWalk {
-  bool readFailed = false;
-  // First sector of the first extended entry, as stored.
-  std::optional<std::uint32_t> link;
-};
 
 DRIVEPACKET PacketFor(const MbrEntry& entry, std::uint64_t startSector) {
   DRIVEPACKET packet;
@@ -30,40 +22,38 @@ DRIVEPACKET PacketFor(const MbrEntry& entry, std::uint64_t startSector) {
 }
 
 // Numbers and lists the data entries of one table, whose first sectors count
-// from `dataBase`, and notes the first extended entry.
-TableWalk WalkTable(const PartitionTable& table, std::uint64_t dataBase, PartitionListing& listing) {
-  TableWalk walk;
+// from `dataBase`. Gives the first sector of its first extended entry, as
+// stored: the link to the next table of the chain.
+std::optional<std::uint32_t> WalkTable(const PartitionTable& table, std::uint64_t dataBase, PartitionListing& listing) {
+  std::optional<std::uint32_t> link;
   for (const MbrEntry& entry : table) {
     if (entry.IsEmpty()) continue;
     if (entry.IsExtended()) {
-      if (!walk.link) walk.link = entry.firstSector;
+      if (!link) link = entry.firstSector;
       continue;
     }
     const bool mayHoldNtfs = entry.type == mbr_layout::partition_type::kNtfsOrExfat;
-    if (!listing.AddDataPartition(PacketFor(entry, dataBase + entry.firstSector), mayHoldNtfs)) {
-      walk.readFailed = true;
-      break;
-    }
+    listing.AddDataPartition(PacketFor(entry, dataBase + entry.firstSector), mayHoldNtfs);
   }
-  return walk;
+  return link;
 }
 
 }  // namespace
 
-void ScanMbrDisk(RawDevice& disk, const PartitionTable& sectorZero, PartitionListing& listing) {
-  const TableWalk sectorZeroWalk = WalkTable(sectorZero, 0, listing);
-  if (sectorZeroWalk.readFailed || !sectorZeroWalk.link) return;
+void ScanMbrDisk(const DiskSectors& disk, const PartitionTable& sectorZero, PartitionListing& listing) {
+  const auto extendedStart = WalkTable(sectorZero, 0, listing);
+  if (!extendedStart) return;
   // Links in the chain count from the extended partition's start.
-  const std::uint64_t extendedBase = *sectorZeroWalk.link;
+  const std::uint64_t extendedBase = *extendedStart;
   std::set<std::uint64_t> tablesRead{0};
   std::uint64_t ebrSector = extendedBase;
   for (int reads = 0; reads < kMaxEbrReads && tablesRead.insert(ebrSector).second; ++reads) {
     SectorBuffer sector;
-    if (!ReadSector(disk, ebrSector, sector)) return;
+    if (disk.Read(ebrSector, sector) != ERROR_SUCCESS) return;
     // Data entries of an EBR count from that EBR.
-    const TableWalk walk = WalkTable(*ParsePartitionTable(sector), ebrSector, listing);
-    if (walk.readFailed || !walk.link) return;
-    ebrSector = extendedBase + *walk.link;
+    const auto link = WalkTable(*ParsePartitionTable(sector), ebrSector, listing);
+    if (!link) return;
+    ebrSector = extendedBase + *link;
   }
 }
 

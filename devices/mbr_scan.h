@@ -1,7 +1,7 @@
 #pragma once
+#include "devices/disk_sector.h"
 #include "devices/mbr_entry.h"
 #include "devices/partition_listing.h"
-#include "platform/raw_device.h"
 
 namespace velmora {
 
@@ -10,7 +10,8 @@ namespace velmora {
 // first extended entry. In each table all four entries are examined and
 // empty ones skipped; the extended entry is followed after the four. The
 // chain ends at an EBR without a link, at a link back to a sector already
-// read, after 50 EBRs, or at a read that fails.
-void ScanMbrDisk(RawDevice& disk, const PartitionTable& sectorZero, PartitionListing& listing);
+// read, after 50 EBRs, or at an EBR that cannot be read. Sector numbers
+// count in the disk's own sectors.
+void ScanMbrDisk(const DiskSectors& disk, const PartitionTable& sectorZero, PartitionListing& listing);
 
 }  // namespace velmora

@@ -1,26 +1,59 @@
 #include "devices/partition_listing.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
-#include "devices/disk_sector.h"
 #include "devices/ntfs_boot_check.h"
+#include "platform/byte_reader.h"
 
 namespace velmora {
 
-PartitionListing::PartitionListing(RawDevice& disk, PartitionListed onListed)
+namespace {
+
+bool IsBlank(const SectorBuffer& sector) {
+  return std::all_of(sector.begin(), sector.end(), [](std::byte b) { return b == std::byte{0}; });
+}
+
+}  // namespace
+
+PartitionListing::PartitionListing(const DiskSectors& disk, PartitionListed onListed)
     : disk_(disk), onListed_(std::move(onListed)) {}
 
-bool PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
-  packet.DriveNumber = nextDriveNumber_++;
-  if (!mayHoldNtfs) return true;
+bool PartitionListing::HoldsNtfs(const DRIVEPACKET& packet, ResultCode& code) const {
   SectorBuffer bootSector;
-  if (!ReadSector(disk_, packet.StartSector, bootSector)) return false;
-  if (!IsNtfsBootSector(bootSector)) return true;
+  code = disk_.Read(packet.StartSector, bootSector);
+  if (code == ERROR_SUCCESS && IsNtfsBootSector(bootSector)) return true;
+  // Another file system's boot sector stands: its partition is not NTFS.
+  if (code == ERROR_SUCCESS && !IsBlank(bootSector)) return false;
+  // The backup boot sector lies in the partition's last sector.
+  std::uint64_t end = 0;
+  if (packet.SectorCount < 2 || !CheckedAdd(packet.StartSector, packet.SectorCount - 1, end)) return false;
+  SectorBuffer backup;
+  return disk_.Read(end, backup) == ERROR_SUCCESS && IsNtfsBootSector(backup);
+}
+
+void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
+  packet.DriveNumber = nextDriveNumber_++;
+  if (!mayHoldNtfs) return;
+  ResultCode code = ERROR_SUCCESS;
+  if (HoldsNtfs(packet, code)) {
+    List(std::move(packet));
+  } else if (code != ERROR_SUCCESS) {
+    std::uint64_t start = 0;
+    disk_.ToUnits(packet.StartSector, start);
+    unreadable_.push_back({packet.DriveNumber, start, code});
+  }
+}
+
+void PartitionListing::List(DRIVEPACKET packet) {
+  // A place that 512-byte units cannot count is on no disk: damage.
+  if (!disk_.ToUnits(packet.StartSector, packet.StartSector) || !disk_.ToUnits(packet.SectorCount, packet.SectorCount)) {
+    return;
+  }
   packet.Title = "NTFS Drive " + std::to_string(packet.DriveNumber);
   items_.push_back(std::move(packet));
   if (onListed_) onListed_(items_.back());
-  return true;
 }
 
 }  // namespace velmora

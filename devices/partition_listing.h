@@ -3,29 +3,48 @@
 #include <utility>
 #include <vector>
 
+#include "devices/disk_sector.h"
 #include "devices/drive_packet.h"
-#include "platform/raw_device.h"
 
 namespace velmora {
 
+// A data partition that may hold NTFS but could not be looked into: its
+// first sector could not be read, and no backup boot sector stood in for it.
+struct UnreadablePartition {
+  std::uint32_t driveNumber = 0;
+  std::uint64_t startSector = 0;  // 512-byte units, as DRIVEPACKET
+  ResultCode code = ERROR_SUCCESS;
+};
+
 // The items of one partition scan. Every data partition the scan meets takes
-// the next drive number; those whose first sector is an NTFS boot sector are
-// listed, titled "NTFS Drive <number>", and reported as they come.
+// the next drive number; those that hold an NTFS volume are listed, titled
+// "NTFS Drive <number>", and reported as they come.
 class PartitionListing {
  public:
-  PartitionListing(RawDevice& disk, PartitionListed onListed);
+  PartitionListing(const DiskSectors& disk, PartitionListed onListed);
 
-  // Numbers a data partition, and when `mayHoldNtfs` reads its first sector
-  // to decide whether to list it. False when that sector could not be read:
-  // the scan ends there, keeping what it has listed.
-  bool AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs);
+  // Numbers a data partition whose start and length `packet` gives in the
+  // disk's own sectors, and when `mayHoldNtfs` looks at its boot sector to
+  // decide whether to list it. It is listed when its first sector is an NTFS
+  // boot sector, or when that sector cannot be read or is blank (wiped) and
+  // the backup boot sector in the partition's last sector is one. A listed
+  // item counts in 512-byte units. A partition that cannot be looked into is
+  // noted, and the scan goes on.
+  void AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs);
 
   std::vector<DRIVEPACKET> TakeItems() { return std::move(items_); }
+  std::vector<UnreadablePartition> TakeUnreadable() { return std::move(unreadable_); }
 
  private:
-  RawDevice& disk_;
+  // Whether the partition holds an NTFS volume by its boot sector or its
+  // backup; `code` tells why the first sector could not be read.
+  bool HoldsNtfs(const DRIVEPACKET& packet, ResultCode& code) const;
+  void List(DRIVEPACKET packet);
+
+  const DiskSectors& disk_;
   PartitionListed onListed_;
   std::vector<DRIVEPACKET> items_;
+  std::vector<UnreadablePartition> unreadable_;
   std::uint32_t nextDriveNumber_ = 0;
 };
 

@@ -9,7 +9,6 @@
 #include "devices/mbr_entry.h"
 #include "devices/mbr_scan.h"
 #include "devices/ntfs_boot_check.h"
-#include "devices/partition_listing.h"
 #include "platform/file_device.h"
 
 namespace velmora {
@@ -22,42 +21,57 @@ bool HasProtectiveEntry(const PartitionTable& table) {
   });
 }
 
+bool HasNoEntry(const PartitionTable& table) {
+  return std::all_of(table.begin(), table.end(), [](const MbrEntry& entry) { return entry.IsEmpty(); });
+}
+
 // A volume that fills the disk: a "superfloppy" stick or a volume image.
-void ListWholeDiskVolume(RawDevice& disk, PartitionListing& listing) {
+void ListWholeDiskVolume(const DiskSectors& disk, PartitionListing& listing) {
   DRIVEPACKET packet;
   packet.StartSector = 0;
-  packet.SectorCount = SectorCountOf(disk);
+  packet.SectorCount = disk.Count();
   listing.AddDataPartition(packet, true);
 }
 
-void ScanPartitionTables(RawDevice& disk, const SectorBuffer& sectorZero, PartitionListing& listing) {
+bool ScanGptIfIntact(const DiskSectors& disk, PartitionListing& listing) {
+  const auto entries = ReadGptEntries(disk);
+  if (entries) ScanGptDisk(*entries, listing);
+  return entries.has_value();
+}
+
+void ScanPartitionTables(const DiskSectors& disk, const SectorBuffer& sectorZero, PartitionListing& listing) {
   const PartitionTable table = *ParsePartitionTable(sectorZero);
-  if (HasProtectiveEntry(table)) {
-    if (const auto entries = ReadGptEntries(disk)) {
-      ScanGptDisk(*entries, listing);
-      return;
-    }
-  }
+  // A wiped protective MBR leaves the GUID partition table behind it intact.
+  if ((HasProtectiveEntry(table) || HasNoEntry(table)) && ScanGptIfIntact(disk, listing)) return;
   ScanMbrDisk(disk, table, listing);
 }
 
 }  // namespace
 
-std::vector<DRIVEPACKET> ScanPartitions(RawDevice& disk, const PartitionListed& onListed) {
-  PartitionListing listing(disk, onListed);
+PartitionScan ScanPartitions(RawDevice& disk, const PartitionListed& onListed) {
+  PartitionScan scan;
+  scan.sectorSize = DetectSectorSize(disk);
+  const DiskSectors sectors(disk, scan.sectorSize);
+  PartitionListing listing(sectors, onListed);
   SectorBuffer sectorZero;
-  if (!ReadSector(disk, 0, sectorZero)) return {};
-  if (IsNtfsBootSector(sectorZero)) {
-    ListWholeDiskVolume(disk, listing);
+  scan.code = sectors.Read(0, sectorZero);
+  if (scan.code != ERROR_SUCCESS) {
+    ScanGptIfIntact(sectors, listing);
+  } else if (IsNtfsBootSector(sectorZero)) {
+    ListWholeDiskVolume(sectors, listing);
   } else {
-    ScanPartitionTables(disk, sectorZero, listing);
+    ScanPartitionTables(sectors, sectorZero, listing);
   }
-  return listing.TakeItems();
+  scan.items = listing.TakeItems();
+  scan.unreadable = listing.TakeUnreadable();
+  return scan;
 }
 
-std::vector<DRIVEPACKET> ScanPartitions(const std::string& diskPath, const PartitionListed& onListed) {
+PartitionScan ScanPartitions(const std::string& diskPath, const PartitionListed& onListed) {
   std::unique_ptr<FileDevice> disk;
-  if (FileDevice::Open(diskPath, disk) != ERROR_SUCCESS) return {};
+  PartitionScan scan;
+  scan.code = FileDevice::Open(diskPath, disk);
+  if (scan.code != ERROR_SUCCESS) return scan;
   return ScanPartitions(*disk, onListed);
 }
 

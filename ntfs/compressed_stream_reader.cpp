@@ -32,8 +32,11 @@ ResultCode CompressedStreamReader::ReadClusters(const std::vector<ClusterRange>&
     if (!CheckedMul(range.lcn, clusterSize, offset) || !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
       return ERROR_FILE_CORRUPT;
     }
-    const ResultCode code = geometry_.device->ReadAt(offset, destination.subspan(done, bytes));
+    const std::size_t before = unreadable_.size();
+    const ResultCode code = ReadVolumeBytes(geometry_, mode_, offset, destination.subspan(done, bytes), unreadable_);
     if (code != ERROR_SUCCESS) return code;
+    // Ranges count from the start of the unit's clusters.
+    for (std::size_t i = before; i < unreadable_.size(); ++i) unreadable_[i].offset += done;
     done += bytes;
   }
   return ERROR_SUCCESS;
@@ -42,6 +45,7 @@ ResultCode CompressedStreamReader::ReadClusters(const std::vector<ClusterRange>&
 ResultCode CompressedStreamReader::DecodeUnit(const CompressionUnit& unit) {
   const std::size_t storedBytes = static_cast<std::size_t>(unit.storedClusters * geometry_.clusterSize);
   std::size_t filled = 0;
+  unreadable_.clear();
   if (unit.kind == UnitKind::kStored) {
     const ResultCode code = ReadClusters(unit.stored, unit_);
     if (code != ERROR_SUCCESS) return code;
@@ -49,6 +53,12 @@ ResultCode CompressedStreamReader::DecodeUnit(const CompressionUnit& unit) {
   } else if (unit.kind == UnitKind::kCompressed) {
     const ResultCode code = ReadClusters(unit.stored, packed_);
     if (code != ERROR_SUCCESS) return code;
+    if (!unreadable_.empty()) {
+      // Compressed data with a hole in it decodes to nothing trustworthy.
+      unreadable_ = {{0, unit_.size()}};
+      std::fill(unit_.begin(), unit_.end(), std::byte{0});
+      return ERROR_SUCCESS;
+    }
     const Lznt1Result result = DecompressLznt1(ByteSpan(packed_).first(storedBytes), unit_);
     if (result.status != Lznt1Status::kOk) return ERROR_FILE_CORRUPT;
     filled = result.written;
@@ -92,6 +102,7 @@ ResultCode CompressedStreamReader::Read(const DataStream& stream, const DataSink
       }
       if (code == ERROR_SUCCESS) code = DecodeUnit(unit);
       if (code != ERROR_SUCCESS) return code;
+      summary_.unreadableBytes += UnreadableBytesBelow(unreadable_, std::min(take, initializedSize - position));
     } else {
       std::fill(unit_.begin(), unit_.end(), std::byte{0});
     }

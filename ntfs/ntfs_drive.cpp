@@ -61,7 +61,7 @@ void CNTFSDrive::SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorS
 }
 
 VolumeGeometry CNTFSDrive::Geometry() const {
-  return VolumeGeometry{device_, volumeOffset_, clusterSize_, clusterCount_, runPause_};
+  return VolumeGeometry{device_, volumeOffset_, clusterSize_, clusterCount_, runPause_, bytesPerSector_};
 }
 
 ResultCode CNTFSDrive::PrepareRecord(CMFTRecord& record) const {
@@ -85,6 +85,7 @@ ResultCode CNTFSDrive::Mount() {
   ResultCode code = ReadBootSector(boot);
   if (code != ERROR_SUCCESS) return code;
   clusterSize_ = boot.clusterSize;
+  bytesPerSector_ = boot.bytesPerSector;
   clusterCount_ = boot.clusterCount;
   recordSize_ = boot.recordSize;
   mftMirrorCluster_ = boot.mftMirrorCluster;
@@ -415,6 +416,16 @@ ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view nam
 
 ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink) {
   return ReadEntryStream(index, {}, sink);
+}
+
+ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink, ReadSummary& summary) {
+  DataStream stream;
+  const ResultCode code = OpenStream(index, {}, stream);
+  if (code != ERROR_SUCCESS) return code;
+  StreamReader reader(Geometry(), UnreadableSectors::kZeroFill);
+  const ResultCode readCode = reader.Read(stream, sink);
+  summary = reader.Summary();
+  return readCode;
 }
 
 ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>& data) {

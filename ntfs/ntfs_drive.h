@@ -14,6 +14,7 @@
 #include "ntfs/mft_record.h"
 #include "ntfs/mft_record_reader.h"
 #include "ntfs/run_list.h"
+#include "ntfs/volume_read.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -79,6 +80,9 @@ class CNTFSDrive {
   ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
   // The unnamed data stream, streamed to `sink` a chunk at a time.
   ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink);
+  // The same for a file being recovered from a failing disk: sectors that
+  // cannot be read are handed on as zeros and counted in `summary`.
+  ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink, ReadSummary& summary);
   // Every data stream of the entry's base record, the unnamed one included.
   ResultCode ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams);
   // One stream by its UTF-8 name; the empty name is the unnamed stream.
@@ -144,6 +148,7 @@ class CNTFSDrive {
   bool usedMftMirror_ = false;
   std::uint64_t mftMirrorCluster_ = 0;
   std::uint32_t clusterSize_ = 0;
+  std::uint32_t bytesPerSector_ = 0;
   std::uint64_t clusterCount_ = 0;
   // The MFT's records, read as they are asked for; a cache, so also from
   // the const operations.

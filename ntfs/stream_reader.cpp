@@ -59,7 +59,12 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
   // Stored bytes of such data are not the file's contents: never hand them out as if they were.
   if (first->flags & ntfs_layout::attribute::kFlagEncrypted) return ERROR_FILE_ENCRYPTED;
   // Compression works on clusters: resident data is stored as it is, whatever the flag says.
-  if (stream.IsCompressed() && !first->resident) return CompressedStreamReader(geometry_).Read(stream, sink);
+  if (stream.IsCompressed() && !first->resident) {
+    CompressedStreamReader compressed(geometry_, mode_);
+    const ResultCode code = compressed.Read(stream, sink);
+    summary_.unreadableBytes += compressed.Summary().unreadableBytes;
+    return code;
+  }
   if (first->resident) {
     if (stream.extents.size() != 1) return ERROR_FILE_CORRUPT;
     return first->residentValue.empty() ? ERROR_SUCCESS : sink(first->residentValue);
@@ -90,20 +95,26 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
 ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std::uint64_t take,
                                  std::uint64_t initializedSize, const DataSink& sink) {
   const std::uint64_t clusterSize = geometry_.clusterSize;
+  const std::uint64_t sectorSize = geometry_.SectorBytes();
   const std::uint64_t chunkClusters = std::max<std::uint64_t>(1, kMaxChunkBytes / clusterSize);
   std::uint64_t done = 0;
   while (done < take) {
     const std::uint64_t wanted = take - done;
     const std::uint64_t clusters = std::min(chunkClusters, (wanted + clusterSize - 1) / clusterSize);
-    const std::uint64_t bytes = clusters * clusterSize;
     const std::uint64_t start = position + done;
+    const std::uint64_t deliver = std::min(clusters * clusterSize, wanted);
+    // Only bytes below the initialized size were ever written by the file
+    // system; they are read in whole sectors, and nothing of the slack after.
+    const std::uint64_t fromDisk = initializedSize > start ? std::min(deliver, initializedSize - start) : 0;
+    const std::uint64_t readBytes = std::min(clusters * clusterSize, (fromDisk + sectorSize - 1) / sectorSize * sectorSize);
+    const std::uint64_t room = std::max(readBytes, deliver);
     std::byte* target = nullptr;
-    if (FitsWithin(direct_.size(), start, bytes)) {
+    if (FitsWithin(direct_.size(), start, room)) {
       target = direct_.data() + start;
     } else {
-      if (bufferSize_ < bytes) {
-        buffer_.reset(new (std::nothrow) std::byte[bytes]);
-        bufferSize_ = buffer_ ? bytes : 0;
+      if (bufferSize_ < room) {
+        buffer_.reset(new (std::nothrow) std::byte[room]);
+        bufferSize_ = buffer_ ? room : 0;
         if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
       }
       target = buffer_.get();
@@ -113,16 +124,14 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
         !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
       return ERROR_FILE_CORRUPT;
     }
-    const MutableByteSpan chunk(target, static_cast<std::size_t>(bytes));
-    const ResultCode code = geometry_.device->ReadAt(offset, chunk);
+    const MutableByteSpan chunk(target, static_cast<std::size_t>(room));
+    unreadable_.clear();
+    const ResultCode code =
+        ReadVolumeBytes(geometry_, mode_, offset, chunk.first(static_cast<std::size_t>(readBytes)), unreadable_);
     if (code != ERROR_SUCCESS) return code;
-    const std::uint64_t deliver = std::min(bytes, wanted);
-    // Bytes past the initialized size were never written by the file system.
-    if (start + deliver > initializedSize) {
-      const std::uint64_t keep = initializedSize > start ? initializedSize - start : 0;
-      std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(keep),
-                chunk.begin() + static_cast<std::ptrdiff_t>(deliver), std::byte{0});
-    }
+    summary_.unreadableBytes += UnreadableBytesBelow(unreadable_, fromDisk);
+    std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(fromDisk), chunk.begin() + static_cast<std::ptrdiff_t>(deliver),
+              std::byte{0});
     const ResultCode sinkCode = sink(ByteSpan(chunk.data(), static_cast<std::size_t>(deliver)));
     if (sinkCode != ERROR_SUCCESS) return sinkCode;
     done += deliver;

@@ -5,6 +5,7 @@
 #include "ntfs/data_stream.h"
 #include "ntfs/run_list.h"
 #include "ntfs/volume_geometry.h"
+#include "ntfs/volume_read.h"
 
 namespace velmora {
 
@@ -12,13 +13,17 @@ namespace velmora {
 // stored runs as read, sparse runs and bytes past the initialized size as
 // zeros. Compressed data is decompressed (CompressedStreamReader); encrypted
 // data is refused, never returned as stored.
-// Reads are whole clusters at cluster boundaries, in chunks of up to
-// kMaxChunkBytes, so memory stays flat whatever the stream's size.
+// Reads start at cluster boundaries and go up to the stream's real size (its
+// initialized part) rounded up to a sector, never into the slack beyond it,
+// in chunks of up to kMaxChunkBytes, so memory stays flat whatever the
+// stream's size. A failed read is retried and narrowed down to its sectors;
+// what happens to a sector that stays unreadable `mode` says.
 class StreamReader {
  public:
   static constexpr std::uint64_t kMaxChunkBytes = 1 << 20;
 
-  explicit StreamReader(const VolumeGeometry& geometry) : geometry_(geometry) {}
+  explicit StreamReader(const VolumeGeometry& geometry, UnreadableSectors mode = UnreadableSectors::kFail)
+      : geometry_(geometry), mode_(mode) {}
 
   ResultCode Read(const DataStream& stream, const DataSink& sink);
   // Reads the whole stream into `destination`, which must hold its real
@@ -29,6 +34,9 @@ class StreamReader {
   // that do not continue one another give ERROR_FILE_CORRUPT.
   static ResultCode JoinRuns(const DataStream& stream, std::vector<DataRun>& runs);
 
+  // What the reads so far could not deliver (with kZeroFill).
+  const ReadSummary& Summary() const { return summary_; }
+
  private:
   ResultCode CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const;
   ResultCode EmitRun(const DataRun& run, std::uint64_t position, std::uint64_t take,
@@ -37,6 +45,9 @@ class StreamReader {
   void Pause() const;
 
   VolumeGeometry geometry_;
+  UnreadableSectors mode_;
+  ReadSummary summary_;
+  std::vector<UnreadableRange> unreadable_;
   // Read buffer, grown on demand and never zero-filled: it is always read into first.
   std::unique_ptr<std::byte[]> buffer_;
   std::uint64_t bufferSize_ = 0;

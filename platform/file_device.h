@@ -26,6 +26,7 @@ class FileDevice final : public RawDevice {
 
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override;
   std::uint64_t Size() const override { return size_; }
+  std::uint32_t LogicalSectorSize() const override { return logicalSectorSize_; }
 
   const std::string& Path() const { return path_; }
   NativeHandle Handle() const { return handle_; }
@@ -36,13 +37,15 @@ class FileDevice final : public RawDevice {
   std::uint32_t SectorSize() const { return sectorSize_; }
 
  private:
-  FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock, std::uint32_t sectorSize);
+  FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock, std::uint32_t sectorSize,
+             std::uint32_t logicalSectorSize);
 
   NativeHandle handle_;
   std::string path_;
   std::uint64_t size_;
   bool isBlockDevice_;
   std::uint32_t sectorSize_;
+  std::uint32_t logicalSectorSize_;
 };
 
 }  // namespace velmora

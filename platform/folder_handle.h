@@ -13,6 +13,16 @@ class FolderHandle {
  public:
   using NativeHandle = std::intptr_t;
 
+  // How a file gets a new name without replacing one that exists. On Linux
+  // not every file system has an atomic rename that refuses a taken name:
+  // the folder starts with the first way and steps down by itself when the
+  // file system refuses one. Windows always renames the first way.
+  enum class RenameMethod {
+    kRenameNoReplace,  // an atomic rename that refuses a taken name
+    kLinkThenUnlink,   // a hard link under the new name, then the old name removed
+    kCheckedRename,    // a plain rename once the name is seen to be free (no links there)
+  };
+
   FolderHandle() = default;
   ~FolderHandle();
   FolderHandle(const FolderHandle&) = delete;
@@ -28,6 +38,17 @@ class FolderHandle {
   ResultCode CreateNew(const std::string& name, NewFile& file);
   // Removes the file `name` that this folder created.
   void RemoveFile(const std::string& name);
+  // Gives the file `from`, which this folder created and which is closed,
+  // the name `to` unless that name exists (a file, a folder, a link):
+  // ERROR_FILE_EXISTS then, and nothing changes.
+  ResultCode RenameNoReplace(const std::string& from, const std::string& to);
+  void UseRenameMethod(RenameMethod method) { method_ = method; }
+  RenameMethod Method() const { return method_; }
+
+  // The open folder as the system knows it, for an interrupt handler that
+  // removes a file in it.
+  NativeHandle Native() const { return handle_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   static constexpr NativeHandle kNoHandle = -1;
@@ -35,6 +56,7 @@ class FolderHandle {
 
   std::filesystem::path path_;
   NativeHandle handle_ = kNoHandle;
+  RenameMethod method_ = RenameMethod::kRenameNoReplace;
 };
 
 }  // namespace velmora

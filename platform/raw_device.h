@@ -21,6 +21,10 @@ class RawDevice {
 
   // Size in bytes.
   virtual std::uint64_t Size() const = 0;
+
+  // The logical sector size that the system reports for a block device, in
+  // bytes; 0 when the device does not say (an image file, a buffer).
+  virtual std::uint32_t LogicalSectorSize() const { return 0; }
 };
 
 }  // namespace velmora

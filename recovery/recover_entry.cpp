@@ -13,6 +13,7 @@ namespace {
 RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what,
                        const std::string& why) {
   outcome.code = code;
+  outcome.path.clear();
   outcome.reason = what + ": " + why;
   return outcome;
 }
@@ -21,9 +22,38 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
   return Failed(std::move(outcome), code, what, DescribeResult(code));
 }
 
+// Writes the entry's data into `file` and closes it; the bytes that could
+// not be read go to `summary`. `readFailed` tells whether reading failed.
+ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, const ENTRYINFO& info, NewFile& file,
+                     const std::atomic<bool>* cancelRequested, ReadSummary& summary, bool& readFailed) {
+  OutputFileWriter writer(file);
+  std::uint64_t size = 0;
+  ResultCode readCode = drive.ReadEntryData(
+      entryNumber,
+      [&writer, &size, cancelRequested](ByteSpan chunk) {
+        if (cancelRequested != nullptr && cancelRequested->load()) return ERROR_OPERATION_ABORTED;
+        size += chunk.size();
+        return writer.Write(chunk);
+      },
+      summary);
+  // Data of which not one byte could be read is no file worth keeping.
+  if (readCode == ERROR_SUCCESS && size != 0 && summary.unreadableBytes >= size) readCode = ERROR_READ_FAULT;
+  readFailed = readCode != ERROR_SUCCESS;
+  ResultCode code = readFailed ? readCode : writer.Finish();
+  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();
+  if (const ResultCode closed = file.Close(); code == ERROR_SUCCESS) code = closed;
+  return code;
+}
+
 }  // namespace
 
-RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder) {
+std::string PartialReason(std::uint64_t unreadableBytes) {
+  return std::to_string(unreadableBytes) + (unreadableBytes == 1 ? " byte" : " bytes") +
+         " could not be read (zeros written)";
+}
+
+RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
+                             const std::atomic<bool>* cancelRequested) {
   RecoveryOutcome outcome;
   ENTRYINFO info;
   ResultCode code = drive.GetEntryInfo(entryNumber, info);
@@ -34,21 +64,26 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
   NewFile file;
-  std::string chosenName;
-  code = folder.CreateUniqueFile(SafeOutputName(info.FileName, entryNumber), file, chosenName);
+  std::string temporaryName;
+  code = folder.CreateTemporaryFile(file, temporaryName);
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
-  outcome.path = folder.Path() / PathFromUtf8(chosenName);
 
-  OutputFileWriter writer(file);
-  const ResultCode readCode = drive.ReadEntryData(entryNumber, [&writer](ByteSpan chunk) { return writer.Write(chunk); });
-  code = readCode == ERROR_SUCCESS ? writer.Finish() : readCode;
-  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();
-  if (const ResultCode closed = file.Close(); code == ERROR_SUCCESS) code = closed;
+  ReadSummary summary;
+  bool readFailed = false;
+  code = WriteData(drive, entryNumber, info, file, cancelRequested, summary, readFailed);
   if (code != ERROR_SUCCESS) {
-    folder.Remove(chosenName);
-    outcome.path.clear();
-    return Failed(outcome, code, readCode != ERROR_SUCCESS ? "cannot read or write the data" : "cannot finish the file");
+    folder.RemoveTemporary(temporaryName);
+    return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");
   }
+  std::string chosenName;
+  code = folder.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
+  if (code != ERROR_SUCCESS) {
+    folder.RemoveTemporary(temporaryName);
+    return Failed(outcome, code, "cannot give the file its name");
+  }
+  outcome.path = folder.Path() / PathFromUtf8(chosenName);
+  outcome.unreadableBytes = summary.unreadableBytes;
+  if (outcome.Partial()) outcome.reason = PartialReason(outcome.unreadableBytes);
   return outcome;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,19 +9,41 @@
 
 namespace velmora {
 
-struct RecoveryOutcome {
-  ResultCode code = ERROR_SUCCESS;  // ERROR_SUCCESS: the file was written whole
-  std::string name;                 // the entry's name on the disk
-  std::filesystem::path path;       // where it was written
-  std::string reason;               // plain words, when it failed
+// What became of one file.
+enum class RecoveryState {
+  kWritten,  // written whole
+  kPartial,  // written at its full size, with zeros where sectors could not be read
+  kFailed,   // not written: no file is left behind
+};
 
-  bool Written() const { return code == ERROR_SUCCESS; }
+struct RecoveryOutcome {
+  ResultCode code = ERROR_SUCCESS;     // ERROR_SUCCESS: the file was written
+  std::uint64_t unreadableBytes = 0;   // bytes written as zeros because they could not be read
+  std::string name;                    // the entry's name on the disk
+  std::filesystem::path path;          // where it was written
+  std::string reason;                  // plain words, when it failed or is partial
+
+  RecoveryState State() const {
+    if (code != ERROR_SUCCESS) return RecoveryState::kFailed;
+    return unreadableBytes == 0 ? RecoveryState::kWritten : RecoveryState::kPartial;
+  }
+  bool Written() const { return State() == RecoveryState::kWritten; }
+  bool Partial() const { return State() == RecoveryState::kPartial; }
 };
 
 // Writes the unnamed data of entry `entryNumber` into a new file in `folder`,
-// streamed a chunk at a time. The file is named after the entry (made safe,
-// never replacing anything); a read-only entry gives a file without write
-// permission. A failed recovery leaves no partial file behind.
-RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder);
+// streamed a chunk at a time under a temporary name, which becomes the
+// entry's name (made safe, never replacing anything) once the file is whole;
+// a read-only entry gives a file without write permission. Sectors that
+// cannot be read are written as zeros and make the file partial; data of
+// which no byte could be read fails with ERROR_READ_FAULT. A failed
+// recovery leaves no file behind; so does one cancelled through
+// `cancelRequested` (tested between chunks of data), which ends with
+// ERROR_OPERATION_ABORTED.
+RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
+                             const std::atomic<bool>* cancelRequested = nullptr);
+
+// The reason given for a partial file.
+std::string PartialReason(std::uint64_t unreadableBytes);
 
 }  // namespace velmora

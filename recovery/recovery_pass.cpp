@@ -1,6 +1,22 @@
 #include "recovery/recovery_pass.h"
 
+#include "platform/resilient_read.h"
+
 namespace velmora {
+
+namespace {
+
+bool IsSet(const std::atomic<bool>* flag) { return flag != nullptr && flag->load(); }
+
+void Tally(const RecoveryItem& item, const RecoveryOutcome& outcome, RecoveryTally& tally) {
+  switch (outcome.State()) {
+    case RecoveryState::kWritten: tally.NoteWritten(); break;
+    case RecoveryState::kPartial: tally.NotePartial(); break;
+    case RecoveryState::kFailed: tally.NoteFailure(item.name, outcome.reason); break;
+  }
+}
+
+}  // namespace
 
 void RecoveryTally::NoteFailure(std::string name, std::string reason) {
   ++failed;
@@ -9,21 +25,32 @@ void RecoveryTally::NoteFailure(std::string name, std::string reason) {
 
 void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally) {
-  std::size_t position = 0;
-  for (const RecoveryItem& item : items) {
-    ++position;
-    if (callbacks.onStart) callbacks.onStart(position, item);
-    const RecoveryOutcome outcome = RecoverEntry(drive, item.entryNumber, folder);
-    if (outcome.Written()) {
-      tally.NoteWritten();
-    } else {
-      tally.NoteFailure(item.name, outcome.reason);
+  for (std::size_t position = 1; position <= items.size(); ++position) {
+    const RecoveryItem& item = items[position - 1];
+    const std::size_t left = items.size() - position;  // after this one
+    if (IsSet(callbacks.cancelRequested)) {
+      tally.notAttempted += left + 1;
+      tally.end = RecoveryEnd::kCancelled;
+      return;
     }
+    if (callbacks.onStart) callbacks.onStart(position, item);
+    const RecoveryOutcome outcome = RecoverEntry(drive, item.entryNumber, folder, callbacks.cancelRequested);
+    if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.cancelRequested)) {
+      tally.notAttempted += left + 1;
+      tally.end = RecoveryEnd::kCancelled;
+      return;
+    }
+    Tally(item, outcome, tally);
     if (callbacks.onDone && !callbacks.onDone(position, item, outcome)) {
       tally.end = RecoveryEnd::kStopped;
       return;
     }
-    if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load() && position < items.size()) {
+    if (IsDeviceGone(outcome.code)) {
+      tally.notAttempted += left;
+      tally.end = RecoveryEnd::kDeviceGone;
+      return;
+    }
+    if (IsSet(callbacks.abortRequested) && left > 0) {
       tally.end = RecoveryEnd::kAborted;
       return;
     }

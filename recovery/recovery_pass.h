@@ -29,22 +29,30 @@ struct RecoveryFailure {
 
 // How a pass ended.
 enum class RecoveryEnd {
-  kAllDone,  // every item was tried
-  kAborted,  // the abort flag was seen between two files
-  kStopped,  // the front end asked to stop (its onDone gave false)
+  kAllDone,     // every item was tried
+  kAborted,     // the abort flag was seen between two files
+  kStopped,     // the front end asked to stop (its onDone gave false)
+  kCancelled,   // the cancel flag was seen while a file was written; that file was dropped
+  kDeviceGone,  // the source disk stopped answering; the files after it were not tried
 };
 
-// What a recovery pass came to: the files written and failed, the first few
-// failures in order, and how the pass ended.
+// What a recovery pass came to: the files written whole, written partial and
+// failed, the first few failures in order, the files not attempted, and how
+// the pass ended.
 struct RecoveryTally {
   static constexpr std::size_t kKeptFailures = 3;
 
   std::size_t written = 0;
+  std::size_t partial = 0;
   std::size_t failed = 0;
+  // Items never begun, or dropped unfinished, because the pass ended early
+  // (kCancelled, kDeviceGone).
+  std::size_t notAttempted = 0;
   std::vector<RecoveryFailure> firstFailures;
   RecoveryEnd end = RecoveryEnd::kAllDone;
 
   void NoteWritten() { ++written; }
+  void NotePartial() { ++partial; }
   void NoteFailure(std::string name, std::string reason);
 };
 
@@ -56,10 +64,15 @@ struct RecoveryCallbacks {
   std::function<bool(std::size_t position, const RecoveryItem& item, const RecoveryOutcome& outcome)> onDone;
   // Tested after each file; when set, no further file is begun.
   const std::atomic<bool>* abortRequested = nullptr;
+  // Tested while a file is written; when set, that file is dropped (its
+  // temporary file removed) and the pass ends: the program is closing.
+  const std::atomic<bool>* cancelRequested = nullptr;
 };
 
 // Recovers `items` in order into `folder` through the mounted `drive`,
 // adding to `tally` (which may already hold failures of the front end's own).
+// When the source disk is gone (a read says so), the file in progress counts
+// as failed and the pass ends without trying the rest.
 void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "recovery/output_folder.h"
+
 namespace velmora {
 
 namespace {
@@ -60,6 +62,8 @@ std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber) {
   if (IsDeviceName(safe)) safe.insert(0, 1, '_');
   // Windows drops a trailing dot or blank, so that "a." would become "a".
   if (EndsInDotOrBlank(safe)) safe.back() = '_';
+  // Names of that form belong to files still being written.
+  if (OutputFolder::IsTemporaryName(safe)) safe.front() = '_';
   return safe;
 }
 

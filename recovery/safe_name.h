@@ -14,7 +14,9 @@ namespace velmora {
 // - a Windows device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$,
 //   CONOUT$, with or without an extension, in any case) gets a leading '_';
 // - a name that would not name a plain file there ("", ".", "..") becomes
-//   one built from the entry number.
+//   one built from the entry number;
+// - a name of the form of the output folder's temporary files gets a '_'
+//   for its leading dot.
 // The result never leaves the folder it is created in.
 std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber);
 

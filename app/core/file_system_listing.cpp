@@ -5,6 +5,7 @@
 #include "devices/partition_scan.h"
 #include "ntfs/volume_label.h"
 #include "platform/file_device.h"
+#include "platform/result_text.h"
 #include "sources/disk_source.h"
 #include "sources/volume_source.h"
 
@@ -39,11 +40,21 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
     listing.problem = failed.Explain(diskPath);
     return listing;
   }
-  for (DRIVEPACKET& packet : ScanPartitions(*disk)) {
+  PartitionScan scan = ScanPartitions(*disk);
+  for (DRIVEPACKET& packet : scan.items) {
     std::string label = ReadVolumeLabel(*disk, packet.StartSector * kSectorBytes);
     listing.items.push_back({std::move(packet), diskPath, std::move(label)});
   }
-  if (listing.items.empty()) listing.problem = "No NTFS file system found on " + diskPath + ".";
+  if (!listing.items.empty()) return listing;
+  if (scan.code != ERROR_SUCCESS) {
+    listing.problem = "Cannot read the partition table of " + diskPath + ": " + DescribeResult(scan.code) + ".";
+  } else if (!scan.unreadable.empty()) {
+    listing.problem = "No NTFS file system found on " + diskPath + "; the boot sector of partition " +
+                      std::to_string(scan.unreadable.front().driveNumber) +
+                      " cannot be read: " + DescribeResult(scan.unreadable.front().code) + ".";
+  } else {
+    listing.problem = "No NTFS file system found on " + diskPath + ".";
+  }
   return listing;
 }
 

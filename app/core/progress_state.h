@@ -10,7 +10,8 @@ inline constexpr const char* kPreparingText = "  Preparing to restore deleted da
 
 // What the running jobs share with the window's progress display: the one
 // line to show (empty hides the bar) and how far the job has got (shown in
-// the status bar), under one lock, and the scan's stop flag.
+// the status bar), under one lock, the scan's stop flag, and the flag that
+// the window is closing.
 class ProgressState {
  public:
   void SetText(std::string text) {
@@ -36,11 +37,16 @@ class ProgressState {
   bool AbortRequested() const { return abortRequested_.load(); }
   const std::atomic<bool>& AbortFlag() const { return abortRequested_; }
 
+  // Set once the window closes: a restore drops the file it is writing.
+  void RequestClose() { closing_.store(true); }
+  const std::atomic<bool>& ClosingFlag() const { return closing_; }
+
  private:
   mutable std::mutex lock_;
   std::string text_;
   std::string detail_;
   std::atomic<bool> abortRequested_{false};
+  std::atomic<bool> closing_{false};
 };
 
 }  // namespace velmora

@@ -13,10 +13,13 @@ namespace velmora {
 // The recovery worker's pass ("Restoring selected files in the selected
 // directory"): writes every ticked row's file into the output folder through
 // the volume that the last scan mounted, then tells how many files were
-// written and how many failed, with a message box when any failed. Files are
-// only ever created new; a name that is taken gets " (2)", " (3)", ... before
-// its extension. "Abort list-making" stops the pass after the file in
-// progress; the window clears that request before it starts the pass.
+// written whole, written partial (with zeros where the disk could not be
+// read) and failed, with a message box when any failed, and how many were
+// not attempted when the disk stopped answering. Files are only ever created
+// new; a name that is taken gets " (2)", " (3)", ... before its extension.
+// "Abort list-making" stops the pass after the file in progress; the window
+// clears that request before it starts the pass. Closing the window drops
+// the file in progress.
 class RecoveryJob {
  public:
   RecoveryJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}

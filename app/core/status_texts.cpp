@@ -26,9 +26,14 @@ std::string Files(std::size_t count) { return std::to_string(count) + (count == 
 
 std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
   const RecoveryTally& tally = outcome.tally;
-  std::string summary = Files(tally.written) + " written, " + std::to_string(tally.failed) + " failed.";
+  std::string summary = Files(tally.written) + " written, ";
+  if (tally.partial != 0) summary += std::to_string(tally.partial) + " partial (zeros where the disk could not be read), ";
+  summary += std::to_string(tally.failed) + " failed.";
   if (outcome.Stopped() && outcome.NotAttempted() > 0) {
     summary += " Stopped: " + std::to_string(outcome.NotAttempted()) + " not restored.";
+  }
+  if (outcome.DiskGone()) {
+    summary += " The disk stopped answering: " + std::to_string(outcome.NotAttempted()) + " not attempted.";
   }
   if (!tally.firstFailures.empty()) summary += " First failure: " + tally.firstFailures.front().Text() + ".";
   return summary;
@@ -41,9 +46,13 @@ std::string NothingTickedMessage(const RecoveryPassOutcome& outcome) {
 }
 
 std::string RecoveryCompletion(const RecoveryPassOutcome& outcome) {
+  const RecoveryTally& tally = outcome.tally;
   if (outcome.Stopped()) return "Recovery stopped.";
-  if (outcome.tally.failed == 0) return "Recovery completed.";
-  return outcome.tally.written == 0 ? "Recovery failed." : "Recovery completed with failures.";
+  if (outcome.DiskGone()) return "Recovery stopped: the disk stopped answering.";
+  if (tally.failed != 0) {
+    return tally.written + tally.partial == 0 ? "Recovery failed." : "Recovery completed with failures.";
+  }
+  return tally.partial == 0 ? "Recovery completed." : "Recovery completed with partial files.";
 }
 
 }  // namespace
@@ -80,14 +89,18 @@ StatusTexts RecoveryStatus(const RecoveryPassOutcome& outcome) {
   if (outcome.ticked == 0) {
     return {"Nothing restored.", NothingTickedMessage(outcome), "Element has not been selected ", "..."};
   }
-  return {RecoveryCompletion(outcome), RecoverySummary(outcome), std::nullopt, std::to_string(outcome.tally.written)};
+  // Partial files are recovered files too, kept at their full size.
+  return {RecoveryCompletion(outcome), RecoverySummary(outcome), std::nullopt,
+          std::to_string(outcome.tally.written + outcome.tally.partial)};
 }
 
 std::string RecoveryFailureReport(const RecoveryPassOutcome& outcome) {
   const RecoveryTally& tally = outcome.tally;
   if (tally.failed == 0) return {};
   std::string report = std::to_string(tally.failed) + " of " + Files(outcome.ticked) + " could not be restored; " +
-                       std::to_string(tally.written) + " written.\n";
+                       std::to_string(tally.written) + " written";
+  if (tally.partial != 0) report += ", " + std::to_string(tally.partial) + " partial";
+  report += ".\n";
   for (const RecoveryFailure& failure : tally.firstFailures) report += "\n" + failure.Text();
   if (tally.failed > tally.firstFailures.size()) {
     report += "\n(and " + std::to_string(tally.failed - tally.firstFailures.size()) + " more)";

@@ -60,7 +60,9 @@ struct RecoveryPassOutcome {
   RecoveryTally tally;  // end kAborted: "Abort list-making" stopped it after a file
 
   bool Stopped() const { return tally.end == RecoveryEnd::kAborted; }
-  std::size_t NotAttempted() const { return ticked - tally.written - tally.failed; }
+  // The source disk vanished: the files after the one it cut off were not tried.
+  bool DiskGone() const { return tally.end == RecoveryEnd::kDeviceGone; }
+  std::size_t NotAttempted() const { return ticked - tally.written - tally.partial - tally.failed; }
 };
 StatusTexts RecoveryStatus(const RecoveryPassOutcome& outcome);
 // The text of the message box that a failed file calls for; empty when every

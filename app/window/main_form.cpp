@@ -470,8 +470,8 @@ void TFormMainF::IdThreadComponent3Run(WorkerComponent& sender) {
 
 void TFormMainF::closeEvent(QCloseEvent* event) {
   if (!workersStopped_ && idThreadComponent2_->IsRunning() &&
-      !setup_.prompts->Confirm(this, QStringLiteral("Files are being restored. Stop after the file in progress "
-                                                    "and close Velmora?"))) {
+      !setup_.prompts->Confirm(this, QStringLiteral("Files are being restored. Stop now and close Velmora? The "
+                                                    "file being written is not kept."))) {
     event->ignore();
     return;
   }
@@ -487,6 +487,7 @@ void TFormMainF::StopWorkers() {
   if (workersStopped_) return;
   workersStopped_ = true;
   state_.Progress.RequestAbort();
+  state_.Progress.RequestClose();
   handOver_->Close();
   idThreadComponent1_->Stop();
   idThreadComponent2_->Stop();

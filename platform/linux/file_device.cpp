@@ -17,8 +17,13 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 }  // namespace
 
 FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint32_t sectorSize)
-    : handle_(handle), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), sectorSize_(sectorSize) {}
+                       std::uint32_t sectorSize, std::uint32_t logicalSectorSize)
+    : handle_(handle),
+      path_(std::move(path)),
+      size_(size),
+      isBlockDevice_(isBlock),
+      sectorSize_(sectorSize),
+      logicalSectorSize_(logicalSectorSize) {}
 
 FileDevice::~FileDevice() { ::close(static_cast<int>(handle_)); }
 
@@ -34,11 +39,17 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
   }
   std::uint64_t size = 0;
   const bool isBlock = S_ISBLK(info.st_mode);
+  std::uint32_t logicalSectorSize = 0;
   if (isBlock) {
     if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
       const int err = errno;
       ::close(fd);
       return ResultFromErrno(err);
+    }
+    // 0 when the device does not say; the partition scan then looks for itself.
+    int sectorSize = 0;
+    if (::ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0) {
+      logicalSectorSize = static_cast<std::uint32_t>(sectorSize);
     }
   } else if (S_ISREG(info.st_mode)) {
     size = static_cast<std::uint64_t>(info.st_size);
@@ -47,7 +58,7 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
     return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE;
   }
   // Block devices read through the page cache take any byte range.
-  device.reset(new FileDevice(fd, path, size, isBlock, 1));
+  device.reset(new FileDevice(fd, path, size, isBlock, 1, logicalSectorSize));
   return ERROR_SUCCESS;
 }
 

@@ -56,7 +56,8 @@ ResultCode OpenFailure(const std::wstring& path) {
 
 bool IsPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-std::uint32_t DeviceSectorSize(HANDLE handle) {
+// The device's logical sector size as it reports it; 0 when it does not.
+std::uint32_t ReportedSectorSize(HANDLE handle) {
   DISK_GEOMETRY geometry{};
   DWORD returned = 0;
   if (::DeviceIoControl(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
@@ -64,7 +65,7 @@ std::uint32_t DeviceSectorSize(HANDLE handle) {
       IsPowerOfTwo(geometry.BytesPerSector) && geometry.BytesPerSector <= kMaxSectorSize) {
     return geometry.BytesPerSector;
   }
-  return kFallbackSectorSize;
+  return 0;
 }
 
 ResultCode DeviceLength(HANDLE handle, std::uint64_t& size) {
@@ -106,8 +107,13 @@ ResultCode ReadExactly(HANDLE handle, std::uint64_t offset, std::span<std::byte>
 }  // namespace
 
 FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint32_t sectorSize)
-    : handle_(handle), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), sectorSize_(sectorSize) {}
+                       std::uint32_t sectorSize, std::uint32_t logicalSectorSize)
+    : handle_(handle),
+      path_(std::move(path)),
+      size_(size),
+      isBlockDevice_(isBlock),
+      sectorSize_(sectorSize),
+      logicalSectorSize_(logicalSectorSize) {}
 
 FileDevice::~FileDevice() { ::CloseHandle(ToHandle(handle_)); }
 
@@ -129,8 +135,9 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
     ::CloseHandle(handle);
     return code;
   }
-  const std::uint32_t sectorSize = isDevice ? DeviceSectorSize(handle) : 1;
-  device.reset(new FileDevice(reinterpret_cast<NativeHandle>(handle), path, size, isDevice, sectorSize));
+  const std::uint32_t reported = isDevice ? ReportedSectorSize(handle) : 0;
+  const std::uint32_t sectorSize = !isDevice ? 1 : reported != 0 ? reported : kFallbackSectorSize;
+  device.reset(new FileDevice(reinterpret_cast<NativeHandle>(handle), path, size, isDevice, sectorSize, reported));
   return ERROR_SUCCESS;
 }
 

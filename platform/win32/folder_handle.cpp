@@ -78,8 +78,11 @@ ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {
   if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
   if (!IsPlainName(name)) return ERROR_INVALID_NAME;
   const std::wstring path = PathIn(path_, name);
-  // CREATE_NEW: an existing name, whatever it is, is never opened.
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // CREATE_NEW: an existing name, whatever it is, is never opened. Others
+  // may only delete it: an interrupted program removes the file it was
+  // writing that way.
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // A folder of that name refuses access rather than saying it exists.
@@ -91,7 +94,22 @@ ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {
 }
 
 void FolderHandle::RemoveFile(const std::string& name) {
-  if (handle_ != kNoHandle && IsPlainName(name)) ::DeleteFileW(PathIn(path_, name).c_str());
+  if (handle_ == kNoHandle || !IsPlainName(name)) return;
+  const std::wstring path = PathIn(path_, name);
+  // A file made read-only is not deleted as it is.
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(path.c_str());
+}
+
+ResultCode FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (!IsPlainName(from) || !IsPlainName(to)) return ERROR_INVALID_NAME;
+  const std::wstring target = PathIn(path_, to);
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+  if (::MoveFileExW(PathIn(path_, from).c_str(), target.c_str(), 0)) return ERROR_SUCCESS;
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || Exists(target)) return ERROR_FILE_EXISTS;
+  return ResultFromSystemError(error);
 }
 
 }  // namespace velmora

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +38,29 @@ TEST(FileSystemListing, ADriveWhoseDiskCannotBeToldListsNothingFromAnEarlierDisk
     EXPECT_TRUE(later.items.empty());
     EXPECT_EQ(later.problem, std::string("Cannot tell which disk holds ") + drive + ".");
   }
+}
+
+TEST(FileSystemListing, ADiskThatCannotBeReadIsSaidSoAndNotCalledEmpty) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("velmora-listing-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "empty.img", std::ios::binary);
+  std::ofstream(dir / "blank.img", std::ios::binary) << std::string(1 << 16, '\0');
+  const std::pair<std::string, std::string> cases[] = {
+      {"empty.img", "Cannot read the partition table of " + (dir / "empty.img").string() +
+                        ": the device ends early (truncated image?)."},
+      {"blank.img", "No NTFS file system found on " + (dir / "blank.img").string() + "."},
+  };
+  for (const auto& [image, problem] : cases) {
+    std::string physicalDriveName;
+    std::ostringstream diagnostics;
+    const std::string path = (dir / image).string();
+    const FileSystemListing listing =
+        ListFileSystems({DeviceChoice::Kind::kImage, path, path}, physicalDriveName, diagnostics);
+    EXPECT_TRUE(listing.items.empty());
+    EXPECT_EQ(listing.problem, problem);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -59,14 +59,16 @@ TEST(StatusTexts, EachEndOfAScanHasItsOwnCompletion) {
   }
 }
 
-RecoveryPassOutcome Recovery(std::size_t ticked, std::size_t written, std::size_t failed, bool stopped = false) {
+RecoveryPassOutcome Recovery(std::size_t ticked, std::size_t written, std::size_t failed, bool stopped = false,
+                             std::size_t partial = 0, RecoveryEnd end = RecoveryEnd::kAllDone) {
   RecoveryPassOutcome outcome;
   outcome.listMade = true;
   outcome.rowsInList = 10;
   outcome.ticked = ticked;
   outcome.tally.written = written;
+  outcome.tally.partial = partial;
   for (std::size_t i = 0; i < failed; ++i) outcome.tally.NoteFailure("f" + std::to_string(i), "permission denied");
-  if (stopped) outcome.tally.end = RecoveryEnd::kAborted;
+  outcome.tally.end = stopped ? RecoveryEnd::kAborted : end;
   return outcome;
 }
 
@@ -86,6 +88,14 @@ TEST(StatusTexts, ARestoreIsASuccessOnlyWhenEveryFileWasWritten) {
       {Recovery(5, 2, 0, true), "Recovery stopped.", "2", "2 files written, 0 failed. Stopped: 3 not restored."},
       {Recovery(5, 1, 1, true), "Recovery stopped.", "1",
        "1 file written, 1 failed. Stopped: 3 not restored. First failure: f0: permission denied."},
+      // Partial files: kept at their size with zeros where the disk could not be read.
+      {Recovery(3, 2, 0, false, 1), "Recovery completed with partial files.", "3",
+       "2 files written, 1 partial (zeros where the disk could not be read), 0 failed."},
+      {Recovery(3, 0, 2, false, 1), "Recovery completed with failures.", "1",
+       "0 files written, 1 partial (zeros where the disk could not be read), 2 failed. "
+       "First failure: f0: permission denied."},
+      {Recovery(6, 2, 1, false, 0, RecoveryEnd::kDeviceGone), "Recovery stopped: the disk stopped answering.", "2",
+       "2 files written, 1 failed. The disk stopped answering: 3 not attempted. First failure: f0: permission denied."},
   };
   for (const Case& c : cases) {
     const StatusTexts texts = RecoveryStatus(c.outcome);
@@ -121,6 +131,8 @@ TEST(StatusTexts, TheFailureReportGivesTheCountsAndTheFirstReasons) {
   EXPECT_EQ(RecoveryFailureReport(Recovery(4, 4, 0)), "");
   EXPECT_EQ(RecoveryFailureReport(Recovery(3, 1, 2)),
             "2 of 3 files could not be restored; 1 written.\n\nf0: permission denied\nf1: permission denied");
+  EXPECT_EQ(RecoveryFailureReport(Recovery(4, 1, 1, false, 2)),
+            "1 of 4 files could not be restored; 1 written, 2 partial.\n\nf0: permission denied");
   EXPECT_EQ(RecoveryFailureReport(Recovery(9, 1, 8)),
             "8 of 9 files could not be restored; 1 written.\n\nf0: permission denied\nf1: permission denied\n"
             "f2: permission denied\n(and 5 more)");

@@ -1,5 +1,6 @@
 // The six steps on disk images: the full pass, the worker contract, failures
 // said in plain words, and closing while a worker runs.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -133,6 +134,8 @@ class WorkFlowTest : public QObject {
   void nextScanClosesTheEarlierDevice();
   void closingWhileAScanWaitsForTheWindow();
   void closingDuringTheWalk();
+  void closingDuringARestoreDropsTheFileInProgress();
+  void partialFilesAreCountedApart();
   void aHundredThousandRowsArriveInWalkOrder();
   void abortStopsTheWalkAndListsWhatWasFound();
   void theListBelongsToItsVolume();
@@ -462,6 +465,70 @@ void WorkFlowTest::closingDuringTheWalk() {
   QVERIFY(QTest::qWaitFor([&] { return h.StatusPanel(0) == QStringLiteral("Found deleted file: "); }, 60000));
   h.Window().close();
   QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+void WorkFlowTest::closingDuringARestoreDropsTheFileInProgress() {
+  // One deleted file of 1,000 runs, read with the window's pause before each:
+  // it takes seconds to write.
+  VolumeBuilder v;
+  v.clustersPerRecord = -12;
+  v.SetCluster(100, Bytes(4096, std::byte{'a'}));
+  v.SetCluster(101, Bytes(4096, std::byte{'b'}));
+  std::vector<Run> runs;
+  for (int i = 0; i < 500; ++i) runs.insert(runs.end(), {{1, 100}, {1, 101}});
+  v.SetRecord(30, RecordBuilder(4096).InUse(false).FileName(u"slow.bin")
+                      .NonResidentData(EncodeRuns(runs), 0, runs.size() - 1, runs.size() * 4096).Build());
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/slow.img");
+  WriteBytes(image, v.Build());
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QStringLiteral("slow.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("slow.bin")), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QTest::mouseClick(h.Ui().SpeedButton4, Qt::LeftButton);
+  // Close once the file is being written: its temporary file holds some of it.
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        const QFileInfoList parts =
+            QDir(output, QStringLiteral(".velmora-*.part"), QDir::NoSort, QDir::Files | QDir::Hidden).entryInfoList();
+        return !parts.isEmpty() && parts.front().size() > 0;
+      },
+      60000));
+  h.Prompts().confirmAnswer = true;
+  h.Window().close();
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
+  QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+void WorkFlowTest::partialFilesAreCountedApart() {
+  // The image ends 20,000 bytes into random.bin (40,000 bytes, one run): the
+  // rest of it is written as zeros.
+  const auto rows = ReadManifest("ntfs-1k");
+  const ManifestRow& random = ManifestCase(rows, "nonresident");
+  const auto data = ExpectedData("ntfs-1k", random.entry);
+  std::vector<std::byte> bytes = ReadWholeFile(FixtureDir("ntfs-1k") / "volume.img");
+  const auto start = std::search(bytes.begin(), bytes.end(), data.begin(), data.end());
+  QVERIFY(start != bytes.end());
+  bytes.erase(start + 20000, bytes.end());
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/cut.img");
+  WriteBytes(image, bytes);
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QStringLiteral("cut.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("random.bin")), 1);
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("note.txt")), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  h.Ui().PanelAllFile->clear();
+  QTest::mouseClick(h.Ui().SpeedButton4, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor(
+      [&] { return h.PanelAllFileCaption() == QStringLiteral("Recovery completed with partial files."); }, 60000));
+  QVERIFY(h.WaitUntilIdle());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("1 file written, 1 partial (zeros where the disk could not be read), 0 failed."));
+  QCOMPARE(h.StatusPanel(1), QStringLiteral("2"));
+  QVERIFY(h.Prompts().errors.isEmpty());
+  QCOMPARE(QFileInfo(output + QStringLiteral("/random.bin")).size(), qint64{40000});
 }
 
 void WorkFlowTest::aHundredThousandRowsArriveInWalkOrder() {

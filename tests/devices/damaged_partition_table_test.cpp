@@ -75,7 +75,7 @@ TEST_P(DamagedPartitionTable, ScanEndsWithRealVolumesOnly) {
       const std::size_t within = c.region.from + random() % (c.region.to - c.region.from);
       disk.Flip(sector * kDiskSectorSize + within, static_cast<std::byte>(1 + random() % 255));
     }
-    const auto items = ScanPartitions(disk);
+    const auto items = ScanPartitions(disk).items;
     std::vector<std::string> listed;
     for (const DRIVEPACKET& item : items) {
       listed.push_back(Key(item));

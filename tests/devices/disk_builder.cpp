@@ -24,11 +24,6 @@ std::vector<std::byte> AsBytes(const char* text, std::size_t length) {
   return bytes;
 }
 
-std::uint64_t EntryOffset(std::uint64_t tableSector, int slot) {
-  return tableSector * kDiskSectorSize + mbr_layout::kFirstEntry +
-         static_cast<std::uint64_t>(slot) * mbr_layout::kEntrySize;
-}
-
 }  // namespace
 
 void DiskBuilder::WriteBytes(std::uint64_t byteOffset, const std::vector<std::byte>& bytes) {
@@ -63,27 +58,33 @@ DiskBuilder& DiskBuilder::PutU64(std::uint64_t byteOffset, std::uint64_t value) 
   return *this;
 }
 
-DiskBuilder& DiskBuilder::FailReadsOf(std::uint64_t sector) {
-  disk_.FailReadsOf(sector);
+DiskBuilder& DiskBuilder::FailReads(std::uint64_t sector, unsigned times) {
+  const std::uint64_t pieces = sectorSize_ / kDiskSectorSize;
+  for (std::uint64_t i = 0; i < pieces; ++i) disk_.FailReadsOf(sector * pieces + i, times);
   return *this;
 }
 
+DiskBuilder& DiskBuilder::FailReadsOf(std::uint64_t sector) { return FailReads(sector, SparseDisk::kAlways); }
+
+DiskBuilder& DiskBuilder::FailReadOnceOf(std::uint64_t sector) { return FailReads(sector, 1); }
+
 DiskBuilder& DiskBuilder::Entry(std::uint64_t tableSector, int slot, std::uint8_t type, std::uint32_t firstSector,
                                 std::uint32_t sectorCount) {
-  const std::uint64_t offset = EntryOffset(tableSector, slot);
+  const std::uint64_t offset =
+      tableSector * sectorSize_ + mbr_layout::kFirstEntry + static_cast<std::uint64_t>(slot) * mbr_layout::kEntrySize;
   PutBytes(offset + mbr_layout::entry::kStartHead, 0x20, 1);
   PutBytes(offset + mbr_layout::entry::kStartSector, 0x21, 1);
   PutBytes(offset + mbr_layout::entry::kStartCylinder, 0x00, 1);
   PutBytes(offset + mbr_layout::entry::kType, type, 1);
   PutU32(offset + mbr_layout::entry::kFirstSector, firstSector);
   PutU32(offset + mbr_layout::entry::kSectorCount, sectorCount);
-  PutBytes(tableSector * kDiskSectorSize + mbr_layout::kBootSignature, 0xAA55, 2);
+  PutBytes(tableSector * sectorSize_ + mbr_layout::kBootSignature, 0xAA55, 2);
   return *this;
 }
 
 void DiskBuilder::BootSector(std::uint64_t sector, const char* jump, const char* oemName) {
-  WriteBytes(sector * kDiskSectorSize, AsBytes(jump, std::strlen(jump)));
-  WriteBytes(sector * kDiskSectorSize + ntfs_layout::boot_sector::kOemId, AsBytes(oemName, std::strlen(oemName)));
+  WriteBytes(sector * sectorSize_, AsBytes(jump, std::strlen(jump)));
+  WriteBytes(sector * sectorSize_ + ntfs_layout::boot_sector::kOemId, AsBytes(oemName, std::strlen(oemName)));
 }
 
 DiskBuilder& DiskBuilder::NtfsBootSector(std::uint64_t sector) {
@@ -108,20 +109,20 @@ void DiskBuilder::WriteGptCopy(std::uint64_t headerLba, std::uint64_t alternateL
                                const std::vector<GptSlot>& slots) {
   for (std::uint32_t i = 0; i < slots.size(); ++i) {
     if (!slots[i].used) continue;
-    const std::uint64_t slotOffset = entriesLba * kDiskSectorSize + std::uint64_t{i} * kGptEntrySize;
+    const std::uint64_t slotOffset = entriesLba * sectorSize_ + std::uint64_t{i} * kGptEntrySize;
     WriteBytes(slotOffset + entry::kTypeGuid, AsBytes(kBasicDataGuid, entry::kGuidSize));
     PutU64(slotOffset + entry::kUniqueGuid, 0x1000 + i);
     PutU64(slotOffset + entry::kFirstLba, slots[i].firstLba);
     PutU64(slotOffset + entry::kLastLba, slots[i].lastLba);
   }
-  const std::uint64_t h = headerLba * kDiskSectorSize;
+  const std::uint64_t h = headerLba * sectorSize_;
   WriteBytes(h + header::kSignature, AsBytes(gpt_layout::kSignature, std::strlen(gpt_layout::kSignature)));
   PutU32(h + header::kRevision, 0x00010000);
   PutU32(h + header::kHeaderSize, header::kMinimumSize);
   PutU64(h + header::kMyLba, headerLba);
   PutU64(h + header::kAlternateLba, alternateLba);
-  PutU64(h + header::kFirstUsableLba, kGptEntriesLba + kGptArraySectors);
-  PutU64(h + header::kLastUsableLba, sectors_ - kGptArraySectors - 2);
+  PutU64(h + header::kFirstUsableLba, kGptEntriesLba + GptArraySectors());
+  PutU64(h + header::kLastUsableLba, sectors_ - GptArraySectors() - 2);
   PutU64(h + header::kEntriesLba, entriesLba);
   PutU32(h + header::kEntryCount, kGptEntryCount);
   PutU32(h + header::kEntrySize, kGptEntrySize);
@@ -134,20 +135,20 @@ DiskBuilder& DiskBuilder::Gpt(const std::vector<GptSlot>& slots) {
   Entry(0, 0, mbr_layout::partition_type::kGptProtective, 1,
         static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors_ - 1, UINT32_MAX)));
   WriteGptCopy(gpt_layout::kPrimaryHeaderLba, backupLba, kGptEntriesLba, slots);
-  WriteGptCopy(backupLba, gpt_layout::kPrimaryHeaderLba, backupLba - kGptArraySectors, slots);
+  WriteGptCopy(backupLba, gpt_layout::kPrimaryHeaderLba, backupLba - GptArraySectors(), slots);
   return *this;
 }
 
 DiskBuilder& DiskBuilder::SealGptArray(std::uint64_t headerLba) {
-  const auto head = ReadBytes(headerLba * kDiskSectorSize, kDiskSectorSize);
+  const auto head = ReadBytes(headerLba * sectorSize_, kDiskSectorSize);
   const std::uint64_t arrayBytes =
       std::uint64_t{*ReadU32(head, header::kEntryCount)} * *ReadU32(head, header::kEntrySize);
-  const auto array = ReadBytes(*ReadU64(head, header::kEntriesLba) * kDiskSectorSize, arrayBytes);
-  return PutU32(headerLba * kDiskSectorSize + header::kEntriesCrc, Crc32(array));
+  const auto array = ReadBytes(*ReadU64(head, header::kEntriesLba) * sectorSize_, arrayBytes);
+  return PutU32(headerLba * sectorSize_ + header::kEntriesCrc, Crc32(array));
 }
 
 DiskBuilder& DiskBuilder::SealGptHeader(std::uint64_t headerLba) {
-  const std::uint64_t h = headerLba * kDiskSectorSize;
+  const std::uint64_t h = headerLba * sectorSize_;
   PutU32(h + header::kHeaderCrc, 0);
   const auto head = ReadBytes(h, kDiskSectorSize);
   const std::uint32_t size = std::min<std::uint32_t>(*ReadU32(head, header::kHeaderSize), kDiskSectorSize);

@@ -15,7 +15,8 @@ struct GptSlot {
 
 // Makes a valid disk in memory: MBR and EBR entries, GUID partition tables
 // with both copies and correct CRCs, and boot sectors. A test starts from one
-// and changes a single thing with the raw writers.
+// and changes a single thing with the raw writers. Sector numbers count in
+// the disk's own sectors, 512 bytes unless the builder is told otherwise.
 class DiskBuilder {
  public:
   static constexpr std::uint64_t kDefaultSectors = 16384;
@@ -24,7 +25,8 @@ class DiskBuilder {
   static constexpr std::uint32_t kGptEntrySize = 128;
   static constexpr std::uint64_t kGptArraySectors = kGptEntryCount * kGptEntrySize / kDiskSectorSize;
 
-  explicit DiskBuilder(std::uint64_t sectors = kDefaultSectors) : disk_(sectors), sectors_(sectors) {}
+  explicit DiskBuilder(std::uint64_t sectors = kDefaultSectors, std::uint32_t sectorSize = kDiskSectorSize)
+      : disk_(sectors * (sectorSize / kDiskSectorSize)), sectors_(sectors), sectorSize_(sectorSize) {}
 
   // Entry `slot` (0-3) of the table in `tableSector`: 0 for the MBR, an
   // EBR's own sector otherwise. First sectors are stored as given.
@@ -37,7 +39,8 @@ class DiskBuilder {
   // and the backup array and header at the disk's end.
   DiskBuilder& Gpt(const std::vector<GptSlot>& slots);
   std::uint64_t BackupHeaderLba() const { return sectors_ - 1; }
-  // Byte offset of a field of slot `slot` in the primary entry array.
+  // Byte offsets on a disk of 512-byte sectors: a field of slot `slot` in
+  // the primary entry array, and a field of the primary header.
   static std::uint64_t PrimaryEntryField(std::uint32_t slot, std::size_t field);
   static std::uint64_t PrimaryHeaderField(std::size_t field);
   // Recomputes the entry-array CRC kept in the header at `headerLba`,
@@ -49,20 +52,25 @@ class DiskBuilder {
   DiskBuilder& PutU32(std::uint64_t byteOffset, std::uint32_t value);
   DiskBuilder& PutU64(std::uint64_t byteOffset, std::uint64_t value);
   DiskBuilder& FailReadsOf(std::uint64_t sector);
+  // Reads that touch `sector` fail once and then succeed.
+  DiskBuilder& FailReadOnceOf(std::uint64_t sector);
 
   SparseDisk& Disk() { return disk_; }
 
  private:
   void PutBytes(std::uint64_t byteOffset, std::uint64_t value, int width);
+  DiskBuilder& FailReads(std::uint64_t sector, unsigned times);
   // A boot sector's jump instruction and, at bytes 3-10, its OEM name.
   void BootSector(std::uint64_t sector, const char* jump, const char* oemName);
   std::vector<std::byte> ReadBytes(std::uint64_t byteOffset, std::size_t length);
   void WriteBytes(std::uint64_t byteOffset, const std::vector<std::byte>& bytes);
   void WriteGptCopy(std::uint64_t headerLba, std::uint64_t alternateLba, std::uint64_t entriesLba,
                     const std::vector<GptSlot>& slots);
+  std::uint64_t GptArraySectors() const { return kGptEntryCount * kGptEntrySize / sectorSize_; }
 
   SparseDisk disk_;
   std::uint64_t sectors_;
+  std::uint32_t sectorSize_;
 };
 
 }  // namespace velmora::testing

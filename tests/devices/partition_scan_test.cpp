@@ -61,7 +61,7 @@ class PartitionScanCases : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(PartitionScanCases, ListsExactlyTheNtfsPartitions) {
   DiskBuilder disk(GetParam().sectors);
   GetParam().build(disk);
-  EXPECT_EQ(Summary(ScanPartitions(disk.Disk())), GetParam().expected);
+  EXPECT_EQ(Summary(ScanPartitions(disk.Disk()).items), GetParam().expected);
 }
 
 // Sector-0 layouts, the EBR chain and the boot-sector check.
@@ -168,18 +168,43 @@ INSTANTIATE_TEST_SUITE_P(
                    d.NtfsBootSector(100).NtfsBootSector(kE + 63).FailReadsOf(kE);
                  },
                  {{"NTFS Drive 0", 100}}},
-        ScanCase{"UnreadableBootSectorEndsTheScan",
+        ScanCase{"UnreadableBootSectorDoesNotEndTheScan",
                  [](DiskBuilder& d) {
                    d.Entry(0, 0, kNtfs, 100).Entry(0, 1, kNtfs, 2000).Entry(0, 2, kNtfs, 5000);
                    d.NtfsBootSector(100).NtfsBootSector(5000).FailReadsOf(2000);
                  },
-                 {{"NTFS Drive 0", 100}}},
-        ScanCase{"PartitionPastTheDiskEndEndsTheScan",
+                 {{"NTFS Drive 0", 100}, {"NTFS Drive 2", 5000}}},
+        ScanCase{"UnreadableBootSectorInTheChainDoesNotEndIt",
+                 [](DiskBuilder& d) {
+                   d.Entry(0, 0, kExtended, kE).Entry(kE, 0, kNtfs, 63).Entry(kE, 1, kExtendedChs, kL);
+                   d.Entry(kE + kL, 0, kNtfs, 63).NtfsBootSector(kE + kL + 63).FailReadsOf(kE + 63);
+                 },
+                 {{"NTFS Drive 1", kE + kL + 63}}},
+        ScanCase{"PartitionPastTheDiskEndDoesNotEndTheScan",
                  [](DiskBuilder& d) {
                    d.Entry(0, 0, kNtfs, 100).Entry(0, 1, kNtfs, 900000).Entry(0, 2, kNtfs, 5000);
                    d.NtfsBootSector(100).NtfsBootSector(5000);
                  },
-                 {{"NTFS Drive 0", 100}}}),
+                 {{"NTFS Drive 0", 100}, {"NTFS Drive 2", 5000}}},
+        ScanCase{"BootSectorThatFailsOnceIsReadAgain",
+                 [](DiskBuilder& d) { d.Entry(0, 0, kNtfs, 100).NtfsBootSector(100).FailReadOnceOf(100); },
+                 {{"NTFS Drive 0", 100}}},
+        // The backup boot sector lies in the partition's last sector: 100 + 1000 - 1.
+        ScanCase{"UnreadableBootSectorIsListedThroughItsBackup",
+                 [](DiskBuilder& d) { d.Entry(0, 0, kNtfs, 100, 1000).NtfsBootSector(1099).FailReadsOf(100); },
+                 {{"NTFS Drive 0", 100}}},
+        ScanCase{"WipedBootSectorIsListedThroughItsBackup",
+                 [](DiskBuilder& d) { d.Entry(0, 0, kNtfs, 100, 1000).NtfsBootSector(1099); },
+                 {{"NTFS Drive 0", 100}}},
+        ScanCase{"BackupIsNotReadForAnotherFileSystemsBootSector",
+                 [](DiskBuilder& d) { d.Entry(0, 0, kNtfs, 100, 1000).ExfatBootSector(100).NtfsBootSector(1099); },
+                 {}},
+        ScanCase{"BackupIsNotReadForAnotherPartitionType",
+                 [](DiskBuilder& d) { d.Entry(0, 0, kFat32, 100, 1000).NtfsBootSector(1099).FailReadsOf(100); },
+                 {}},
+        ScanCase{"UnreadableBootSectorWithoutNtfsBackupIsNotListed",
+                 [](DiskBuilder& d) { d.Entry(0, 0, kNtfs, 100, 1000).FailReadsOf(100).FailReadsOf(1099); },
+                 {}}),
     CaseName);
 
 // The primary table lists the partition at 2048; a primary that lists it at
@@ -286,18 +311,96 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{"NTFS Drive 0", std::uint64_t{1} << 33}},
                  std::uint64_t{1} << 34},
-        ScanCase{"UnreadableBootSectorEndsTheGptScan",
+        ScanCase{"UnreadableBootSectorDoesNotEndTheGptScan",
                  [](DiskBuilder& d) {
                    BuildGpt(d);
                    d.FailReadsOf(2048);
                  },
-                 {}}),
+                 {{"NTFS Drive 2", 4096}}},
+        ScanCase{"UnreadableSectorZeroFallsBackToTheGpt",
+                 [](DiskBuilder& d) {
+                   BuildGpt(d);
+                   d.FailReadsOf(0);
+                 },
+                 kFromBackup},
+        ScanCase{"UnreadableSectorZeroAndPrimaryGptFallBackToTheBackupGpt",
+                 [](DiskBuilder& d) {
+                   BuildGpt(d);
+                   MovePrimaryEntry(d);
+                   d.FailReadsOf(0).FailReadsOf(gpt_layout::kPrimaryHeaderLba);
+                 },
+                 kFromBackup},
+        ScanCase{"WipedProtectiveMbrLeadsToTheGpt",
+                 [](DiskBuilder& d) {
+                   BuildGpt(d);
+                   d.Entry(0, 0, 0, 0, 0);
+                 },
+                 kFromBackup}),
     CaseName);
+
+// Disks with 4096-byte logical sectors ("4Kn"): the tables count in them,
+// whether the device says so or only the GPT header's place tells.
+constexpr std::uint32_t kLargeSector = 4096;
+constexpr std::uint64_t kLargeDiskSectors = 4096;
+
+DiskBuilder LargeSectorDisk(bool deviceSays) {
+  DiskBuilder d(kLargeDiskSectors, kLargeSector);
+  if (deviceSays) d.Disk().SetLogicalSectorSize(kLargeSector);
+  return d;
+}
+
+TEST(PartitionScan, GptOnLargeSectorsCountsInThemAndListsIn512ByteUnits) {
+  for (const bool deviceSays : {true, false}) {
+    SCOPED_TRACE(deviceSays ? "the device says" : "an image");
+    DiskBuilder d = LargeSectorDisk(deviceSays);
+    d.Gpt({{6, 9}, {256, 299}, {300, 399}}).NtfsBootSector(256).NtfsBootSector(300);
+    const PartitionScan scan = ScanPartitions(d.Disk());
+    EXPECT_EQ(scan.sectorSize, kLargeSector);
+    EXPECT_EQ(Summary(scan.items), (std::vector<Listed>{{"NTFS Drive 1", 256 * 8}, {"NTFS Drive 2", 300 * 8}}));
+    ASSERT_EQ(scan.items.size(), 2U);
+    EXPECT_EQ(scan.items[1].SectorCount, 100U * 8);
+  }
+}
+
+TEST(PartitionScan, MbrOnADeviceWithLargeSectorsCountsInThem) {
+  DiskBuilder d = LargeSectorDisk(true);
+  d.Entry(0, 0, kNtfs, 256, 1000).Entry(0, 1, kExtended, 2000).Entry(2000, 0, kNtfs, 10, 500);
+  d.NtfsBootSector(256).NtfsBootSector(2010);
+  EXPECT_EQ(Summary(ScanPartitions(d.Disk()).items),
+            (std::vector<Listed>{{"NTFS Drive 0", 256 * 8}, {"NTFS Drive 1", 2010 * 8}}));
+}
+
+TEST(PartitionScan, ReadErrorsAreReportedAndNotTakenForAnEmptyDisk) {
+  DiskBuilder unreadable;
+  unreadable.Entry(0, 0, kNtfs, 100).NtfsBootSector(100).FailReadsOf(0);
+  const PartitionScan nothing = ScanPartitions(unreadable.Disk());
+  EXPECT_EQ(nothing.code, ERROR_READ_FAULT);
+  EXPECT_TRUE(nothing.items.empty());
+
+  DiskBuilder gpt;
+  BuildGpt(gpt);
+  gpt.FailReadsOf(0);
+  const PartitionScan throughGpt = ScanPartitions(gpt.Disk());
+  EXPECT_EQ(throughGpt.code, ERROR_READ_FAULT) << "sector 0 still could not be read";
+  EXPECT_EQ(throughGpt.items.size(), 2U);
+
+  DiskBuilder partition;
+  partition.Entry(0, 0, kNtfs, 100).Entry(0, 1, kNtfs, 2000).NtfsBootSector(100).FailReadsOf(2000);
+  const PartitionScan oneUnreadable = ScanPartitions(partition.Disk());
+  EXPECT_EQ(oneUnreadable.code, ERROR_SUCCESS);
+  ASSERT_EQ(oneUnreadable.unreadable.size(), 1U);
+  EXPECT_EQ(oneUnreadable.unreadable[0].driveNumber, 1U);
+  EXPECT_EQ(oneUnreadable.unreadable[0].startSector, 2000U);
+  EXPECT_EQ(oneUnreadable.unreadable[0].code, ERROR_READ_FAULT);
+
+  DiskBuilder empty(0);
+  EXPECT_EQ(ScanPartitions(empty.Disk()).code, ERROR_HANDLE_EOF);
+}
 
 TEST(PartitionScan, FillsThePacketFromTheEntry) {
   DiskBuilder disk;
   disk.Entry(0, 0, kFat32, 100).Entry(0, 1, kNtfs, 2000, 4321).NtfsBootSector(2000);
-  const auto items = ScanPartitions(disk.Disk());
+  const auto items = ScanPartitions(disk.Disk()).items;
   ASSERT_EQ(items.size(), 1U);
   EXPECT_EQ(items[0].DriveNumber, 1U);
   EXPECT_EQ(items[0].SectorCount, 4321U);
@@ -310,13 +413,13 @@ TEST(PartitionScan, FillsThePacketFromTheEntry) {
 TEST(PartitionScan, SizesGptAndWholeDiskItemsInSectors) {
   DiskBuilder gpt;
   BuildGpt(gpt);
-  const auto gptItems = ScanPartitions(gpt.Disk());
+  const auto gptItems = ScanPartitions(gpt.Disk()).items;
   ASSERT_EQ(gptItems.size(), 2U);
   EXPECT_EQ(gptItems[1].SectorCount, 8191U - 4096U + 1U);
 
   DiskBuilder volume(5000);
   volume.NtfsBootSector(0);
-  const auto volumeItems = ScanPartitions(volume.Disk());
+  const auto volumeItems = ScanPartitions(volume.Disk()).items;
   ASSERT_EQ(volumeItems.size(), 1U);
   EXPECT_EQ(volumeItems[0].SectorCount, 5000U);
 }
@@ -328,7 +431,7 @@ TEST(PartitionScan, ReadsAtMostFiftyEbrs) {
   for (std::uint32_t i = 0; i < 60; ++i) {
     disk.Entry(kE + 2 * i, 0, kNtfs, 1).Entry(kE + 2 * i, 1, kExtendedChs, 2 * (i + 1)).NtfsBootSector(kE + 2 * i + 1);
   }
-  const auto items = ScanPartitions(disk.Disk());
+  const auto items = ScanPartitions(disk.Disk()).items;
   ASSERT_EQ(items.size(), 50U);
   EXPECT_EQ(items.back().Title, "NTFS Drive 49");
   EXPECT_EQ(items.back().StartSector, kE + 2 * 49 + 1);
@@ -341,14 +444,18 @@ TEST(PartitionScan, ReportsEachItemAsItIsListed) {
   std::vector<Listed> reported;
   const auto items = ScanPartitions(disk.Disk(), [&](const DRIVEPACKET& item) {
     reported.push_back({item.Title, item.StartSector});
-  });
+  }).items;
   EXPECT_EQ(reported, Summary(items));
   EXPECT_EQ(reported.size(), 2U);
 }
 
 TEST(PartitionScan, PathThatCannotBeOpenedListsNothing) {
-  EXPECT_TRUE(ScanPartitions(std::string("/nonexistent/velmora/disk.img")).empty());
-  EXPECT_TRUE(ScanPartitions(std::string("/")).empty());
+  const PartitionScan missing = ScanPartitions(std::string("/nonexistent/velmora/disk.img"));
+  EXPECT_TRUE(missing.items.empty());
+  EXPECT_TRUE(missing.code == ERROR_FILE_NOT_FOUND || missing.code == ERROR_PATH_NOT_FOUND) << missing.code;
+  const PartitionScan folder = ScanPartitions(std::string("/"));
+  EXPECT_TRUE(folder.items.empty());
+  EXPECT_EQ(folder.code, ERROR_DIRECTORY);
 }
 
 }  // namespace

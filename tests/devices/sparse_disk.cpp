@@ -12,7 +12,10 @@ ResultCode SparseDisk::ReadAt(std::uint64_t offset, std::span<std::byte> destina
     const std::uint64_t sector = position / kDiskSectorSize;
     const std::size_t within = position % kDiskSectorSize;
     const std::size_t length = std::min(destination.size() - done, kDiskSectorSize - within);
-    if (failing_.contains(sector)) return ERROR_READ_FAULT;
+    if (const auto failing = failing_.find(sector); failing != failing_.end() && failing->second != 0) {
+      if (failing->second != kAlways) --failing->second;
+      return ERROR_READ_FAULT;
+    }
     const auto stored = sectors_.find(sector);
     const auto target = destination.subspan(done, length);
     if (stored == sectors_.end()) {

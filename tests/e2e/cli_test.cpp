@@ -1,6 +1,7 @@
 // The command line on the fixture volumes and on crafted images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +17,7 @@
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
+#include "platform/byte_reader.h"
 #include "platform/utf8_path.h"
 #include "remove_tree.h"
 #include "test_system.h"
@@ -257,6 +259,46 @@ TEST_P(CliOnFixture, DamagedImagesListWhatTheyHoldAndSaySo) {
   velmora::testing::RemoveTree(dir);
 }
 
+std::size_t FindAligned(const std::vector<std::byte>& image, const std::vector<std::byte>& data, std::size_t length,
+                        std::size_t step) {
+  for (std::size_t at = 0; at + length <= image.size(); at += step) {
+    if (std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length), image.begin() + static_cast<std::ptrdiff_t>(at))) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+TEST_P(CliOnFixture, AnImageCutShortInsideAFileGivesAPartialLineAndExitsOne) {
+  const auto manifest = velmora::testing::ReadManifest(GetParam());
+  const auto& random = velmora::testing::ManifestCase(manifest, "nonresident");  // 40,000 bytes in one run
+  const auto data = ExpectedData(GetParam(), random.entry);
+  auto image = velmora::testing::ReadWholeFile(Image());
+  const std::size_t sector = *ReadU16(image, ntfs_layout::boot_sector::kBytesPerSector);
+  const std::size_t start = FindAligned(image, data, data.size(), sector);
+  ASSERT_NE(start, std::string::npos);
+  // The image ends 20,000 bytes into the file: the sector holding that byte is cut, and all after it.
+  image.resize(start + 20000);
+  const std::size_t kept = 20000 / sector * sector;
+  const fs::path dir = TempDir("cut-" + GetParam());
+  fs::create_directories(dir);
+  WriteImage(dir / "cut.img", image);
+
+  const CliRun run = Cli({"recover", (dir / "cut.img").string(), "--out", (dir / "out").string(), "--index",
+                          std::to_string(random.entry - 30)});
+  EXPECT_EQ(run.status, kExitSomeFailed);
+  const fs::path path = dir / "out" / PathFromUtf8(random.name);
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "partial\t" + RowOutput::TsvField(PathToUtf8(path)) + "\t" +
+                                    std::to_string(data.size() - kept) +
+                                    " bytes could not be read (zeros written)",
+                                "0 files written, 1 partial, 0 failed."}));
+  auto expected = data;
+  std::fill(expected.begin() + static_cast<std::ptrdiff_t>(kept), expected.end(), std::byte{0});
+  EXPECT_EQ(velmora::testing::ReadWholeFile(path), expected);
+  velmora::testing::RemoveTree(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
 
 TEST(CliReport, UnreadableRecordsAndAVanishedDeviceAreNamed) {
@@ -328,6 +370,50 @@ TEST(CliSources, AnOutputFolderThatIsAFileIsSaidSo) {
   std::ifstream mine(dir / "taken");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
   velmora::testing::RemoveTree(dir);
+}
+
+CliRun Partitions(const std::string& source) {
+  std::string error;
+  std::ostringstream out, err;
+  const int status = RunPartitions(*ParseCommandLine({"partitions", source}, error), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CliSources, ADiskWhoseFirstSectorCannotBeReadIsAReadErrorNotAnEmptyDisk) {
+  const fs::path dir = TempDir("unreadable-disk");
+  fs::create_directories(dir);
+  std::ofstream(dir / "empty.img", std::ios::binary);
+  const CliRun run = Partitions((dir / "empty.img").string());
+  EXPECT_EQ(run.status, kExitSourceFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "velmora-cli: cannot read the partition table of " + (dir / "empty.img").string() +
+                         ": the device ends early (truncated image?)\n");
+  velmora::testing::RemoveTree(dir);
+}
+
+// A GPT disk with 4096-byte logical sectors made by fdisk -b 4096 and mkntfs -s 4096.
+TEST(CliDisks, AGptDiskOnLargeSectorsIsListedMountedAndRecovered) {
+  const std::string image = (FixtureDir("gpt_4kn") / "gpt_4kn.img").string();
+  const auto volume = velmora::testing::ReadFixtureManifest("gpt_4kn", "volumes.tsv").front();
+  const std::uint64_t unitsPerSector = volume.Number("sector_size") / 512;
+  const CliRun partitions = Partitions(image);
+  ASSERT_EQ(partitions.status, kExitOk) << partitions.err;
+  EXPECT_EQ(partitions.out, "NTFS Drive 0\t" + std::to_string(volume.Number("start") * unitsPerSector) + "\t" +
+                                std::to_string(volume.Number("sectors") * unitsPerSector) + "\n");
+
+  const fs::path out = TempDir("4kn");
+  const CliRun recovered = Cli({"recover", image, "--partition", "0", "--out", out.string(), "--all"});
+  ASSERT_EQ(recovered.status, kExitOk) << recovered.out << recovered.err;
+  std::size_t deleted = 0;
+  for (const auto& file : velmora::testing::ReadFixtureManifest("gpt_4kn", "files.tsv")) {
+    if (file.Number("deleted") == 0) continue;
+    ++deleted;
+    EXPECT_EQ(velmora::testing::ReadWholeFile(out / PathFromUtf8(file.Text("name"))),
+              velmora::testing::ExpectedDiskFile("gpt_4kn", "gpt_4kn.img", file.Number("start"), file.Number("entry")))
+        << file.Text("name");
+  }
+  EXPECT_EQ(Lines(recovered.out).back(), std::to_string(deleted) + " files written, 0 failed.");
+  velmora::testing::RemoveTree(out);
 }
 
 TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {

@@ -20,7 +20,7 @@ using testing::FixtureDir;
 struct Volume {
   std::vector<std::byte> bytes;
   std::uint64_t mftOffset = 0;
-  std::uint64_t mftEnd = 0;  // end of the MFT's last cluster
+  std::uint64_t mftEnd = 0;  // end of the MFT's last record; the rest of its cluster is never read
   std::uint32_t recordSize = 0;
 };
 
@@ -32,7 +32,7 @@ Volume LoadFixture(const std::string& name) {
   const CNTFSDrive& drive = mounted.drive;
   volume.recordSize = drive.RecordSize();
   volume.mftOffset = *ReadU64(volume.bytes, ntfs_layout::boot_sector::kMftCluster) * drive.ClusterSize();
-  volume.mftEnd = volume.mftOffset + (drive.MftLength() + drive.ClusterSize() - 1) / drive.ClusterSize() * drive.ClusterSize();
+  volume.mftEnd = volume.mftOffset + drive.MftLength();
   return volume;
 }
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::byte>(data[i]);
   MemoryDevice disk(std::move(bytes));
   std::size_t reported = 0;
-  const auto items = ScanPartitions(disk, [&reported](const DRIVEPACKET&) { ++reported; });
+  const auto items = ScanPartitions(disk, [&reported](const DRIVEPACKET&) { ++reported; }).items;
   if (reported != items.size()) __builtin_trap();
   for (const DRIVEPACKET& item : items) {
     if (item.Title.rfind("NTFS Drive ", 0) != 0) __builtin_trap();

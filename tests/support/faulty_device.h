@@ -33,6 +33,7 @@ class FaultyDevice final : public RawDevice {
 
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override;
   std::uint64_t Size() const override;
+  std::uint32_t LogicalSectorSize() const override { return inner_.LogicalSectorSize(); }
 
   std::uint64_t ReadCount() const;
   // Reads that failed because of a set fault.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "faulty_device.h"
 #include "lznt1_builder.h"
 #include "ntfs/layout.h"
 #include "ntfs/stream_reader.h"
@@ -15,6 +16,7 @@ namespace velmora {
 namespace {
 
 using testing::Bytes;
+using testing::FaultyDevice;
 using testing::EncodeRuns;
 using testing::Join;
 using testing::Run;
@@ -164,6 +166,23 @@ TEST(CompressedStreamReader, RefusesWhatItCannotReadFaithfully) {
     Bytes data;
     EXPECT_EQ(v.Read(c.stream, data), c.code);
   }
+}
+
+TEST(CompressedStreamReader, UnreadableSectorsCostAWholeCompressedUnitButOnlyTheirOwnBytesOfAStoredOne) {
+  Volume v;
+  // A sector of unit 0's packed data, and one in the middle of stored unit 1.
+  FaultyDevice faulty(v.device);
+  faulty.FailRange(11 * kCluster, kCluster).FailRange(25 * kCluster, kCluster);
+  StreamReader reader(VolumeGeometry{&faulty, 0, kCluster, kClusters, {}}, UnreadableSectors::kZeroFill);
+  Bytes data;
+  ASSERT_EQ(reader.Read(CompressedStream(kFourUnits, 3 * kUnit + 5000), [&data](ByteSpan chunk) {
+    data.insert(data.end(), chunk.begin(), chunk.end());
+    return ERROR_SUCCESS;
+  }), ERROR_SUCCESS);
+  Bytes stored = v.Clusters(20, 16);
+  std::fill(stored.begin() + 5 * kCluster, stored.begin() + 6 * kCluster, std::byte{0});
+  EXPECT_EQ(data, Join({Bytes(kUnit), stored, Bytes(kUnit), Slice(Decoded(), 0, 5000)}));
+  EXPECT_EQ(reader.Summary().unreadableBytes, kUnit + kCluster);
 }
 
 TEST(CompressedStreamReader, SinkErrorStopsTheRead) {

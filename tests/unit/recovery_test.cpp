@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
+#include "faulty_device.h"
 #include "mounted_volume.h"
 #include "ntfs_builder.h"
 #include "recovery/recover_entry.h"
@@ -32,6 +35,9 @@ TEST(SafeName, NamesFromTheDiskCannotLeaveTheFolder) {
       {"", "entry-77"},
       {"tab\there\nnew\x1b[31m", "tab_here_new_[31m"},
       {"Fot\xC3\xB3.txt", "Fot\xC3\xB3.txt"},
+      // The form of a file still being written is never a recovered file's name.
+      {".velmora-0123abcd.part", "_velmora-0123abcd.part"},
+      {".velmora-notes.txt", ".velmora-notes.txt"},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(SafeOutputName(name, 77), safe) << name;
 }
@@ -93,6 +99,13 @@ class Recovery : public ::testing::Test {
     device_ = MemoryDevice(volume.Build());
     ASSERT_EQ(testing::MountVolume(drive_, device_), ERROR_SUCCESS);
     ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
+  }
+
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& file : fs::directory_iterator(out_)) names.push_back(file.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   static std::string Contents(const fs::path& path) {
@@ -258,6 +271,86 @@ TEST_F(Recovery, APassEndsBetweenFilesOnAbortOrWhenTheFrontEndStops) {
   RecoveryTally last;
   RecoverEntries(drive_, folder_, {items.back()}, aborting, last);
   EXPECT_EQ(last.end, RecoveryEnd::kAllDone);
+}
+
+TEST_F(Recovery, ANameTakenWhileTheFileWasWrittenGetsTheNextNumberWhateverTheWayOfRenaming) {
+  VolumeBuilder v;
+  Mount(v);
+  using Method = FolderHandle::RenameMethod;
+  for (const Method method : {Method::kRenameNoReplace, Method::kLinkThenUnlink, Method::kCheckedRename}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    testing::RemoveTree(out_);
+    fs::create_directories(out_);
+    ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
+    folder_.UseRenameMethod(method);
+    NewFile file;
+    std::string temporary;
+    ASSERT_EQ(folder_.CreateTemporaryFile(file, temporary), ERROR_SUCCESS);
+    EXPECT_TRUE(OutputFolder::IsTemporaryName(temporary)) << temporary;
+    ASSERT_EQ(file.Write(ToBytes("recovered")), ERROR_SUCCESS);
+    ASSERT_EQ(file.Close(), ERROR_SUCCESS);
+    // Meanwhile the name was taken by a file, and the next one by a folder.
+    std::ofstream(out_ / "report.txt") << "the user's own";
+    fs::create_directory(out_ / "report (2).txt");
+    std::string chosen;
+    ASSERT_EQ(folder_.Publish(temporary, "report.txt", chosen), ERROR_SUCCESS);
+    EXPECT_EQ(chosen, "report (3).txt");
+    EXPECT_EQ(Contents(out_ / "report (3).txt"), "recovered");
+    EXPECT_EQ(Contents(out_ / "report.txt"), "the user's own");
+    EXPECT_TRUE(fs::is_directory(out_ / "report (2).txt"));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"report (2).txt", "report (3).txt", "report.txt"}));
+    // A file system may refuse a way; the folder then takes a later one, never an earlier.
+    EXPECT_GE(static_cast<int>(folder_.RenameMethod()), static_cast<int>(method));
+  }
+}
+
+TEST_F(Recovery, ClosingDuringAFileDropsItAndEndsThePass) {
+  VolumeBuilder v;
+  v.SetCluster(40, Bytes(4096, std::byte{'a'}));
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"first.bin").ResidentData(ToBytes("whole")).Build());
+  v.SetRecord(31, RecordBuilder().InUse(false).FileName(u"big.bin")
+                      .NonResidentData(testing::EncodeRuns({{1, 40}}), 0, 0, 4096).Build());
+  v.SetRecord(32, RecordBuilder().InUse(false).FileName(u"last.bin").ResidentData(ToBytes("never")).Build());
+  Mount(v);
+  std::atomic<bool> closing{false};
+  std::vector<std::string> created;
+  int gone = 0;
+  folder_.SetTemporaryFileHooks({[&](const FolderHandle&, const std::string& name) {
+                                   created.push_back(name);
+                                   // The window closes while the second file is being written.
+                                   if (created.size() == 2) closing = true;
+                                 },
+                                 [&gone] { ++gone; }});
+  RecoveryCallbacks callbacks;
+  callbacks.cancelRequested = &closing;
+  RecoveryTally tally;
+  RecoverEntries(drive_, folder_, {{30, "first.bin"}, {31, "big.bin"}, {32, "last.bin"}}, callbacks, tally);
+  EXPECT_EQ(tally.end, RecoveryEnd::kCancelled);
+  EXPECT_EQ(tally.written, 1U);
+  EXPECT_EQ(tally.notAttempted, 2U);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"first.bin"});
+  ASSERT_EQ(created.size(), 2U);
+  EXPECT_TRUE(OutputFolder::IsTemporaryName(created[1]));
+  EXPECT_EQ(gone, 2) << "each temporary file is reported gone: renamed or removed";
+}
+
+TEST_F(Recovery, OnlyTheInitializedPartOfAFileIsReadFromTheDisk) {
+  VolumeBuilder v;
+  v.SetCluster(40, Bytes(4096, std::byte{'a'}));
+  v.SetCluster(41, Bytes(4096, std::byte{'b'}));
+  v.SetCluster(42, Bytes(4096, std::byte{'c'}));
+  // Three clusters allocated, 4196 bytes written, 10000 bytes long.
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"growing.log")
+                      .NonResidentData(testing::EncodeRuns({{3, 40}}), 0, 2, 10000, 4196).Build());
+  device_ = MemoryDevice(v.Build());
+  testing::FaultyDevice faulty(device_);
+  ASSERT_EQ(testing::MountVolume(drive_, faulty), ERROR_SUCCESS);
+  ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
+  // The sector after the initialized bytes' last one, and the last cluster, cannot be read.
+  faulty.FailRange(41 * 4096 + 512, 512).FailRange(42 * 4096, 4096);
+  const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
+  ASSERT_EQ(outcome.State(), RecoveryState::kWritten) << outcome.reason;
+  EXPECT_EQ(Contents(outcome.path), std::string(4096, 'a') + std::string(100, 'b') + std::string(10000 - 4196, '\0'));
 }
 
 }  // namespace

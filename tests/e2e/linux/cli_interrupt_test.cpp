@@ -1,0 +1,73 @@
+// velmora-cli run as a program and stopped by a signal, as Ctrl-C or a
+// shutdown stops it.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "fixture_volume.h"
+#include "remove_tree.h"
+
+namespace velmora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::testing::FixtureDir;
+
+// velmora-cli run as a program, stopped by a signal while it writes a large
+// file: nothing is left under that file's name, and no temporary file.
+class CliInterrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
+  const int signal = GetParam();
+  const std::string volume = velmora::testing::FixtureVolumes().front();
+  const auto manifest = velmora::testing::ReadManifest(volume);
+  const auto& big = velmora::testing::ManifestCase(manifest, "fragmented_a");
+  const fs::path out = TempDir("interrupted-" + std::to_string(signal));
+  fs::create_directories(out);
+  const std::string image = (FixtureDir(volume) / "volume.img").string();
+  const std::string index = std::to_string(big.entry - 30);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A pause before each of the file's 25 runs keeps it in progress for seconds.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
+    ::execl(VELMORA_CLI_PATH, "velmora-cli", "recover", image.c_str(), "--out", out.c_str(), "--index", index.c_str(),
+            "--run-pause-ms", "300", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Wait until the file is being written: its temporary file holds some of it.
+  bool inProgress = false;
+  for (int look = 0; look < 6000 && !inProgress; ++look) {
+    for (const auto& file : fs::directory_iterator(out)) {
+      const std::string name = file.path().filename().string();
+      std::error_code error;
+      if (name.starts_with(".velmora-") && name.ends_with(".part") && fs::file_size(file.path(), error) > 0) {
+        inProgress = true;
+      }
+    }
+    if (!inProgress) ::usleep(20000);
+  }
+  ::kill(child, signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(inProgress) << "the file never came to be written";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+  EXPECT_TRUE(fs::is_empty(out)) << "left behind: " << fs::directory_iterator(out)->path();
+  velmora::testing::RemoveTree(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupted, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return param.param == SIGINT ? std::string("Interrupt") : std::string("Terminate");
+                         });
+
+}  // namespace
+}  // namespace velmora::cli
