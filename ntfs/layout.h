@@ -16,8 +16,18 @@ inline constexpr std::size_t kMftCluster = 0x30;       // u64
 inline constexpr std::size_t kMftMirrorCluster = 0x38;  // u64
 inline constexpr std::size_t kClustersPerRecord = 0x40;  // i8; negative: 2^-value bytes
 inline constexpr std::size_t kClustersPerIndexRecord = 0x44;  // i8, as kClustersPerRecord
-inline constexpr std::size_t kEndSignature = 0x1FE;     // 0x55 0xAA, not checked
+inline constexpr std::size_t kEndSignature = 0x1FE;     // 0x55 0xAA, not checked when mounting
+// The whole OEM field, and the end marker read as a u16: what a search of a
+// disk for lost volumes takes as the mark of a boot sector.
+inline constexpr const char* kOemIdText = "NTFS    ";
+inline constexpr std::uint16_t kEndSignatureValue = 0xAA55;
 }  // namespace boot_sector
+
+// Records of the MFT that hold the volume's own files.
+namespace system_record {
+inline constexpr std::uint64_t kMft = 0;
+inline constexpr std::uint64_t kVolume = 3;
+}  // namespace system_record
 
 namespace record {
 inline constexpr std::size_t kSignature = 0x00;          // "FILE"
@@ -96,6 +106,7 @@ namespace attribute_type {
 inline constexpr std::uint32_t kStandardInformation = 0x10;
 inline constexpr std::uint32_t kAttributeList = 0x20;
 inline constexpr std::uint32_t kFileName = 0x30;
+inline constexpr std::uint32_t kVolumeName = 0x60;  // in $Volume: the label, UTF-16LE
 inline constexpr std::uint32_t kData = 0x80;
 inline constexpr std::uint32_t kIndexRoot = 0x90;
 inline constexpr std::uint32_t kIndexAllocation = 0xA0;
