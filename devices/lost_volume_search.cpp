@@ -19,19 +19,27 @@ using Clock = std::chrono::steady_clock;
 
 // A deep search reads the disk in chunks of this size at most, so that it
 // runs at the device's streaming speed, and of the smallest size on a slow
-// or failing disk, so that it still stops promptly when asked.
+// or failing disk, so that it still stops promptly when asked. It starts
+// small and grows while the chunks come fast.
 constexpr std::size_t kLargestChunk = 8U << 20;
 constexpr std::size_t kSmallestChunk = 256U << 10;
+constexpr std::size_t kFirstChunk = 1U << 20;
 constexpr auto kChunkTimeTarget = std::chrono::milliseconds(250);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// How many of its small reads a quick search announces ahead (ReadSoon).
+constexpr std::uint64_t kQuickReadsAhead = 256;
 // An unreadable stretch is narrowed down to pieces of this size.
 constexpr std::uint64_t kDeepPieceBytes = 4096;
 
-// The next chunk size: halved after a slow chunk, doubled after a fast one.
+// The next chunk size: one that would have taken about kChunkTimeTarget, at
+// most twice the last one, in whole sectors.
 std::size_t AdaptChunk(std::size_t chunk, Clock::duration took) {
-  if (took > kChunkTimeTarget) return std::max(kSmallestChunk, chunk / 2);
-  if (took < kChunkTimeTarget / 4) return std::min(kLargestChunk, chunk * 2);
-  return chunk;
+  const auto tookNs = std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count(), 1);
+  const auto targetNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kChunkTimeTarget).count();
+  const long double fitting = static_cast<long double>(chunk) * static_cast<long double>(targetNs) /
+                              static_cast<long double>(tookNs);
+  const auto next = static_cast<std::size_t>(std::min<long double>(fitting, 2.0L * static_cast<long double>(chunk)));
+  return std::clamp(next - next % kDiskSectorSize, kSmallestChunk, kLargestChunk);
 }
 
 // A volume found so far, with the boot sector it was found by.
@@ -101,18 +109,23 @@ bool LostVolumeSearch::StopRequested() {
 
 void LostVolumeSearch::SearchDeep() {
   std::vector<std::byte> buffer(kLargestChunk);
-  std::size_t chunk = kLargestChunk;
+  std::size_t chunk = kFirstChunk;
   for (std::uint64_t offset = 0; offset < diskBytes_;) {
     if (StopRequested()) return;
     const auto started = Clock::now();
+    const std::uint64_t unreadableBefore = result_.unreadableBytes;
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, diskBytes_ - offset));
     const MutableByteSpan bytes(buffer.data(), length);
+    // The next chunk comes in while this one is examined.
+    disk_.ReadSoon(offset + length, std::min<std::uint64_t>(chunk, diskBytes_ - offset - length));
     if (!Read(offset, bytes, kDeepPieceBytes)) return;
     ExamineSectors(offset / kDiskSectorSize, bytes);
     offset += length;
     result_.bytesSearched = offset;
     ReportProgress(offset, false);
-    chunk = AdaptChunk(chunk, Clock::now() - started);
+    // Where one sector failed, more tend to: go on in small steps there.
+    const bool failing = result_.unreadableBytes != unreadableBefore;
+    chunk = failing ? kSmallestChunk : AdaptChunk(chunk, Clock::now() - started);
   }
 }
 
@@ -132,9 +145,21 @@ std::vector<std::uint64_t> LostVolumeSearch::PartitionPlaces() const {
 }
 
 void LostVolumeSearch::SearchQuick() {
-  QuickSearchPlan plan(diskBytes_ / kDiskSectorSize, PartitionPlaces());
+  const std::vector<std::uint64_t> places = PartitionPlaces();
+  QuickSearchPlan plan(diskBytes_ / kDiskSectorSize, places);
+  // The same places, announced to the device some reads ahead, so that it
+  // can fetch many small pieces at once instead of one after the other.
+  QuickSearchPlan ahead(diskBytes_ / kDiskSectorSize, places);
+  std::uint64_t announced = 0;
+  std::uint64_t read = 0;
   std::vector<std::byte> buffer;
   while (const auto range = plan.Next()) {
+    for (; announced < read + kQuickReadsAhead; ++announced) {
+      const auto next = ahead.Next();
+      if (!next) break;
+      disk_.ReadSoon(next->first * kDiskSectorSize, next->count * kDiskSectorSize);
+    }
+    ++read;
     if (StopRequested()) return;
     buffer.resize(range->count * kDiskSectorSize);
     if (!Read(range->first * kDiskSectorSize, buffer, kDiskSectorSize)) return;

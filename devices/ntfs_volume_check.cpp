@@ -39,7 +39,8 @@ ResultCode ReadMftRecord(RawDevice& disk, std::uint64_t volumeOffset, const Boot
     const auto lcn = MapVcnToLcn(runs, at / boot.clusterSize);
     if (!lcn || *lcn >= boot.clusterCount) return ERROR_FILE_CORRUPT;
     const std::uint64_t within = at % boot.clusterSize;
-    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(boot.clusterSize - within, record.size() - done));
+    const auto piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(boot.clusterSize - within, record.size() - done));
     const ResultCode code =
         disk.ReadAt(volumeOffset + *lcn * boot.clusterSize + within, MutableByteSpan(record).subspan(done, piece));
     if (code != ERROR_SUCCESS) return code;

@@ -21,6 +21,8 @@ class FileDevice final : public RawDevice {
 
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override;
   std::uint64_t Size() const override { return size_; }
+  // Asks the kernel to read the range into the page cache in the background.
+  void ReadSoon(std::uint64_t offset, std::uint64_t length) override;
 
   const std::string& Path() const { return path_; }
   // The descriptor, for tests that check how the source was opened.

@@ -21,6 +21,11 @@ class RawDevice {
 
   // Size in bytes.
   virtual std::uint64_t Size() const = 0;
+
+  // A hint that [offset, offset + length) will be read soon, so that the
+  // device may fetch it while other reads go on. Changes nothing that reads
+  // return; a device without read-ahead ignores it.
+  virtual void ReadSoon(std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
 };
 
 }  // namespace velmora
