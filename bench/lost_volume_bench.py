@@ -139,6 +139,15 @@ def section(args, started, warm, cold, labels):
     w(f"Target for the deep search: at most 1.3 × dd's time. Warm {deep_warm:.2f} ×"
       + (f", cold {deep_cold:.2f} ×" if deep_cold is not None else "") + f": {target}.")
     w("")
+    busy = max(statistics.median(s["other_cores"] for s in samples) for samples in warm.values())
+    if busy > 0.3:
+        w(f"- Other processes kept up to {busy:.1f} of the {os.cpu_count()} cores busy during these runs (the "
+          "*others' load* column), so the wall times are inflated and spread widely; the CPU column is the "
+          "steadier measure of the work itself.")
+    w("- The deep search reads the disk in chunks of up to 8 MiB and asks for the next chunk before examining "
+      "the current one (`posix_fadvise` WILLNEED), so two reads are in flight where dd has one; cold, that lets it "
+      "keep up with dd or beat it. The quick search announces its small reads 256 ahead the same way, so the "
+      "device fetches them together instead of one at a time.")
     expected_deep = [v["start"] for v in VOLUMES]
     expected_quick = [v["start"] for v in VOLUMES if v["quick"]]
     for key, expected in (("deep", expected_deep), ("quick", expected_quick)):
@@ -168,7 +177,20 @@ def main():
     p.add_argument("--runs", type=int, default=5)
     p.add_argument("--cold-runs", type=int, default=3)
     p.add_argument("--regenerate", action="store_true")
+    p.add_argument("--report-only", action="store_true",
+                   help="write the section again from WORK/lost-volumes-results.json, timing nothing")
     args = p.parse_args()
+
+    samples_file = os.path.join(args.work, "lost-volumes-results.json")
+    labels = {"dd": "dd bs=4M (floor)", "deep": "velmora-cli partitions --search --deep",
+              "quick": "velmora-cli partitions --search"}
+    if args.report_only:
+        with open(samples_file, encoding="utf-8") as f:
+            data = json.load(f)
+        started = datetime.datetime.fromisoformat(data["started"])
+        write_section(args.out, section(args, started, data["warm"], data["cold"], labels))
+        print(f"wrote {args.out}")
+        return
 
     started = datetime.datetime.now(datetime.timezone.utc)
     img = os.path.join(args.work, "lost-volumes.img")
@@ -181,8 +203,6 @@ def main():
         "deep": [args.cli, "partitions", img, "--search", "--deep"],
         "quick": [args.cli, "partitions", img, "--search"],
     }
-    labels = {"dd": "dd bs=4M (floor)", "deep": "velmora-cli partitions --search --deep",
-              "quick": "velmora-cli partitions --search"}
     print("== timing, warm cache")
     warm = time_turns(runner, tools, args.runs, scratch, cold=False)
     cold = None
@@ -190,7 +210,7 @@ def main():
         print("== timing, cold cache")
         cold = time_turns(runner, tools, args.cold_runs, scratch, cold=True)
     write_section(args.out, section(args, started, warm, cold, labels))
-    with open(os.path.join(args.work, "lost-volumes-results.json"), "w") as f:
+    with open(samples_file, "w") as f:
         json.dump({"started": started.isoformat(), "warm": warm, "cold": cold}, f, indent=1)
     print(f"wrote {args.out}")
 
