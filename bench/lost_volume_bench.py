@@ -144,10 +144,14 @@ def section(args, started, warm, cold, labels):
         w(f"- Other processes kept up to {busy:.1f} of the {os.cpu_count()} cores busy during these runs (the "
           "*others' load* column), so the wall times are inflated and spread widely; the CPU column is the "
           "steadier measure of the work itself.")
+    if cold:
+        walls = [s["wall"] for s in cold["dd"]]
+        w(f"- Cold, the times are mostly the virtual disk's: dd's own runs took {bench.fmt_s(min(walls))} to "
+          f"{bench.fmt_s(max(walls))} s.")
     w("- The deep search reads the disk in chunks of up to 8 MiB and asks for the next chunk before examining "
-      "the current one (`posix_fadvise` WILLNEED), so two reads are in flight where dd has one; cold, that lets it "
-      "keep up with dd or beat it. The quick search announces its small reads 256 ahead the same way, so the "
-      "device fetches them together instead of one at a time.")
+      "the current one (`posix_fadvise` WILLNEED), so the disk has the next read queued while dd's waits for "
+      "dd. The quick search announces its small reads 256 ahead the same way, so the device can fetch them "
+      "together instead of one at a time (without that, its cold run took 5.6 s here, 0.6 × dd).")
     expected_deep = [v["start"] for v in VOLUMES]
     expected_quick = [v["start"] for v in VOLUMES if v["quick"]]
     for key, expected in (("deep", expected_deep), ("quick", expected_quick)):
