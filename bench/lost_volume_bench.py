@@ -151,7 +151,7 @@ def section(args, started, warm, cold, labels):
     w("- The deep search reads the disk in chunks of up to 8 MiB and asks for the next chunk before examining "
       "the current one (`posix_fadvise` WILLNEED), so the disk has the next read queued while dd's waits for "
       "dd. The quick search announces its small reads 256 ahead the same way, so the device can fetch them "
-      "together instead of one at a time (without that, its cold run took 5.6 s here, 0.6 × dd).")
+      "together instead of one at a time.")
     expected_deep = [v["start"] for v in VOLUMES]
     expected_quick = [v["start"] for v in VOLUMES if v["quick"]]
     for key, expected in (("deep", expected_deep), ("quick", expected_quick)):
