@@ -22,7 +22,7 @@ bool NeedsSource(const std::string& command) { return command != "drives"; }
 bool Validate(const CliOptions& options, std::string& error) {
   if (NeedsSource(options.command) && options.source.empty()) {
     error = options.command + " needs a SOURCE (a device such as /dev/sdb1, or an image file)";
-  } else if (options.partition && options.startSector != 0) {
+  } else if (options.partition && options.startGiven) {
     error = "give either --start or --partition, not both";
   } else if (options.command == "recover" && options.outputDir.empty()) {
     error = "recover needs --out DIR";
@@ -32,7 +32,7 @@ bool Validate(const CliOptions& options, std::string& error) {
                                               !options.outputDir.empty())) {
     error = "--out, --all, --index and --force belong to recover";
   } else if ((options.command == "drives" || options.command == "partitions") &&
-             (options.partition || options.startSector != 0 || options.match)) {
+             (options.partition || options.startGiven || options.match)) {
     error = "--start, --partition and --match belong to list and recover";
   } else if (options.command != "partitions" && (options.search || options.deep)) {
     error = "--search and --deep belong to partitions";
@@ -80,6 +80,7 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       error = arg + " needs a value";
     } else if (arg == "--start") {
       if (!ParseNumber(value(), options.startSector)) error = "--start takes a sector number";
+      options.startGiven = true;
     } else if (arg == "--partition") {
       unsigned number = 0;
       if (!ParseNumber(value(), number)) error = "--partition takes a drive number";
@@ -125,7 +126,9 @@ Usage:
 
 SOURCE is a block device (/dev/sdb1, /dev/sdb) or a disk image file. Reading a
 device needs root (sudo). Working on an image of the disk (made with dd or
-ddrescue) is the safest way.
+ddrescue) is the safest way. On Windows, SOURCE is a drive (D:), a whole disk
+(\\.\PhysicalDrive1) or an image file; reading a drive or a disk needs a
+command prompt run as administrator.
 
 Commands:
   drives        List the drives that can hold a volume.
@@ -144,10 +147,10 @@ Commands:
                 clusters, size, created, modified and path. In TSV, a backslash,
                 tab, newline or carriage return inside a value is written as
                 \\, \t, \n or \r, and other control characters as \xHH.
-  recover       Write deleted files into DIR (created when missing). Nothing in
-                DIR is ever replaced: a name that exists gets "name (2).ext",
-                and so on. One line per file: written<TAB>PATH or
-                failed<TAB>NAME<TAB>REASON, then a count.
+  recover       Write deleted files into DIR (created when missing, once SOURCE
+                has been opened). Nothing in DIR is ever replaced: a name that
+                exists gets "name (2).ext", and so on. One line per file:
+                written<TAB>PATH or failed<TAB>NAME<TAB>REASON, then a count.
 
 Options:
   --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
@@ -161,7 +164,8 @@ Options:
   --index N          Recover the file with this index (the first column of
                      list); may be given several times.
   --force            Recover even into a folder on the disk being read. Writing
-                     there can overwrite the very files being recovered.
+                     there can overwrite the very files being recovered;
+                     without --force, recover refuses (exit status 2).
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --search           partitions: search the whole disk for NTFS volumes, at
                      the places where partitioning tools put them (every
@@ -171,9 +175,11 @@ Options:
                      whole disk and takes hours on a large one.
   --help             This text.
 
-Exit status: 0 all done; 1 some file failed (or the disk went away during a
-search); 2 wrong command line; 3 the source cannot be opened or holds no NTFS
-volume; 130 a search stopped by Ctrl-C.
+Exit status: 0 all done; 1 some file (or the output folder) failed, or the disk
+went away during a search; 2 wrong command line, or an output folder on the
+disk being read without --force; 3 the source cannot be opened or holds no
+NTFS volume (for partitions: no NTFS volume found); 130 a search stopped by
+Ctrl-C.
 
 Examples:
   sudo velmora-cli partitions /dev/sdb

@@ -1,5 +1,7 @@
 #include "cli/interrupt_flag.h"
 
+#include <csignal>
+
 namespace velmora::cli {
 
 namespace {
@@ -7,24 +9,27 @@ namespace {
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void OnSignal(int) { interrupted.store(true); }
+extern "C" void OnSignal(int signal) {
+  interrupted.store(true);
+  // The next one ends the program, as if nobody had asked.
+  std::signal(signal, SIG_DFL);
+}
+
+// Puts back a handler that was in place; one that could not be had (SIG_ERR)
+// leaves the default.
+void Restore(int signal, void (*handler)(int)) { std::signal(signal, handler == SIG_ERR ? SIG_DFL : handler); }
 
 }  // namespace
 
 InterruptFlag::InterruptFlag() {
   interrupted.store(false);
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  // The handler gives way to the default one after the first signal.
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, &previousInterrupt_);
-  sigaction(SIGTERM, &action, &previousTerminate_);
+  previousInterrupt_ = std::signal(SIGINT, OnSignal);
+  previousTerminate_ = std::signal(SIGTERM, OnSignal);
 }
 
 InterruptFlag::~InterruptFlag() {
-  sigaction(SIGINT, &previousInterrupt_, nullptr);
-  sigaction(SIGTERM, &previousTerminate_, nullptr);
+  Restore(SIGINT, previousInterrupt_);
+  Restore(SIGTERM, previousTerminate_);
 }
 
 const std::atomic<bool>& InterruptFlag::Flag() const { return interrupted; }

@@ -1,6 +1,5 @@
 #pragma once
 #include <atomic>
-#include <csignal>
 
 namespace velmora::cli {
 
@@ -18,8 +17,9 @@ class InterruptFlag {
   bool Raised() const { return Flag().load(); }
 
  private:
-  struct sigaction previousInterrupt_ {};
-  struct sigaction previousTerminate_ {};
+  using Handler = void (*)(int);
+  Handler previousInterrupt_;
+  Handler previousTerminate_;
 };
 
 }  // namespace velmora::cli

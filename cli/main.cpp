@@ -7,11 +7,13 @@
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  velmora::UseUtf8Console();
+  const std::vector<std::string> args = velmora::ProgramArguments(argc, argv);
   std::string error;
   const auto options = ParseCommandLine(args, error);
   if (!options) {

@@ -44,6 +44,10 @@ void ReportOutcome(const LostVolumeSearchResult& result, const FileDevice& disk,
     err << result.unreadableAreas << " unreadable areas (" << FormatByteSize(result.unreadableBytes)
         << ") were passed over.\n";
   }
+  if (result.volumes.empty() && !result.cutShort) {
+    err << "velmora-cli: no NTFS volume found on " << disk.Path() << '\n';
+    return;
+  }
   err << result.volumes.size() << " NTFS volumes found, " << lost << " of them in no partition table.\n";
   if (lost != 0) err << "List the files of one with: velmora-cli list " << disk.Path() << " --start SECTOR\n";
 }
@@ -70,7 +74,8 @@ int RunPartitionSearch(const CliOptions& options, const std::atomic<bool>& stop,
   out.flush();
   ReportOutcome(result, *disk, err);
   if (result.cutShort && result.code == ERROR_SUCCESS) return kExitInterrupted;
-  return result.cutShort ? kExitSomeFailed : kExitOk;
+  if (result.cutShort) return kExitSomeFailed;
+  return result.volumes.empty() ? kExitSourceFailed : kExitOk;
 }
 
 }  // namespace velmora::cli

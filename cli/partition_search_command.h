@@ -13,6 +13,9 @@ namespace velmora::cli {
 // found it ("boot", "backup" or "both") and its label, separated by tabs.
 // `stop`, when set, ends the search early; the volumes found so far are still
 // printed. Ctrl-C sets it when the program runs it (see InterruptFlag).
+// Exit status: kExitOk, kExitSourceFailed when nothing was found on the
+// whole disk, kExitInterrupted when stopped, kExitSomeFailed when the disk
+// went away.
 int RunPartitionSearch(const CliOptions& options, const std::atomic<bool>& stop, std::ostream& out,
                        std::ostream& err);
 

@@ -1,6 +1,6 @@
 #include "cli/progress_line.h"
 
-#include <unistd.h>
+#include "platform/console.h"
 
 namespace velmora::cli {
 
@@ -9,7 +9,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kMaxWidth = 78;
 }  // namespace
 
-ProgressLine::ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+ProgressLine::ProgressLine() : enabled_(ErrorStreamIsTerminal()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 

@@ -23,12 +23,6 @@ inline constexpr const char* kOemIdText = "NTFS    ";
 inline constexpr std::uint16_t kEndSignatureValue = 0xAA55;
 }  // namespace boot_sector
 
-// Records of the MFT that hold the volume's own files.
-namespace system_record {
-inline constexpr std::uint64_t kMft = 0;
-inline constexpr std::uint64_t kVolume = 3;
-}  // namespace system_record
-
 namespace record {
 inline constexpr std::size_t kSignature = 0x00;          // "FILE"
 inline constexpr std::size_t kUpdateSequenceOffset = 0x04;  // u16
@@ -106,12 +100,17 @@ namespace attribute_type {
 inline constexpr std::uint32_t kStandardInformation = 0x10;
 inline constexpr std::uint32_t kAttributeList = 0x20;
 inline constexpr std::uint32_t kFileName = 0x30;
-inline constexpr std::uint32_t kVolumeName = 0x60;  // in $Volume: the label, UTF-16LE
+inline constexpr std::uint32_t kVolumeName = 0x60;  // the volume's label, UTF-16LE, in $Volume
 inline constexpr std::uint32_t kData = 0x80;
 inline constexpr std::uint32_t kIndexRoot = 0x90;
 inline constexpr std::uint32_t kIndexAllocation = 0xA0;
 inline constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 }  // namespace attribute_type
+
+// The MFT entries of the system files that the reader looks at besides $MFT.
+namespace system_entry {
+inline constexpr std::uint64_t kVolume = 3;  // $Volume, which holds the label
+}  // namespace system_entry
 
 namespace standard_information {
 inline constexpr std::size_t kCreationTime = 0x00;      // u64 FILETIME

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -6,13 +7,17 @@
 
 namespace velmora {
 
-// A block device or an image file, opened for reading only. No code path can
-// open it for writing: the only open flags used are kOpenFlags.
+// A disk or volume device, or an image file, opened for reading only: no
+// code path can open it for writing.
+// Linux: a block device node or a regular file.
+// Windows: "\\.\PhysicalDriveN", a volume ("\\.\D:", or "D:" for short) or
+// a regular file.
 class FileDevice final : public RawDevice {
  public:
-  static const int kOpenFlags;
+  // The system's handle: a file descriptor on Linux, a HANDLE on Windows.
+  using NativeHandle = std::intptr_t;
 
-  // Opens `path`; on failure `device` stays empty and the code says why.
+  // Opens `path` (UTF-8); on failure `device` stays empty and the code says why.
   static ResultCode Open(const std::string& path, std::unique_ptr<FileDevice>& device);
 
   ~FileDevice() override;
@@ -21,25 +26,26 @@ class FileDevice final : public RawDevice {
 
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override;
   std::uint64_t Size() const override { return size_; }
-  // Asks the kernel to read the range into the page cache in the background.
+  // Linux: asks the kernel to read the range into the page cache in the
+  // background. Windows: nothing.
   void ReadSoon(std::uint64_t offset, std::uint64_t length) override;
 
   const std::string& Path() const { return path_; }
-  // The descriptor, for tests that check how the source was opened.
-  int Descriptor() const { return fd_; }
+  NativeHandle Handle() const { return handle_; }
+  // A disk or volume rather than an image file.
   bool IsBlockDevice() const { return isBlockDevice_; }
-  // Device number of the block device, or of the file system that holds the
-  // image file: what an output folder is compared with before recovery.
-  std::uint64_t DeviceNumber() const { return deviceNumber_; }
+  // Reads of the device start and end on multiples of this (1 where any
+  // byte range can be read); ReadAt takes care of it for its callers.
+  std::uint32_t SectorSize() const { return sectorSize_; }
 
  private:
-  FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock, std::uint64_t deviceNumber);
+  FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock, std::uint32_t sectorSize);
 
-  int fd_;
+  NativeHandle handle_;
   std::string path_;
   std::uint64_t size_;
   bool isBlockDevice_;
-  std::uint64_t deviceNumber_;
+  std::uint32_t sectorSize_;
 };
 
 }  // namespace velmora

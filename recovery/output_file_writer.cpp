@@ -1,10 +1,6 @@
 #include "recovery/output_file_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
-
-#include "platform/errno_mapping.h"
 
 namespace velmora {
 
@@ -20,26 +16,18 @@ ResultCode OutputFileWriter::Write(ByteSpan chunk) {
     return ERROR_SUCCESS;
   }
   if (pendingHole_ != 0) {
-    if (::lseek(fd_, static_cast<off_t>(pendingHole_), SEEK_CUR) < 0) return ResultFromErrno(errno);
+    if (const ResultCode code = file_.Skip(pendingHole_); code != ERROR_SUCCESS) return code;
     pendingHole_ = 0;
   }
-  const std::byte* data = chunk.data();
-  std::size_t left = chunk.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return ResultFromErrno(errno);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  if (const ResultCode code = file_.Write(chunk); code != ERROR_SUCCESS) return code;
   size_ += chunk.size();
   return ERROR_SUCCESS;
 }
 
 ResultCode OutputFileWriter::Finish() {
-  if (pendingHole_ != 0 && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return ResultFromErrno(errno);
+  if (pendingHole_ != 0) {
+    if (const ResultCode code = file_.SetLength(size_); code != ERROR_SUCCESS) return code;
+  }
   pendingHole_ = 0;
   return ERROR_SUCCESS;
 }

@@ -1,10 +1,5 @@
 #include "recovery/output_folder.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "platform/errno_mapping.h"
 #include "recovery/safe_name.h"
 
 namespace velmora {
@@ -14,37 +9,24 @@ namespace {
 constexpr unsigned kMaxNumberedNames = 100000;
 }
 
-OutputFolder::~OutputFolder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 ResultCode OutputFolder::Open(const std::filesystem::path& folder, bool create) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
   path_ = folder;
+  path_.make_preferred();
   if (create) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return ResultFromErrno(error.value());
+    if (const ResultCode code = FolderHandle::CreateFolders(folder); code != ERROR_SUCCESS) return code;
   }
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return fd_ < 0 ? ResultFromErrno(errno) : ERROR_SUCCESS;
+  return handle_.Open(folder);
 }
 
-ResultCode OutputFolder::CreateUniqueFile(const std::string& safeName, int& fd, std::string& chosenName) {
-  fd = -1;
-  if (fd_ < 0) return ERROR_INVALID_HANDLE;
+ResultCode OutputFolder::CreateUniqueFile(const std::string& safeName, NewFile& file, std::string& chosenName) {
   for (unsigned number = 1; number <= kMaxNumberedNames; ++number) {
     chosenName = NumberedName(safeName, number, kMaxNameBytes);
-    fd = ::openat(fd_, chosenName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return ERROR_SUCCESS;
-    if (errno != EEXIST) return ResultFromErrno(errno);
+    const ResultCode code = handle_.CreateNew(chosenName, file);
+    if (code != ERROR_FILE_EXISTS) return code;
   }
   return ERROR_FILE_EXISTS;
 }
 
-void OutputFolder::Remove(const std::string& chosenName) {
-  if (fd_ >= 0) ::unlinkat(fd_, chosenName.c_str(), 0);
-}
+void OutputFolder::Remove(const std::string& chosenName) { handle_.RemoveFile(chosenName); }
 
 }  // namespace velmora

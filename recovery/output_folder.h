@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/folder_handle.h"
+#include "platform/new_file.h"
 #include "platform/result_code.h"
 
 namespace velmora {
@@ -12,27 +14,27 @@ namespace velmora {
 // "name (2).ext", "name (3).ext", ... is taken instead.
 class OutputFolder {
  public:
+  // The longest name, in UTF-8 bytes: what a Linux file system holds. It
+  // never has more UTF-16 units than that, so Windows takes it too.
   static constexpr std::size_t kMaxNameBytes = 255;
 
   OutputFolder() = default;
-  ~OutputFolder();
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;
 
   // Opens the folder, creating it (and its parents) when `create` is set.
   ResultCode Open(const std::filesystem::path& folder, bool create);
   const std::filesystem::path& Path() const { return path_; }
-  int Descriptor() const { return fd_; }
 
-  // Creates a new, empty file for `safeName`; `fd` is open for writing and
+  // Creates a new, empty file for `safeName`; `file` is open for writing and
   // `chosenName` tells the name it got.
-  ResultCode CreateUniqueFile(const std::string& safeName, int& fd, std::string& chosenName);
+  ResultCode CreateUniqueFile(const std::string& safeName, NewFile& file, std::string& chosenName);
   // Removes a file that this folder created (a recovery that failed).
   void Remove(const std::string& chosenName);
 
  private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  FolderHandle handle_;
 };
 
 }  // namespace velmora

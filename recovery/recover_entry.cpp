@@ -1,26 +1,14 @@
 #include "recovery/recover_entry.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "ntfs/layout.h"
-#include "platform/errno_mapping.h"
 #include "platform/result_text.h"
+#include "platform/utf8_path.h"
 #include "recovery/output_file_writer.h"
 #include "recovery/safe_name.h"
 
 namespace velmora {
 
 namespace {
-
-ResultCode DropWritePermission(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || ::fchmod(fd, info.st_mode & ~mode_t{0222} & 07777) != 0) {
-    return ResultFromErrno(errno);
-  }
-  return ERROR_SUCCESS;
-}
 
 RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what,
                        const std::string& why) {
@@ -45,17 +33,17 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   }
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
-  int fd = -1;
+  NewFile file;
   std::string chosenName;
-  code = folder.CreateUniqueFile(SafeOutputName(info.FileName, entryNumber), fd, chosenName);
+  code = folder.CreateUniqueFile(SafeOutputName(info.FileName, entryNumber), file, chosenName);
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
-  outcome.path = folder.Path() / chosenName;
+  outcome.path = folder.Path() / PathFromUtf8(chosenName);
 
-  OutputFileWriter writer(fd);
+  OutputFileWriter writer(file);
   const ResultCode readCode = drive.ReadEntryData(entryNumber, [&writer](ByteSpan chunk) { return writer.Write(chunk); });
   code = readCode == ERROR_SUCCESS ? writer.Finish() : readCode;
-  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = DropWritePermission(fd);
-  if (::close(fd) != 0 && code == ERROR_SUCCESS) code = ResultFromErrno(errno);
+  if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();
+  if (const ResultCode closed = file.Close(); code == ERROR_SUCCESS) code = closed;
   if (code != ERROR_SUCCESS) {
     folder.Remove(chosenName);
     outcome.path.clear();

@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "devices/volume_location.h"
+#include "platform/utf8_path.h"
+#include "platform/volume_disk.h"
 
 namespace velmora {
 
@@ -23,18 +25,18 @@ std::string DeviceNameOf(std::string_view drive) {
 std::optional<DiskSource> ImageSource(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
-  return DiskSource{path.string(), path.string(), true};
+  return DiskSource{PathToUtf8(path), PathToUtf8(path), true};
 }
 
 std::optional<DiskSource> DriveSource(std::string_view drive, std::string& physicalDriveName,
                                       std::ostream& diagnostics, const SystemRoots& roots) {
   if (!LocateVolume(DeviceNameOf(drive), physicalDriveName, diagnostics, roots.sysfs)) return std::nullopt;
-  return DiskSource{physicalDriveName, (roots.dev / physicalDriveName).string(), false};
+  return DiskSource{physicalDriveName, DiskDevicePath(roots, physicalDriveName), false};
 }
 
 std::optional<DiskSource> ResolveSource(std::string_view source, std::string& physicalDriveName,
                                         std::ostream& diagnostics, const SystemRoots& roots) {
-  if (auto image = ImageSource(fs::path(source))) return image;
+  if (auto image = ImageSource(PathFromUtf8(source))) return image;
   return DriveSource(source, physicalDriveName, diagnostics, roots);
 }
 

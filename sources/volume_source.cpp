@@ -1,8 +1,7 @@
 #include "sources/volume_source.h"
 
-#include <unistd.h>
-
 #include "platform/result_text.h"
+#include "platform/user_rights.h"
 
 namespace velmora {
 
@@ -32,9 +31,13 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
 std::string VolumeOpenResult::Explain(const std::string& source) const {
   if (stage == VolumeStage::kOpen) {
     switch (code) {
-      case ERROR_ACCESS_DENIED:
-        if (::geteuid() == 0) return "Cannot open " + source + ": the system refuses access to it, even as root.";
-        return "Cannot open " + source + ": permission denied. Run as root (sudo), or work on a disk image.";
+      case ERROR_ACCESS_DENIED: {
+        const UserRights rights = CurrentUserRights();
+        if (rights.elevated) {
+          return "Cannot open " + source + ": the system refuses access to it, even as " + std::string(rights.holder) + ".";
+        }
+        return "Cannot open " + source + ": permission denied. " + std::string(rights.advice) + ", or work on a disk image.";
+      }
       case ERROR_FILE_NOT_FOUND:
       case ERROR_PATH_NOT_FOUND:
         return "Cannot open " + source + ": no such file or device.";

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Velmora and runs the whole test suite: once in a normal build with
-# warnings as errors, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the threaded parts (the window and its workers) under ThreadSanitizer, then
-# every fuzz target briefly (VELMORA_FUZZ_SECONDS each, default 30).
+# warnings as errors, the Windows build (cross-built with mingw-w64) under
+# Wine together with a comparison of its command line with the Linux one,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded
+# parts (the window and its workers) under ThreadSanitizer, then every fuzz
+# target briefly (VELMORA_FUZZ_SECONDS each, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -11,6 +13,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DVELMORA_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+tools/build-windows.sh --test
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON
 cmake --build build-asan -j "$jobs"

@@ -41,7 +41,7 @@ VolumeBuilder SmallVolume(std::uint64_t sectors, std::u16string_view label = u""
   VolumeBuilder volume;
   volume.totalClusters = sectors / kSectorsPerCluster;
   if (!label.empty()) {
-    volume.SetRecord(ntfs_layout::system_record::kVolume,
+    volume.SetRecord(ntfs_layout::system_entry::kVolume,
                      RecordBuilder(volume.RecordSize())
                          .FileName(u"$Volume")
                          .ResidentAttribute(ntfs_layout::attribute_type::kVolumeName, testing::Utf16(label))

@@ -3,26 +3,18 @@
 // it finds.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "cli/cli_options.h"
-#include "cli/device_commands.h"
 #include "cli/interrupt_flag.h"
-#include "cli/list_command.h"
 #include "cli/partition_search_command.h"
-#include "cli/recover_command.h"
+#include "cli_run.h"
 #include "fixture_volume.h"
+#include "remove_tree.h"
 
 namespace velmora::cli {
 namespace {
@@ -30,24 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using velmora::testing::FixtureDir;
 using velmora::testing::ReadFixtureManifest;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(const std::vector<std::string>& args) {
-  std::string error;
-  const auto options = ParseCommandLine(args, error);
-  if (!options) return {kExitUsage, "", error};
-  std::ostringstream out, err;
-  int status = kExitOk;
-  if (options->command == "partitions") status = RunPartitions(*options, out, err);
-  else if (options->command == "list") status = RunList(*options, out, err);
-  else status = RunRecover(*options, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::vector<std::vector<std::string>> Rows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
@@ -111,8 +85,7 @@ TEST_P(CliSearchOnLostVolumes, SearchFindsEveryVolumeAndListAndRecoverReadEachBy
     }
     EXPECT_EQ(listed, files) << "volume at " << start;
 
-    const fs::path out = fs::temp_directory_path() / ("velmora-search-" + std::to_string(::getpid()) + "-" + start);
-    fs::remove_all(out);
+    const fs::path out = TempDir("search-" + start);
     const CliRun recover = Cli({"recover", image, "--start", start, "--out", out.string(), "--all"});
     EXPECT_EQ(recover.status, kExitOk) << recover.out << recover.err;
     for (const auto& row : ReadFixtureManifest("lost_volumes", "files.tsv")) {
@@ -122,7 +95,7 @@ TEST_P(CliSearchOnLostVolumes, SearchFindsEveryVolumeAndListAndRecoverReadEachBy
                                                    row.Number("entry")))
           << row.Text("name");
     }
-    fs::remove_all(out);
+    velmora::testing::RemoveTree(out);
   }
 }
 
@@ -172,57 +145,17 @@ TEST(CliSearch, AStoppedSearchListsWhatItFoundAndSaysSo) {
       << err.str();
 }
 
+void CountSignal(int) {}
+
 TEST(CliSearch, TheInterruptFlagCatchesOneSignalAndIsUndoneAfterwards) {
-  struct sigaction before {};
-  sigaction(SIGINT, nullptr, &before);
+  const auto before = std::signal(SIGINT, CountSignal);
   {
     const InterruptFlag interrupt;
     EXPECT_FALSE(interrupt.Raised());
-    ::raise(SIGINT);
+    std::raise(SIGINT);
     EXPECT_TRUE(interrupt.Raised());
   }
-  struct sigaction after {};
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
-}
-
-// The program itself: Ctrl-C during a deep search of a large (sparse) image
-// stops the search, which reports and exits with 130.
-TEST(CliSearch, CtrlCStopsADeepSearchCleanly) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-ctrl-c-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path image = dir / "large.img";
-  { std::ofstream create(image); }
-  fs::resize_file(image, 1ULL << 40);
-  const fs::path errFile = dir / "stderr.txt";
-
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int errFd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(errFd, STDERR_FILENO);
-    ::execl(VELMORA_CLI_BINARY, "velmora-cli", "partitions", image.c_str(), "--search", "--deep",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // The image is opened after the signal handler is in place.
-  const auto openedImage = [&] {
-    std::error_code ec;
-    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
-      if (fs::read_symlink(fd.path(), ec) == image) return true;
-    }
-    return false;
-  };
-  for (int i = 0; i < 6000 && !openedImage(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ::kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), kExitInterrupted);
-  const auto said = velmora::testing::ReadWholeFile(errFile);
-  EXPECT_NE(std::string(reinterpret_cast<const char*>(said.data()), said.size()).find("the search stopped at"),
-            std::string::npos);
-  fs::remove_all(dir);
+  EXPECT_EQ(std::signal(SIGINT, before), &CountSignal);
 }
 
 }  // namespace

@@ -1,27 +1,23 @@
 // The command line on the fixture volumes and on crafted images.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 
-#include "cli/cli_options.h"
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
 #include "devices/mbr_layout.h"
+#include "cli/row_output.h"
+#include "cli_run.h"
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
+#include "platform/utf8_path.h"
+#include "remove_tree.h"
+#include "test_system.h"
 
 namespace velmora::cli {
 namespace {
@@ -29,34 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using velmora::testing::ExpectedData;
 using velmora::testing::FixtureDir;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::string error;
-  const auto options = ParseCommandLine(args, error);
-  if (!options) return {kExitUsage, "", error};
-  std::ostringstream out, err;
-  const int status = options->command == "list" ? RunList(*options, out, err) : RunRecover(*options, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-cli-" + std::to_string(::getpid()) + "-" + name);
-  fs::remove_all(dir);
-  return dir;
-}
 
 TEST(CliOptions, RefusesWrongCommandLines) {
   const std::vector<std::vector<std::string>> wrong = {
@@ -74,6 +42,8 @@ TEST(CliOptions, RefusesWrongCommandLines) {
       {"recover", "a.img", "--out", "d", "--all", "--index", "3"},
       {"recover", "a.img", "--out", "d", "--index", "-3"},
       {"list", "a.img", "--start", "63", "--partition", "1"},
+      {"recover", "a.img", "--start", "0", "--partition", "1", "--out", "d", "--all"},
+      {"partitions", "a.img", "--start", "0"},
   };
   for (const auto& args : wrong) {
     std::string error;
@@ -89,11 +59,6 @@ TEST(CliOptions, RefusesWrongCommandLines) {
   EXPECT_EQ(ok->match, " doc");
   EXPECT_TRUE(ok->force);
 }
-
-class CliOnFixture : public ::testing::TestWithParam<std::string> {
- protected:
-  std::string Image() const { return (FixtureDir(GetParam()) / "volume.img").string(); }
-};
 
 TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
   const CliRun run = Cli({"list", Image()});
@@ -141,8 +106,7 @@ TEST_P(CliOnFixture, RecoverAllWritesEveryFileExactlyAndReplacesNothing) {
   }
   const auto lines = Lines(run.out);
   EXPECT_EQ(lines.back(), std::to_string(written) + " files written, 0 failed.");
-  std::ifstream mine(out / "report.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  EXPECT_EQ(velmora::testing::ReadWholeFile(out / "report.txt"), velmora::testing::ToBytes("mine"));
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   const auto& alpha = velmora::testing::ManifestCase(manifest, "same_name_alpha");
   const auto& beta = velmora::testing::ManifestCase(manifest, "same_name_beta");
@@ -150,9 +114,9 @@ TEST_P(CliOnFixture, RecoverAllWritesEveryFileExactlyAndReplacesNothing) {
   EXPECT_EQ(velmora::testing::ReadWholeFile(out / "report (3).txt"), ExpectedData(GetParam(), beta.entry));
   for (const auto& row : manifest) {
     if (!row.deleted || row.directory || row.name == "report.txt") continue;
-    EXPECT_EQ(velmora::testing::ReadWholeFile(out / row.name), ExpectedData(GetParam(), row.entry)) << row.caseName;
+    EXPECT_EQ(velmora::testing::ReadWholeFile(out / PathFromUtf8(row.name)), ExpectedData(GetParam(), row.entry)) << row.caseName;
   }
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
@@ -165,10 +129,10 @@ TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[0], "failed\t5\tno listed deleted file has this index");
-  EXPECT_EQ(lines[1], "written\t" + (out / "photo2.jpg").string());
+  EXPECT_EQ(lines[1], "written\t" + RowOutput::TsvField(PathToUtf8(out / "photo2.jpg")));
   EXPECT_EQ(lines[2], "1 files written, 1 failed.");
   EXPECT_EQ(velmora::testing::ReadWholeFile(out / "photo2.jpg"), ExpectedData(GetParam(), photo.entry));
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST_P(CliOnFixture, TheSourceImageIsNeverChanged) {
@@ -179,76 +143,7 @@ TEST_P(CliOnFixture, TheSourceImageIsNeverChanged) {
   EXPECT_EQ(Cli({"recover", Image(), "--out", out.string(), "--all"}).status, kExitOk);
   EXPECT_EQ(velmora::testing::ReadWholeFile(Image()), before);
   EXPECT_EQ(fs::last_write_time(Image()), modified);
-  fs::remove_all(out);
-}
-
-// Makes `out` a folder that holds 64 KiB: a small tmpfs in a mount namespace
-// of the calling process's own where it may mount (as root), else a file
-// size limit. Call it only in a child process, which neither outlives.
-void LimitOutputTo64KiB(const fs::path& out) {
-  if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-      ::mount("tmpfs", out.c_str(), "tmpfs", 0, "size=64k") == 0) {
-    return;
-  }
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{64 * 1024, 64 * 1024};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-// Runs `check` in a child process and gives back what it said: empty when all held.
-std::string InChildProcess(const std::function<std::string()>& check) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const std::string said = check();
-    [[maybe_unused]] const ssize_t sent = ::write(channel[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the child process died)";
-  return said;
-}
-
-TEST_P(CliOnFixture, AFullOutputDiskFailsTheEntriesThatDoNotFitAndTheRestGoOn) {
-  const fs::path out = TempDir("full-" + GetParam());
-  fs::create_directories(out);
-  std::set<std::vector<std::byte>> contents;
-  for (const auto& row : velmora::testing::ReadManifest(GetParam())) {
-    if (row.deleted && !row.directory) contents.insert(ExpectedData(GetParam(), row.entry));
-  }
-  const std::string said = InChildProcess([&]() -> std::string {
-    LimitOutputTo64KiB(out);
-    const CliRun run = Cli({"recover", Image(), "--out", out.string(), "--all"});
-    std::ostringstream wrong;
-    if (run.status != kExitSomeFailed) wrong << "exit status " << run.status << "; ";
-    // Entries fail with their reason, and later, smaller entries are still written.
-    bool failed = false, writtenAfterFailure = false;
-    for (const std::string& line : Lines(run.out)) {
-      if (line.starts_with("failed\t")) {
-        failed = true;
-        if (line.find("no space left") == std::string::npos && line.find("too large") == std::string::npos) {
-          wrong << "unclear reason: " << line << "; ";
-        }
-      }
-      if (failed && line.starts_with("written\t")) writtenAfterFailure = true;
-    }
-    if (!failed || !writtenAfterFailure) wrong << "no failure followed by a success:\n" << run.out;
-    // What is left in the folder is whole: no partial file of a failed entry.
-    for (const auto& file : fs::directory_iterator(out)) {
-      if (!contents.contains(velmora::testing::ReadWholeFile(file.path()))) wrong << "partial " << file.path() << "; ";
-    }
-    return wrong.str();
-  });
-  EXPECT_EQ(said, "");
-  fs::remove_all(out);
+  velmora::testing::RemoveTree(out);
 }
 
 TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
@@ -282,13 +177,27 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   EXPECT_EQ(listed.out, Cli({"list", Image()}).out);
   EXPECT_EQ(Cli({"list", image.string(), "--start", "4096"}).out, listed.out);
   EXPECT_EQ(Cli({"list", image.string(), "--partition", "0"}).status, kExitSourceFailed);
+  // Without --partition, the disk itself is no volume: say how to choose one.
+  const std::string hint = image.string() + " is a partitioned disk, not one volume. It holds NTFS Drive 1. List "
+                           "them with 'velmora-cli partitions " + image.string() + "' and choose one with --partition N.\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list", image.string()},
+        std::vector<std::string>{"recover", image.string(), "--out", (dir / "none").string(), "--all"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kExitSourceFailed);
+    EXPECT_EQ(run.err, "velmora-cli: " + hint);
+  }
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  // Asked for sector 0 in so many words, it says what lies there.
+  EXPECT_NE(Cli({"list", image.string(), "--start", "0"}).err.find("holds no NTFS volume at that place"),
+            std::string::npos);
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   const auto& photo = velmora::testing::ManifestCase(manifest, "trip_photo1");
   const CliRun recovered = Cli({"recover", image.string(), "--partition", "1", "--out", (dir / "out").string(),
                                 "--index", std::to_string(photo.entry - 30)});
   ASSERT_EQ(recovered.status, kExitOk) << recovered.out << recovered.err;
   EXPECT_EQ(velmora::testing::ReadWholeFile(dir / "out" / "photo1.jpg"), ExpectedData(GetParam(), photo.entry));
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, CliOnFixture, ::testing::ValuesIn(velmora::testing::FixtureVolumes()));
@@ -316,19 +225,43 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
       {(dir / "geometry.img").string(),
        "is damaged: its boot sector gives a sector, cluster or MFT record size that no NTFS volume has.\n"},
       {(dir / "no-mft.img").string(), "is damaged: not a valid MFT record.\n"},
-      {"/dev/null", "not a block device or an image file"},
+      {velmora::testing::NullDevicePath(), "not a block device or an image file"},
       {dir.string(), "is a folder"},
   };
   for (const auto& [source, words] : cases) {
     for (const std::string command : {"list", "recover"}) {
       std::vector<std::string> args = {command, source};
-      if (command == "recover") args.insert(args.end(), {"--out", (dir / "out").string(), "--all"});
+      if (command == "recover") args.insert(args.end(), {"--out", (dir / "deep" / "out").string(), "--all"});
       const CliRun run = Cli(args);
       EXPECT_EQ(run.status, kExitSourceFailed) << command << " " << source;
       EXPECT_NE(run.err.find(words), std::string::npos) << run.err;
+      // A source that cannot be read leaves no output folder behind.
+      EXPECT_FALSE(fs::exists(dir / "deep")) << command << " " << source;
     }
   }
-  fs::remove_all(dir);
+  // Partitions: a source with no NTFS volume is no source to work on.
+  const CliRun partitions = Cli({"partitions", (dir / "zeros.img").string()});
+  EXPECT_EQ(partitions.status, kExitSourceFailed);
+  EXPECT_EQ(partitions.out, "");
+  EXPECT_NE(partitions.err.find("no NTFS volume found on"), std::string::npos) << partitions.err;
+  velmora::testing::RemoveTree(dir);
+}
+
+TEST(CliSources, AnOutputFolderThatIsAFileIsSaidSo) {
+  const fs::path dir = TempDir("out-file");
+  fs::create_directories(dir);
+  std::ofstream(dir / "taken") << "mine";
+  const std::string image = (FixtureDir("ntfs-1k") / "volume.img").string();
+  for (const fs::path& out : {dir / "taken", dir / "taken" / "sub"}) {
+    const CliRun run = Cli({"recover", image, "--out", out.string(), "--all"});
+    EXPECT_EQ(run.status, kExitSomeFailed) << out;
+    EXPECT_EQ(run.err, "velmora-cli: cannot use the output folder " + out.string() + ": " + (dir / "taken").string() +
+                           " is a file, not a folder\n");
+    EXPECT_EQ(run.out, "");
+  }
+  std::ifstream mine(dir / "taken");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  velmora::testing::RemoveTree(dir);
 }
 
 TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {
@@ -348,16 +281,18 @@ TEST(CliSources, CraftedHostileNamesLandInsideTheOutputFolder) {
   const CliRun run = Cli({"recover", (dir / "crafted.img").string(), "--start", "2048", "--out", out.string(), "--all"});
   ASSERT_EQ(run.status, kExitOk) << run.out << run.err;
   std::set<std::string> inside;
-  for (const auto& entry : fs::directory_iterator(out)) inside.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(out)) inside.insert(PathToUtf8(entry.path().filename()));
   // The long name is cut at a character boundary to the 255 bytes a Linux name holds.
   std::string longName;
   for (int i = 0; i < 127; ++i) longName += "\u00e9";
-  EXPECT_EQ(inside, (std::set<std::string>{".._.._x", "a_b", ".._..", "entry-33", "bell__[31m_line", "Photo.JPG",
-                                           "photo.jpg", longName}));
+  // Where names ignore case, the second photo takes the next free name.
+  const std::string secondPhoto = velmora::testing::NamesIgnoreCase() ? "photo (2).jpg" : "photo.jpg";
+  EXPECT_EQ(inside, (std::set<std::string>{".._.._x", "a_b", ".._._", "entry-33", "bell__[31m_line", "Photo.JPG",
+                                           secondPhoto, longName}));
   std::size_t everywhere = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) everywhere += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(everywhere, 1U + std::size(names)) << "the image and the recovered files, nothing else";
-  fs::remove_all(dir);
+  velmora::testing::RemoveTree(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ntfs/layout.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
+#include "platform/utf8_path.h"
 
 namespace velmora {
 namespace {
@@ -19,7 +20,7 @@ using testing::CompressedVolumeDir;
 class CompressedVolume : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(FileDevice::Open(CompressedVolumeDir(GetParam()) / "volume.img", device_), ERROR_SUCCESS);
+    ASSERT_EQ(FileDevice::Open(PathToUtf8(CompressedVolumeDir(GetParam()) / "volume.img"), device_), ERROR_SUCCESS);
     ASSERT_EQ(testing::MountVolume(drive_, *device_), ERROR_SUCCESS);
     rows_ = testing::ReadCompressedManifest(GetParam());
   }

@@ -6,6 +6,7 @@
 #include "mounted_volume.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
+#include "platform/utf8_path.h"
 
 namespace velmora {
 namespace {
@@ -16,7 +17,7 @@ using testing::FixtureDir;
 class FixtureReader : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(FileDevice::Open(FixtureDir(GetParam()) / "volume.img", device_), ERROR_SUCCESS);
+    ASSERT_EQ(FileDevice::Open(PathToUtf8(FixtureDir(GetParam()) / "volume.img"), device_), ERROR_SUCCESS);
     ASSERT_EQ(testing::MountVolume(drive_, *device_), ERROR_SUCCESS);
     rows_ = testing::ReadManifest(GetParam());
   }

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "mounted_volume.h"
 #include "ntfs_builder.h"
 #include "recovery/recover_entry.h"
 #include "recovery/recovery_pass.h"
 #include "recovery/safe_name.h"
+#include "remove_tree.h"
+#include "test_system.h"
 
 namespace velmora {
 namespace {
@@ -25,13 +26,36 @@ TEST(SafeName, NamesFromTheDiskCannotLeaveTheFolder) {
       {"photo.jpg", "photo.jpg"},
       {"../../x", ".._.._x"},
       {"a/b", "a_b"},
-      {"..\\..", ".._.."},
+      {"..\\..", ".._._"},
       {"..", "entry-77"},
       {".", "entry-77"},
       {"", "entry-77"},
       {"tab\there\nnew\x1b[31m", "tab_here_new_[31m"},
-      {"...", "..."},
       {"Fot\xC3\xB3.txt", "Fot\xC3\xB3.txt"},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(SafeOutputName(name, 77), safe) << name;
+}
+
+TEST(SafeName, NamesAreMadeFitForWindowsToo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h"},
+      {"C:report.txt", "C_report.txt"},
+      {"...", ".._"},
+      {"name.", "name_"},
+      {"name. .", "name. _"},
+      {"trailing ", "trailing_"},
+      {" leading", " leading"},
+      {"CON", "_CON"},
+      {"con.txt", "_con.txt"},
+      {"Nul .tar.gz", "_Nul .tar.gz"},
+      {"aux.", "_aux_"},
+      {"COM1", "_COM1"},
+      {"lpt9.log", "_lpt9.log"},
+      {"COM\xC2\xB9", "_COM\xC2\xB9"},
+      {"CONOUT$", "_CONOUT$"},
+      {"COM10", "COM10"},
+      {"CONSOLE.txt", "CONSOLE.txt"},
+      {"my.con", "my.con"},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(SafeOutputName(name, 77), safe) << name;
 }
@@ -49,19 +73,21 @@ TEST(SafeName, NumberedNamesKeepTheExtensionAndFitTheLimit) {
   EXPECT_LE(cut.size(), 255U);
   EXPECT_EQ(cut.substr(cut.size() - 8), " (2).txt");
   EXPECT_EQ((cut.size() - 8) % 2, 0U);
+  // A cut that leaves a dot or blank at the end does not hand it to Windows.
+  std::string spaced = "x.";
+  for (int i = 0; i < 200; ++i) spaced += "y ";
+  const std::string cutAtBlank = NumberedName(spaced, 1, 256);
+  EXPECT_EQ(cutAtBlank, spaced.substr(0, 255) + "_");
 }
 
 class Recovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    out_ = fs::temp_directory_path() / ("velmora-recovery-" + std::to_string(::getpid()));
+    out_ = testing::TempPath("recovery");
     fs::remove_all(out_);
     fs::create_directories(out_);
   }
-  void TearDown() override {
-    fs::permissions(out_, fs::perms::owner_all);
-    fs::remove_all(out_);
-  }
+  void TearDown() override { testing::RemoveTree(out_); }
 
   void Mount(const VolumeBuilder& volume) {
     device_ = MemoryDevice(volume.Build());
@@ -96,7 +122,7 @@ TEST_F(Recovery, HostileNamesStayInsideAndNothingIsReplaced) {
     written.push_back(outcome.path.filename());
     EXPECT_EQ(Contents(outcome.path), "data" + std::to_string(i));
   }
-  EXPECT_EQ(written, (std::vector<fs::path>{".._.._x", "a_b", ".._..", "entry-33", "keep (2).txt", "keep (3).txt"}));
+  EXPECT_EQ(written, (std::vector<fs::path>{".._.._x", "a_b", ".._._", "entry-33", "keep (2).txt", "keep (3).txt"}));
   EXPECT_EQ(Contents(out_ / "keep.txt"), "the user's own file");
   EXPECT_FALSE(fs::exists(out_.parent_path() / "x"));
 }
@@ -107,7 +133,12 @@ TEST_F(Recovery, ALinkInTheFolderIsNeverFollowed) {
   Mount(v);
   const fs::path outside = out_.string() + "-outside";
   std::ofstream(outside) << "outside";
-  fs::create_symlink(outside, out_ / "target");
+  std::error_code linkError;
+  fs::create_symlink(outside, out_ / "target", linkError);
+  if (linkError) {
+    fs::remove(outside);
+    GTEST_SKIP() << "no symbolic link can be made here (" << linkError.message() << ")";
+  }
   const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
   ASSERT_TRUE(outcome.Written());
   EXPECT_EQ(outcome.path.filename(), "target (2)");
@@ -122,9 +153,9 @@ TEST_F(Recovery, ReadOnlyEntriesLoseWritePermissionAndEmptyEntriesGiveEmptyFiles
   Mount(v);
   const RecoveryOutcome readOnly = RecoverEntry(drive_, 30, folder_);
   ASSERT_TRUE(readOnly.Written());
-  struct stat info {};
-  ASSERT_EQ(::stat(readOnly.path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0222, 0U);
+  const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  EXPECT_EQ(fs::status(readOnly.path).permissions() & writable, fs::perms::none);
+  EXPECT_EQ(Contents(readOnly.path), "r");
   const RecoveryOutcome empty = RecoverEntry(drive_, 31, folder_);
   ASSERT_TRUE(empty.Written());
   EXPECT_EQ(fs::file_size(empty.path), 0U);

@@ -1,42 +1,22 @@
 // The texts the result list shows and the rules that choose and order its rows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "search/attribute_text.h"
 #include "search/date_text.h"
 #include "search/name_filter.h"
 #include "search/row_compare.h"
+#include "test_system.h"
 
 namespace velmora {
 namespace {
 
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (saved_.empty()) ::unsetenv("TZ"); else ::setenv("TZ", saved_.c_str(), 1);
-    ::tzset();
-  }
-
- private:
-  std::string saved_;
-};
-
 // FILETIME of a UTC moment.
 std::uint64_t FileTime(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return (static_cast<std::uint64_t>(::timegm(&t)) + 11644473600ULL) * 10000000ULL;
+  // Days from 1601-01-01 to the date (proleptic Gregorian calendar).
+  const int y = year - (month <= 2 ? 1 : 0) - 1600;
+  const int shifted = (month + 9) % 12;  // March is 0
+  const std::int64_t days = 365LL * y + y / 4 - y / 100 + y / 400 + (153 * shifted + 2) / 5 + day - 1 - 306;
+  return static_cast<std::uint64_t>(((days * 24 + hour) * 60 + minute) * 60) * 10000000ULL;
 }
 
 TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
@@ -62,8 +42,14 @@ TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
   }
 }
 
+// On Windows the zone is the one that the test run starts the process in.
+constexpr const char* kOtherZone = "this process runs in another time zone";
+
 TEST(DateText, FormatsLocalTimeWithTwoBlanks) {
-  TimeZone utc("UTC0");
+  testing::ScopedTimeZone utc("UTC0", 0, false);
+  if (!utc.Active()) GTEST_SKIP() << kOtherZone;
+  EXPECT_EQ(FileTime(1601, 1, 1, 0, 0), 0U);
+  EXPECT_EQ(FileTime(1970, 1, 1, 0, 0), 116444736000000000ULL);
   EXPECT_EQ(DateText(0), "1601-01-01  00:00");
   EXPECT_EQ(DateText(FileTime(2011, 3, 5, 7, 9) + 59 * 10000000ULL), "2011-03-05  07:09");
   EXPECT_EQ(DateText(0x8000000000000000ULL), "0000-00-00  00:00");
@@ -71,7 +57,8 @@ TEST(DateText, FormatsLocalTimeWithTwoBlanks) {
 }
 
 TEST(DateText, UsesTheOffsetInForceAtTheStampedDate) {
-  TimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+  testing::ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3", 60, true);
+  if (!berlin.Active()) GTEST_SKIP() << kOtherZone;
   EXPECT_EQ(DateText(FileTime(2020, 1, 15, 12, 0)), "2020-01-15  13:00");
   EXPECT_EQ(DateText(FileTime(2020, 7, 15, 12, 0)), "2020-07-15  14:00");
   EXPECT_EQ(DateText(FileTime(2020, 12, 31, 23, 30)), "2021-01-01  00:30");

@@ -1,4 +1,4 @@
-#include "platform/sysfs_block.h"
+#include "platform/linux/sysfs_block.h"
 
 #include <charconv>
 #include <fstream>

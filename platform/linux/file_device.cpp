@@ -7,17 +7,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/errno_mapping.h"
+#include "platform/linux/errno_mapping.h"
 
 namespace velmora {
 
-const int FileDevice::kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+namespace {
+// The only flags a source is opened with: reading, nothing that could change it.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+}  // namespace
 
-FileDevice::FileDevice(int fd, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint64_t deviceNumber)
-    : fd_(fd), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), deviceNumber_(deviceNumber) {}
+FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
+                       std::uint32_t sectorSize)
+    : handle_(handle), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), sectorSize_(sectorSize) {}
 
-FileDevice::~FileDevice() { ::close(fd_); }
+FileDevice::~FileDevice() { ::close(static_cast<int>(handle_)); }
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
   device.reset();
@@ -31,30 +34,30 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
   }
   std::uint64_t size = 0;
   const bool isBlock = S_ISBLK(info.st_mode);
-  std::uint64_t deviceNumber = info.st_dev;
   if (isBlock) {
     if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
       const int err = errno;
       ::close(fd);
       return ResultFromErrno(err);
     }
-    deviceNumber = info.st_rdev;
   } else if (S_ISREG(info.st_mode)) {
     size = static_cast<std::uint64_t>(info.st_size);
   } else {
     ::close(fd);
     return S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE;
   }
-  device.reset(new FileDevice(fd, path, size, isBlock, deviceNumber));
+  // Block devices read through the page cache take any byte range.
+  device.reset(new FileDevice(fd, path, size, isBlock, 1));
   return ERROR_SUCCESS;
 }
 
 ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destination) {
+  const int fd = static_cast<int>(handle_);
   std::size_t done = 0;
   while (done < destination.size()) {
     const std::uint64_t position = offset + done;
     if (position < offset || position > static_cast<std::uint64_t>(INT64_MAX)) return ERROR_HANDLE_EOF;
-    const ssize_t got = ::pread(fd_, destination.data() + done, destination.size() - done,
+    const ssize_t got = ::pread(fd, destination.data() + done, destination.size() - done,
                                 static_cast<off_t>(position));
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -71,7 +74,7 @@ void FileDevice::ReadSoon(std::uint64_t offset, std::uint64_t length) {
   constexpr auto kLargest = static_cast<std::uint64_t>(INT64_MAX);
   if (length == 0 || offset > kLargest || length > kLargest) return;
   // Only a hint: a failure changes nothing.
-  ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+  ::posix_fadvise(static_cast<int>(handle_), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "platform/volume_labels.h"
+#include "platform/linux/volume_labels.h"
 
 #include <charconv>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/block_topology.h"
+#include "platform/linux/block_topology.h"
 
 #include <sys/sysmacros.h>
 

@@ -1,0 +1,16 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+namespace velmora {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  if (argc < 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void UseUtf8Console() {}
+
+bool ErrorStreamIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace velmora

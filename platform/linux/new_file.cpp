@@ -1,0 +1,65 @@
+#include "platform/new_file.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/linux/errno_mapping.h"
+
+namespace velmora {
+
+NewFile::~NewFile() { Close(); }
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)), sparse_(other.sparse_) {}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    sparse_ = other.sparse_;
+  }
+  return *this;
+}
+
+ResultCode NewFile::Write(std::span<const std::byte> data) {
+  const int fd = static_cast<int>(handle_);
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return ResultFromErrno(errno);
+    }
+    data = data.subspan(static_cast<std::size_t>(written));
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode NewFile::Skip(std::uint64_t bytes) {
+  if (::lseek(static_cast<int>(handle_), static_cast<off_t>(bytes), SEEK_CUR) < 0) return ResultFromErrno(errno);
+  return ERROR_SUCCESS;
+}
+
+ResultCode NewFile::SetLength(std::uint64_t length) {
+  if (::ftruncate(static_cast<int>(handle_), static_cast<off_t>(length)) != 0) return ResultFromErrno(errno);
+  return ERROR_SUCCESS;
+}
+
+ResultCode NewFile::MakeReadOnly() {
+  const int fd = static_cast<int>(handle_);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || ::fchmod(fd, info.st_mode & ~mode_t{0222} & 07777) != 0) {
+    return ResultFromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
+ResultCode NewFile::Close() {
+  if (handle_ == kNoHandle) return ERROR_SUCCESS;
+  const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
+  return ::close(fd) == 0 ? ERROR_SUCCESS : ResultFromErrno(errno);
+}
+
+}  // namespace velmora

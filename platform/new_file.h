@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/result_code.h"
+
+namespace velmora {
+
+// A file that has just been created for recovered data, open for writing
+// only. It is closed when it goes, if Close was not called.
+class NewFile {
+ public:
+  // A file descriptor on Linux, a HANDLE on Windows.
+  using NativeHandle = std::intptr_t;
+
+  NewFile() = default;
+  ~NewFile();
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&& other) noexcept;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+
+  // Writes all of `data` at the current position.
+  ResultCode Write(std::span<const std::byte> data);
+  // Moves the position on by `bytes` without writing them: the gap reads as
+  // zeros and stays a hole where the file system keeps holes.
+  ResultCode Skip(std::uint64_t bytes);
+  // Sets the file's length (after a gap at its end).
+  ResultCode SetLength(std::uint64_t length);
+  // Takes the right to write from the file (the read-only attribute).
+  ResultCode MakeReadOnly();
+  ResultCode Close();
+
+ private:
+  friend class FolderHandle;
+  static constexpr NativeHandle kNoHandle = -1;
+  explicit NewFile(NativeHandle handle) : handle_(handle) {}
+
+  NativeHandle handle_ = kNoHandle;
+  // Windows only: whether the file was marked sparse before its first gap.
+  bool sparse_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,152 @@
+#include "platform/file_device.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/aligned_read.h"
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+namespace velmora {
+
+namespace {
+
+// The only way a source is opened: reading, with others free to go on
+// reading and writing it (a mounted volume stays in use), nothing created.
+constexpr DWORD kAccess = GENERIC_READ;
+constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kDisposition = OPEN_EXISTING;
+
+// One ReadFile call reads at most this much.
+constexpr std::size_t kMaxReadLength = 16U << 20;
+// Sector size taken when the device does not tell a usable one; a multiple
+// of every real sector size, so aligned reads stay aligned.
+constexpr std::uint32_t kFallbackSectorSize = 4096;
+constexpr std::uint32_t kMaxSectorSize = 65536;
+constexpr std::uint64_t kMaxPosition = 0x7FFFFFFFFFFFFFFFULL;
+
+HANDLE ToHandle(FileDevice::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// "D:" and "D:\" name the volume of drive D; the rest is taken as it is.
+std::wstring DevicePathFor(const std::wstring& path) {
+  if ((path.size() == 2 || (path.size() == 3 && (path[2] == L'\\' || path[2] == L'/'))) && IsDriveLetter(path[0]) &&
+      path[1] == L':') {
+    return std::wstring(L"\\\\.\\") + path.substr(0, 2);
+  }
+  return path;
+}
+
+// Names in the device namespace ("\\.\PhysicalDrive1", "\\.\D:") are disks
+// and volumes; anything else is an image file.
+bool IsDeviceName(std::wstring_view path) {
+  return path.starts_with(L"\\\\.\\") || path.starts_with(L"//./");
+}
+
+ResultCode OpenFailure(const std::wstring& path) {
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_DIRECTORY;
+  return ResultFromSystemError(error);
+}
+
+bool IsPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+std::uint32_t DeviceSectorSize(HANDLE handle) {
+  DISK_GEOMETRY geometry{};
+  DWORD returned = 0;
+  if (::DeviceIoControl(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &geometry, sizeof geometry, &returned,
+                        nullptr) &&
+      IsPowerOfTwo(geometry.BytesPerSector) && geometry.BytesPerSector <= kMaxSectorSize) {
+    return geometry.BytesPerSector;
+  }
+  return kFallbackSectorSize;
+}
+
+ResultCode DeviceLength(HANDLE handle, std::uint64_t& size) {
+  GET_LENGTH_INFORMATION length{};
+  DWORD returned = 0;
+  if (!::DeviceIoControl(handle, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned, nullptr)) {
+    return ResultFromLastError();
+  }
+  size = static_cast<std::uint64_t>(length.Length.QuadPart);
+  return ERROR_SUCCESS;
+}
+
+ResultCode FileLength(HANDLE handle, std::uint64_t& size) {
+  LARGE_INTEGER length{};
+  if (!::GetFileSizeEx(handle, &length)) return ResultFromLastError();
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  return ERROR_SUCCESS;
+}
+
+// Reads all of `destination` from `offset`, in pieces a ReadFile call takes.
+ResultCode ReadExactly(HANDLE handle, std::uint64_t offset, std::span<std::byte> destination) {
+  while (!destination.empty()) {
+    const DWORD length = static_cast<DWORD>(std::min(destination.size(), kMaxReadLength));
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(handle, destination.data(), length, &got, &at)) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_HANDLE_EOF ? ERROR_HANDLE_EOF : ResultFromSystemError(error);
+    }
+    if (got == 0) return ERROR_HANDLE_EOF;
+    offset += got;
+    destination = destination.subspan(got);
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
+                       std::uint32_t sectorSize)
+    : handle_(handle), path_(std::move(path)), size_(size), isBlockDevice_(isBlock), sectorSize_(sectorSize) {}
+
+FileDevice::~FileDevice() { ::CloseHandle(ToHandle(handle_)); }
+
+ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
+  device.reset();
+  const std::wstring wide = DevicePathFor(WideFromUtf8(path));
+  if (wide.empty()) return ERROR_FILE_NOT_FOUND;
+  const HANDLE handle = ::CreateFileW(wide.c_str(), kAccess, kShare, nullptr, kDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return OpenFailure(wide);
+  // A console, a pipe or a serial port ("CON", "NUL", "COM1") is no disk.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return ERROR_BAD_FILE_TYPE;
+  }
+  const bool isDevice = IsDeviceName(wide);
+  std::uint64_t size = 0;
+  const ResultCode code = isDevice ? DeviceLength(handle, size) : FileLength(handle, size);
+  if (code != ERROR_SUCCESS) {
+    ::CloseHandle(handle);
+    return code;
+  }
+  const std::uint32_t sectorSize = isDevice ? DeviceSectorSize(handle) : 1;
+  device.reset(new FileDevice(reinterpret_cast<NativeHandle>(handle), path, size, isDevice, sectorSize));
+  return ERROR_SUCCESS;
+}
+
+ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destination) {
+  // Positions are signed 64-bit numbers to the system; a device also ends
+  // where its last sector does, which an aligned read must not pass.
+  const std::uint64_t end = isBlockDevice_ ? size_ : kMaxPosition;
+  if (offset > end || destination.size() > end - offset) return ERROR_HANDLE_EOF;
+  const HANDLE handle = ToHandle(handle_);
+  return ReadAligned(offset, destination, sectorSize_, [handle](std::uint64_t at, std::span<std::byte> part) {
+    return ReadExactly(handle, at, part);
+  });
+}
+
+// Windows reads ahead on its own where reads follow each other; it has no
+// hint for a range that a later read will want.
+void FileDevice::ReadSoon(std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
+
+}  // namespace velmora

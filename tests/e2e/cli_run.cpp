@@ -1,0 +1,38 @@
+#include "cli_run.h"
+
+#include <sstream>
+
+#include "cli/cli_options.h"
+#include "cli/device_commands.h"
+#include "cli/list_command.h"
+#include "cli/recover_command.h"
+#include "remove_tree.h"
+#include "test_system.h"
+
+namespace velmora::cli {
+
+CliRun Cli(std::vector<std::string> args) {
+  std::string error;
+  const auto options = ParseCommandLine(args, error);
+  if (!options) return {kExitUsage, "", error};
+  std::ostringstream out, err;
+  const int status = options->command == "list"         ? RunList(*options, out, err)
+                     : options->command == "partitions" ? RunPartitions(*options, out, err)
+                                                        : RunRecover(*options, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::filesystem::path TempDir(const std::string& name) {
+  const std::filesystem::path dir = velmora::testing::TempPath("cli-" + name);
+  velmora::testing::RemoveTree(dir);
+  return dir;
+}
+
+}  // namespace velmora::cli
