@@ -467,6 +467,24 @@ def run_window(harness, img, runs):
             "rows": int(samples[0].get("rows", 0))}
 
 
+# Sections that other scripts write into RESULTS.md between markers of their
+# own (bench/lost_volumes.sh); a new report keeps them as they are.
+KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:end -->")]
+
+
+def kept_sections(path):
+    try:
+        old = open(path, encoding="utf-8").read()
+    except OSError:
+        return []
+    kept = []
+    for begin, end in KEPT_SECTIONS:
+        if begin in old and end in old[old.index(begin):]:
+            start = old.index(begin)
+            kept += ["", old[start:old.index(end, start) + len(end)]]
+    return kept
+
+
 def write_report(args, started, volumes, results, cold_ok, window, search, commit=None):
     m = machine_facts(args.work)
     v = tool_versions(args.cli, args.repo)
@@ -756,6 +774,7 @@ def write_report(args, started, volumes, results, cold_ok, window, search, commi
                            "closing line \"Files with potentially recoverable content\" counts 0 here "
                            "(checked above: the files it wrote match)." if t.key == "ntfsundelete" else "")
                     w(f"- `{t.label}` on {name} exited with status {', '.join(map(str, codes))}.{why}")
+    L += kept_sections(args.out)
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("\n".join(L) + "\n")
     # Raw numbers too, for whoever wants to compare runs.

@@ -9,7 +9,7 @@ need_root() {
 
 # Installs the Debian packages the benchmarks use, only those missing.
 ensure_packages() {
-  local want=(ntfs-3g sleuthkit time python3 cmake ninja-build g++ fuse3)
+  local want=(ntfs-3g sleuthkit time python3 cmake ninja-build g++ fuse3 fdisk)
   local missing=()
   for pkg in "${want[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

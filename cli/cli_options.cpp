@@ -34,6 +34,10 @@ bool Validate(const CliOptions& options, std::string& error) {
   } else if ((options.command == "drives" || options.command == "partitions") &&
              (options.partition || options.startGiven || options.match)) {
     error = "--start, --partition and --match belong to list and recover";
+  } else if (options.command != "partitions" && (options.search || options.deep)) {
+    error = "--search and --deep belong to partitions";
+  } else if (options.deep && !options.search) {
+    error = "--deep goes with --search";
   }
   return error.empty();
 }
@@ -67,6 +71,10 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       options.all = true;
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--search") {
+      options.search = true;
+    } else if (arg == "--deep") {
+      options.deep = true;
     } else if ((arg == "--start" || arg == "--partition" || arg == "--match" || arg == "--format" ||
                 arg == "--out" || arg == "--index" || arg == "--run-pause-ms") && !hasValue) {
       error = arg + " needs a value";
@@ -111,7 +119,7 @@ The source is only ever read, never written.
 
 Usage:
   velmora-cli drives
-  velmora-cli partitions SOURCE
+  velmora-cli partitions SOURCE [--search [--deep]]
   velmora-cli list SOURCE [--start SECTOR | --partition N] [--match TEXT] [--format tsv|json]
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
                       [--match TEXT] [--force]
@@ -126,7 +134,14 @@ Commands:
   drives        List the drives that can hold a volume.
   partitions    List the NTFS volumes on SOURCE: title, start sector and sector
                 count, separated by tabs. The number in the title ("NTFS Drive 2")
-                is what --partition takes.
+                is what --partition takes. With --search, the whole disk is
+                searched for NTFS volumes by their boot sectors, also those
+                that no partition entry points at (a deleted entry, a wiped
+                table): title ("Lost NTFS Drive at sector N" for those),
+                start sector, sector count, in a partition table (yes or no),
+                found by (boot, backup or both boot sectors) and label.
+                A lost volume is then read with list/recover --start on the
+                whole disk.
   list          List the deleted files on the volume, in MFT order. TSV output
                 has a header line; the columns are index, name, attributes,
                 clusters, size, created, modified and path. In TSV, a backslash,
@@ -157,17 +172,26 @@ Options:
                      there can overwrite the very files being recovered;
                      without --force, recover refuses (exit status 2).
   --run-pause-ms MS  Pause before each data run is read (default 0).
+  --search           partitions: search the whole disk for NTFS volumes, at
+                     the places where partitioning tools put them (every
+                     1 MiB and every 63-sector track). Ctrl-C stops it and
+                     lists what was found so far.
+  --deep             With --search: look at every sector. This reads the
+                     whole disk and takes hours on a large one.
   --help             This text.
 
 Exit status: 0 all done; 1 some file (or the output folder) failed, a file is
-partial, or the list is not whole (MFT records unreadable, the source cut
-short or gone; stderr names them); 2 wrong command line, or an output folder
-on the disk being read without --force; 3 the source cannot be opened or read
-or holds no NTFS volume (for partitions: no NTFS volume found).
+partial, the list is not whole (MFT records unreadable, the source cut short
+or gone; stderr names them), or the disk went away during a search; 2 wrong
+command line, or an output folder on the disk being read without --force; 3
+the source cannot be opened or read or holds no NTFS volume (for partitions:
+no NTFS volume found); 130 a search stopped by Ctrl-C.
 
 Examples:
   sudo velmora-cli partitions /dev/sdb
   sudo velmora-cli list /dev/sdb --partition 0 --match .jpg
+  sudo velmora-cli partitions /dev/sdb --search
+  sudo velmora-cli list /dev/sdb --start 20480
   velmora-cli recover disk.img --partition 1 --out ~/restored --all
 )";
 }

@@ -11,7 +11,8 @@ enum ExitStatus : int {
   kExitOk = 0,           // everything asked for was done
   kExitSomeFailed = 1,   // some entry (or the output folder) failed
   kExitUsage = 2,        // the command line was wrong, or asks to write onto the source without --force
-  kExitSourceFailed = 3  // the source cannot be opened or holds no NTFS volume
+  kExitSourceFailed = 3,  // the source cannot be opened or holds no NTFS volume
+  kExitInterrupted = 130  // stopped by Ctrl-C (128 + SIGINT), after reporting what was done
 };
 
 enum class OutputFormat { kTsv, kJson };
@@ -29,6 +30,9 @@ struct CliOptions {
   std::vector<std::uint64_t> indexes;
   bool force = false;
   unsigned runPauseMs = 0;
+  // partitions: search the whole disk for volumes (every sector with deep).
+  bool search = false;
+  bool deep = false;
 };
 
 // Parses the arguments after the program name. On a usage error the result

@@ -1,5 +1,7 @@
 #include "cli/device_commands.h"
 
+#include "cli/interrupt_flag.h"
+#include "cli/partition_search_command.h"
 #include "cli/row_output.h"
 #include "cli/source_disk.h"
 #include "devices/drive_list.h"
@@ -19,6 +21,10 @@ int RunDrives(std::ostream& out, std::ostream& err) {
 }
 
 int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.search) {
+    const InterruptFlag interrupt;
+    return RunPartitionSearch(options, interrupt.Flag(), out, err);
+  }
   const auto disk = FindSourceDisk(options.source, err);
   if (!disk) return kExitSourceFailed;
   const PartitionScan scan = ScanPartitions(disk->diskPath);

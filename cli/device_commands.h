@@ -11,6 +11,8 @@ int RunDrives(std::ostream& out, std::ostream& err);
 
 // velmora-cli partitions SOURCE: the NTFS volumes on the disk behind SOURCE,
 // one per line: title, start sector and sector count, separated by tabs.
+// With --search, the whole disk is searched for volumes instead (see
+// RunPartitionSearch), and Ctrl-C stops the search.
 int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace velmora::cli

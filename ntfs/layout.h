@@ -16,7 +16,11 @@ inline constexpr std::size_t kMftCluster = 0x30;       // u64
 inline constexpr std::size_t kMftMirrorCluster = 0x38;  // u64
 inline constexpr std::size_t kClustersPerRecord = 0x40;  // i8; negative: 2^-value bytes
 inline constexpr std::size_t kClustersPerIndexRecord = 0x44;  // i8, as kClustersPerRecord
-inline constexpr std::size_t kEndSignature = 0x1FE;     // 0x55 0xAA, not checked
+inline constexpr std::size_t kEndSignature = 0x1FE;     // 0x55 0xAA, not checked when mounting
+// The whole OEM field, and the end marker read as a u16: what a search of a
+// disk for lost volumes takes as the mark of a boot sector.
+inline constexpr const char* kOemIdText = "NTFS    ";
+inline constexpr std::uint16_t kEndSignatureValue = 0xAA55;
 }  // namespace boot_sector
 
 namespace record {

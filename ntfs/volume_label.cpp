@@ -17,12 +17,8 @@ namespace layout = ntfs_layout;
 // $Volume's record, update sequence applied. The system entries lie at the
 // start of the MFT's first extent on every formatter, so it is read where
 // the boot sector places the MFT.
-bool ReadVolumeRecord(RawDevice& device, std::uint64_t volumeOffset, std::vector<std::byte>& record) {
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
-  BootSector boot;
-  if (device.ReadAt(volumeOffset, sector) != ERROR_SUCCESS || ParseBootSector(sector, boot) != ERROR_SUCCESS) {
-    return false;
-  }
+bool ReadVolumeRecord(RawDevice& device, std::uint64_t volumeOffset, const BootSector& boot,
+                      std::vector<std::byte>& record) {
   std::uint64_t mftOffset = 0;
   std::uint64_t inVolume = 0;
   std::uint64_t at = 0;
@@ -39,8 +35,17 @@ bool ReadVolumeRecord(RawDevice& device, std::uint64_t volumeOffset, std::vector
 }  // namespace
 
 std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset) {
+  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  BootSector boot;
+  if (device.ReadAt(volumeOffset, sector) != ERROR_SUCCESS || ParseBootSector(sector, boot) != ERROR_SUCCESS) {
+    return {};
+  }
+  return ReadVolumeLabel(device, volumeOffset, boot);
+}
+
+std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset, const BootSector& boot) {
   std::vector<std::byte> record;
-  if (!ReadVolumeRecord(device, volumeOffset, record)) return {};
+  if (!ReadVolumeRecord(device, volumeOffset, boot, record)) return {};
   const auto firstAttribute = ReadU16(record, layout::record::kFirstAttributeOffset);
   if (!firstAttribute) return {};
   AttributeIterator attributes(record, *firstAttribute);

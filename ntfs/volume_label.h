@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ntfs/boot_sector.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -13,5 +14,9 @@ namespace velmora {
 // boot sector or the record cannot be read or is not valid: a label is only
 // ever shown, never relied on.
 std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset);
+
+// The same, with the volume's geometry taken from `boot` rather than from the
+// volume's first sector: for a volume found through its backup boot sector.
+std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset, const BootSector& boot);
 
 }  // namespace velmora

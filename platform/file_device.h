@@ -27,6 +27,9 @@ class FileDevice final : public RawDevice {
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override;
   std::uint64_t Size() const override { return size_; }
   std::uint32_t LogicalSectorSize() const override { return logicalSectorSize_; }
+  // Linux: asks the kernel to read the range into the page cache in the
+  // background. Windows: nothing.
+  void ReadSoon(std::uint64_t offset, std::uint64_t length) override;
 
   const std::string& Path() const { return path_; }
   NativeHandle Handle() const { return handle_; }

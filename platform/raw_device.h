@@ -25,6 +25,10 @@ class RawDevice {
   // The logical sector size that the system reports for a block device, in
   // bytes; 0 when the device does not say (an image file, a buffer).
   virtual std::uint32_t LogicalSectorSize() const { return 0; }
+  // A hint that [offset, offset + length) will be read soon, so that the
+  // device may fetch it while other reads go on. Changes nothing that reads
+  // return; a device without read-ahead ignores it.
+  virtual void ReadSoon(std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
 };
 
 }  // namespace velmora

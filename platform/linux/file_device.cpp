@@ -80,4 +80,12 @@ ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destina
   return ERROR_SUCCESS;
 }
 
+void FileDevice::ReadSoon(std::uint64_t offset, std::uint64_t length) {
+  // A length of 0 would mean "to the end of the file" to the kernel.
+  constexpr auto kLargest = static_cast<std::uint64_t>(INT64_MAX);
+  if (length == 0 || offset > kLargest || length > kLargest) return;
+  // Only a hint: a failure changes nothing.
+  ::posix_fadvise(static_cast<int>(handle_), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+}
+
 }  // namespace velmora

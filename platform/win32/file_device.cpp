@@ -152,4 +152,8 @@ ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destina
   });
 }
 
+// Windows reads ahead on its own where reads follow each other; it has no
+// hint for a range that a later read will want.
+void FileDevice::ReadSoon(std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
+
 }  // namespace velmora

@@ -33,7 +33,8 @@ check "list" velmora-cli l
 check "--help" velmora-cli --h
 check "--format|--help|--match|--partition|--run-pause-ms|--start" velmora-cli list disk.img --
 check "--all|--force|--help|--index|--match|--out|--partition|--run-pause-ms|--start" velmora-cli recover x --
-check "--help" velmora-cli partitions -
+check "--deep|--help|--search" velmora-cli partitions -
+check "--help" velmora-cli drives -
 check "json|tsv" velmora-cli list disk.img --format ""
 check "json" velmora-cli list disk.img --format j
 check "other|out folder" velmora-cli recover disk.img --out o

@@ -1,0 +1,25 @@
+#pragma once
+#include <atomic>
+
+namespace velmora::cli {
+
+// While it lives, Ctrl-C (SIGINT) and SIGTERM set a flag instead of ending
+// the program, so that a long search can stop cleanly and report what it
+// found. A second signal ends the program as usual. One at a time.
+class InterruptFlag {
+ public:
+  InterruptFlag();
+  ~InterruptFlag();
+  InterruptFlag(const InterruptFlag&) = delete;
+  InterruptFlag& operator=(const InterruptFlag&) = delete;
+
+  const std::atomic<bool>& Flag() const;
+  bool Raised() const { return Flag().load(); }
+
+ private:
+  using Handler = void (*)(int);
+  Handler previousInterrupt_;
+  Handler previousTerminate_;
+};
+
+}  // namespace velmora::cli
