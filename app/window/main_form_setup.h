@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/core/whole_file_write.h"
+#include "platform/whole_file_write.h"
 #include "app/window/user_prompts.h"
 #include "platform/file_device.h"
 #include "platform/system_roots.h"
