@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 
 #include "app/window/lavender_style.h"
 #include "app/window/main_form.h"
@@ -17,12 +16,6 @@ constexpr const char* kUsage =
     "Finds deleted files on NTFS volumes and restores them into a folder you choose.\n"
     "Each IMAGE (a disk or volume image file) is put into the drive list.\n"
     "Reading a real disk needs root: sudo velmora, or velmora-pkexec once installed\n";
-
-void CentreOnScreen(QWidget& window) {
-  if (const QScreen* screen = window.screen()) {
-    window.move(screen->availableGeometry().center() - window.rect().center());
-  }
-}
 
 // Answers --help and --version without a display; true when it did.
 bool AnsweredWithoutWindow(int argc, char* argv[]) {
@@ -52,7 +45,7 @@ int main(int argc, char* argv[]) {
     const QStringList images = QApplication::arguments().mid(1);
     velmora::ApplyLavenderClassico(application);
     velmora::TFormMainF form(velmora::MainFormSetup::ForProgram(QApplication::applicationFilePath(), images));
-    CentreOnScreen(form);
+    form.PlaceOnItsScreen();
     form.show();
     QApplication::exec();
     return 0;

@@ -22,7 +22,7 @@ bool NeedsSource(const std::string& command) { return command != "drives"; }
 bool Validate(const CliOptions& options, std::string& error) {
   if (NeedsSource(options.command) && options.source.empty()) {
     error = options.command + " needs a SOURCE (a device such as /dev/sdb1, or an image file)";
-  } else if (options.partition && options.startSector != 0) {
+  } else if (options.partition && options.startGiven) {
     error = "give either --start or --partition, not both";
   } else if (options.command == "recover" && options.outputDir.empty()) {
     error = "recover needs --out DIR";
@@ -32,7 +32,7 @@ bool Validate(const CliOptions& options, std::string& error) {
                                               !options.outputDir.empty())) {
     error = "--out, --all, --index and --force belong to recover";
   } else if ((options.command == "drives" || options.command == "partitions") &&
-             (options.partition || options.startSector != 0 || options.match)) {
+             (options.partition || options.startGiven || options.match)) {
     error = "--start, --partition and --match belong to list and recover";
   }
   return error.empty();
@@ -72,6 +72,7 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       error = arg + " needs a value";
     } else if (arg == "--start") {
       if (!ParseNumber(value(), options.startSector)) error = "--start takes a sector number";
+      options.startGiven = true;
     } else if (arg == "--partition") {
       unsigned number = 0;
       if (!ParseNumber(value(), number)) error = "--partition takes a drive number";
@@ -131,10 +132,10 @@ Commands:
                 clusters, size, created, modified and path. In TSV, a backslash,
                 tab, newline or carriage return inside a value is written as
                 \\, \t, \n or \r, and other control characters as \xHH.
-  recover       Write deleted files into DIR (created when missing). Nothing in
-                DIR is ever replaced: a name that exists gets "name (2).ext",
-                and so on. One line per file: written<TAB>PATH or
-                failed<TAB>NAME<TAB>REASON, then a count.
+  recover       Write deleted files into DIR (created when missing, once SOURCE
+                has been opened). Nothing in DIR is ever replaced: a name that
+                exists gets "name (2).ext", and so on. One line per file:
+                written<TAB>PATH or failed<TAB>NAME<TAB>REASON, then a count.
 
 Options:
   --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
@@ -148,12 +149,15 @@ Options:
   --index N          Recover the file with this index (the first column of
                      list); may be given several times.
   --force            Recover even into a folder on the disk being read. Writing
-                     there can overwrite the very files being recovered.
+                     there can overwrite the very files being recovered;
+                     without --force, recover refuses (exit status 2).
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --help             This text.
 
-Exit status: 0 all done; 1 some file failed; 2 wrong command line;
-3 the source cannot be opened or holds no NTFS volume.
+Exit status: 0 all done; 1 some file (or the output folder) failed; 2 wrong
+command line, or an output folder on the disk being read without --force;
+3 the source cannot be opened or holds no NTFS volume (for partitions: no
+NTFS volume found).
 
 Examples:
   sudo velmora-cli partitions /dev/sdb

@@ -10,7 +10,7 @@ namespace velmora::cli {
 enum ExitStatus : int {
   kExitOk = 0,           // everything asked for was done
   kExitSomeFailed = 1,   // some entry (or the output folder) failed
-  kExitUsage = 2,        // the command line was wrong
+  kExitUsage = 2,        // the command line was wrong, or asks to write onto the source without --force
   kExitSourceFailed = 3  // the source cannot be opened or holds no NTFS volume
 };
 
@@ -20,6 +20,7 @@ struct CliOptions {
   std::string command;  // "list", "recover", "drives", "partitions", "help"
   std::string source;
   std::uint64_t startSector = 0;
+  bool startGiven = false;  // --start was on the command line, even as 0
   std::optional<unsigned> partition;
   std::optional<std::string> match;
   OutputFormat format = OutputFormat::kTsv;

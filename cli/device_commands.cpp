@@ -24,7 +24,10 @@ int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& er
   for (const DRIVEPACKET& partition : partitions) {
     out << partition.Title << '\t' << partition.StartSector << '\t' << partition.SectorCount << '\n';
   }
-  if (partitions.empty()) err << "velmora-cli: no NTFS volume found on " << disk->diskPath << '\n';
+  if (partitions.empty()) {
+    err << "velmora-cli: no NTFS volume found on " << disk->diskPath << '\n';
+    return kExitSourceFailed;
+  }
   return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/recover_command.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "cli/row_output.h"
@@ -63,23 +64,41 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, 
   return callbacks;
 }
 
+// The deepest part of `folder` that exists: the folder itself, or the one
+// that recover would create it in.
+std::filesystem::path NearestExisting(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path at = std::filesystem::absolute(folder, error);
+  while (!std::filesystem::exists(at, error) && at.has_relative_path()) at = at.parent_path();
+  return at;
+}
+
 }  // namespace
 
 int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) {
-  // The output folder first: a long scan should not end in "cannot write there".
+  // A file where the folder should be is refused before anything is read.
   const std::filesystem::path outputDir = PathFromUtf8(options.outputDir);
-  OutputFolder folder;
-  if (const ResultCode code = folder.Open(outputDir, true); code != ERROR_SUCCESS) {
-    err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
+  const std::filesystem::path existing = NearestExisting(outputDir);
+  if (std::error_code error; !std::filesystem::is_directory(existing, error)) {
+    err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << PathToUtf8(existing)
+        << " is a file, not a folder\n";
     return kExitSomeFailed;
   }
   ProgressLine progress;
   VolumeSession session;
   const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
-  if (!options.force && OutputLiesOnSource(outputDir, *session.device)) {
+  if (!options.force && OutputLiesOnSource(existing, *session.device)) {
     err << "velmora-cli: " << options.outputDir << " lies on the disk being read; writing there can overwrite "
         << "the very files being recovered. Choose a folder on another disk, or add --force.\n";
+    return kExitUsage;
+  }
+  // Created only now that the source has opened, and before the long scan:
+  // a bad source leaves no empty folder behind, and a scan never ends in
+  // "cannot write there".
+  OutputFolder folder;
+  if (const ResultCode code = folder.Open(outputDir, true); code != ERROR_SUCCESS) {
+    err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
   ScanSession(session, progress, err);

@@ -1,6 +1,7 @@
 #include "cli/volume_session.h"
 
 #include "cli/source_disk.h"
+#include "devices/partition_scan.h"
 #include "platform/result_text.h"
 #include "sources/volume_source.h"
 
@@ -25,10 +26,22 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
   const VolumeOpenResult opened = OpenVolume(path, startSector, session.device, session.drive);
   if (!opened.Ok()) {
     progress.Clear();
+    if (!options.partition && !options.startGiven && opened.code == ERROR_INVALID_DRIVE) {
+      if (ExplainPartitionedDisk(path, err)) return kExitSourceFailed;
+    }
     err << "velmora-cli: " << opened.Explain(path) << '\n';
     return kExitSourceFailed;
   }
   return kExitOk;
+}
+
+bool ExplainPartitionedDisk(const std::string& source, std::ostream& err) {
+  const auto partitions = ScanPartitions(source);
+  if (partitions.empty()) return false;
+  err << "velmora-cli: " << source << " is a partitioned disk, not one volume. It holds";
+  for (std::size_t i = 0; i < partitions.size(); ++i) err << (i == 0 ? " " : ", ") << partitions[i].Title;
+  err << ". List them with 'velmora-cli partitions " << source << "' and choose one with --partition N.\n";
+  return true;
 }
 
 void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err) {

@@ -23,6 +23,11 @@ struct VolumeSession {
 // explained on `err`; the result is the exit status to end with, or kExitOk.
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
 
+// When `source` (which holds no volume at its start) is a disk with NTFS
+// partitions, says so on `err`, naming them and how to choose one; false
+// when it is not.
+bool ExplainPartitionedDisk(const std::string& source, std::ostream& err);
+
 // Scans the mounted volume into session.rows, showing progress.
 void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err);
 

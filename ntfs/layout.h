@@ -96,11 +96,17 @@ namespace attribute_type {
 inline constexpr std::uint32_t kStandardInformation = 0x10;
 inline constexpr std::uint32_t kAttributeList = 0x20;
 inline constexpr std::uint32_t kFileName = 0x30;
+inline constexpr std::uint32_t kVolumeName = 0x60;  // the volume's label, UTF-16LE, in $Volume
 inline constexpr std::uint32_t kData = 0x80;
 inline constexpr std::uint32_t kIndexRoot = 0x90;
 inline constexpr std::uint32_t kIndexAllocation = 0xA0;
 inline constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 }  // namespace attribute_type
+
+// The MFT entries of the system files that the reader looks at besides $MFT.
+namespace system_entry {
+inline constexpr std::uint64_t kVolume = 3;  // $Volume, which holds the label
+}  // namespace system_entry
 
 namespace standard_information {
 inline constexpr std::size_t kCreationTime = 0x00;      // u64 FILETIME

@@ -10,6 +10,11 @@ namespace velmora {
 struct FileSystemChoice {
   DRIVEPACKET packet;
   std::string diskPath;
+  std::string label;  // the volume's own label; empty when it has none
+
+  // What the list shows: the title, then the volume's size and label,
+  // "NTFS Drive 1 (15.0 GiB, USBDATA)".
+  std::string ItemText() const;
 };
 
 }  // namespace velmora

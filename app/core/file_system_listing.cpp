@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "devices/partition_scan.h"
+#include "ntfs/volume_label.h"
 #include "platform/file_device.h"
 #include "sources/disk_source.h"
 #include "sources/volume_source.h"
@@ -10,6 +11,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr std::uint64_t kSectorBytes = 512;
 
 // The disk that holds the drive; empty when it cannot be told.
 std::string DiskPathOf(const DeviceChoice& device, std::string& physicalDriveName, std::ostream& diagnostics,
@@ -34,7 +37,10 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
     listing.problem = VolumeOpenResult{code, VolumeStage::kOpen}.Explain(diskPath);
     return listing;
   }
-  for (DRIVEPACKET& packet : ScanPartitions(*disk)) listing.items.push_back({std::move(packet), diskPath});
+  for (DRIVEPACKET& packet : ScanPartitions(*disk)) {
+    std::string label = ReadVolumeLabel(*disk, packet.StartSector * kSectorBytes);
+    listing.items.push_back({std::move(packet), diskPath, std::move(label)});
+  }
   if (listing.items.empty()) listing.problem = "No NTFS file system found on " + diskPath + ".";
   return listing;
 }

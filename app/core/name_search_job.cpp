@@ -8,8 +8,9 @@ void RunNameSearch(const MainFormState& state, WorkerControls& controls, WorkerC
   component.Terminate();  // one pass, however it ends
   std::string fragment;
   if (!controls.ClearResultList() || !controls.ReadSearchText(fragment)) return;
-  if (!FillResultList(state.ListView1, fragment, controls)) return;
-  controls.SetPanelAllFile("Searching completed.");
+  const auto filter = FillResultList(state.ListView1, fragment, controls);
+  if (!filter) return;
+  controls.ShowStatusTexts(SearchStatus(*filter));
 }
 
 }  // namespace velmora

@@ -9,18 +9,19 @@ void RecoveryJob::Run(WorkerComponent& component) {
   component.Terminate();  // one pass, however it ends
   std::vector<std::size_t> ticked;
   std::string folder;
+  RecoveryPassOutcome outcome;
   if (!controls_.SetStatusPanels("Number of recovered files: ", "preparation...") ||
-      !controls_.ReadTickedRows(ticked) || !controls_.ReadOutputFolder(folder)) {
+      !controls_.ReadTickedRows(ticked) || !controls_.ReadResultRowCount(outcome.rowsInList) ||
+      !controls_.ReadOutputFolder(folder)) {
     return;
   }
-  RecoveryTally tally;
-  const bool windowOpen = RecoverRows(ticked, folder, tally);
+  outcome.listMade = state_.DeviceHandle != nullptr;
+  outcome.ticked = ticked.size();
+  const bool windowOpen = RecoverRows(ticked, folder, outcome.tally);
   state_.Progress.SetText("");
-  if (!windowOpen || !controls_.SetPanelAllFile("Recovery completed.")) return;
-  if (ticked.empty()) {
-    controls_.SetStatusPanels("Element has not been selected ", "...");
-  } else {
-    controls_.ShowStatusMessage(Summary(tally));
+  if (!windowOpen || !controls_.ShowStatusTexts(RecoveryStatus(outcome))) return;
+  if (const std::string report = RecoveryFailureReport(outcome); !report.empty()) {
+    controls_.ShowFailureReport(report);
   }
 }
 
@@ -45,15 +46,9 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
     state_.Progress.SetText(item.name);
     return true;
   };
+  callbacks.abortRequested = &state_.Progress.AbortFlag();
   RecoverEntries(state_.Drive, output, items, callbacks, tally);
   return tally.end != RecoveryEnd::kStopped;
-}
-
-std::string RecoveryJob::Summary(const RecoveryTally& tally) {
-  std::string summary = std::to_string(tally.written) + (tally.written == 1 ? " file" : " files") + " written, " +
-                        std::to_string(tally.failed) + " failed.";
-  if (!tally.firstFailures.empty()) summary += " First failure: " + tally.firstFailures.front().Text() + ".";
-  return summary;
 }
 
 }  // namespace velmora

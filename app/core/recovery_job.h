@@ -1,19 +1,22 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/core/main_form_state.h"
+#include "app/core/status_texts.h"
 #include "app/core/worker_component.h"
 #include "app/core/worker_controls.h"
-#include "recovery/recovery_pass.h"
 
 namespace velmora {
 
 // The recovery worker's pass ("Restoring selected files in the selected
 // directory"): writes every ticked row's file into the output folder through
 // the volume that the last scan mounted, then tells how many files were
-// written and how many failed. Files are only ever created new; a name that
-// is taken gets " (2)", " (3)", ... before its extension.
+// written and how many failed, with a message box when any failed. Files are
+// only ever created new; a name that is taken gets " (2)", " (3)", ... before
+// its extension. "Abort list-making" stops the pass after the file in
+// progress; the window clears that request before it starts the pass.
 class RecoveryJob {
  public:
   RecoveryJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}
@@ -24,7 +27,6 @@ class RecoveryJob {
  private:
   // False when the window closed meanwhile.
   bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder, RecoveryTally& tally);
-  static std::string Summary(const RecoveryTally& tally);
 
   MainFormState& state_;
   WorkerControls& controls_;

@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-bool FillResultList(const RowStore& master, std::string_view fragment, WorkerControls& controls) {
-  if (!controls.SetStatusPanels("The number of added elements: ", "0")) return false;
+std::optional<ListFilter> FillResultList(const RowStore& master, std::string_view fragment, WorkerControls& controls) {
+  if (!controls.SetStatusPanels("The number of added elements: ", "0")) return std::nullopt;
   const std::vector<std::size_t> matches = FilterRows(master, fragment);
   HandOverPacing pacing;
   std::size_t handedOver = 0;
@@ -17,12 +17,12 @@ bool FillResultList(const RowStore& master, std::string_view fragment, WorkerCon
     const std::vector<std::size_t> batch(matches.begin() + static_cast<std::ptrdiff_t>(handedOver),
                                          matches.begin() + static_cast<std::ptrdiff_t>(next));
     if (!controls.AppendResultRows(batch) || !controls.SetStatusPanels(std::nullopt, std::to_string(next))) {
-      return false;
+      return std::nullopt;
     }
     handedOver = next;
     pacing.HandedOver();
   }
-  return true;
+  return ListFilter{std::string(fragment), matches.size(), master.Size()};
 }
 
 }  // namespace velmora

@@ -6,6 +6,15 @@
 
 namespace velmora {
 
+namespace {
+
+// The endings after which the result list shows what the walk found.
+bool Lists(ScanPassOutcome::Ending ending) {
+  return ending != ScanPassOutcome::Ending::kNoFileSystem && ending != ScanPassOutcome::Ending::kNotOpened;
+}
+
+}  // namespace
+
 void ScanJob::Run(WorkerComponent& component) {
   if (!controls_.ChangeMasterList([](RowStore& master) { master.Clear(); }) ||
       !controls_.SetResultListEnabled(false)) {
@@ -13,35 +22,46 @@ void ScanJob::Run(WorkerComponent& component) {
     return;
   }
   state_.Progress.ClearAbort();
-  const bool windowOpen = ScanVolume();
+  ScanPassOutcome outcome;
+  const bool windowOpen = ScanVolume(outcome);
   component.Terminate();
   if (!windowOpen) return;
-  std::string fragment;
-  if (!controls_.ReadSearchText(fragment) || !FillResultList(state_.ListView1, fragment, controls_)) return;
-  controls_.SetPanelAllFile("List of the files done.");
+  if (Lists(outcome.ending)) {
+    std::string fragment;
+    if (!controls_.ReadSearchText(fragment)) return;
+    const auto filter = FillResultList(state_.ListView1, fragment, controls_);
+    if (!filter) return;
+    outcome.filter = *filter;
+  }
+  controls_.ShowStatusTexts(ScanStatus(outcome));
   controls_.SetResultListEnabled(true);
 }
 
-bool ScanJob::ScanVolume() {
+bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
   // The disk an earlier scan left open is of no more use.
   state_.Drive.AttachDevice(nullptr);
   state_.DeviceHandle.reset();
 
   std::optional<FileSystemChoice> choice;
   if (!controls_.ReadSelectedFileSystem(choice)) return false;
-  if (!choice) return controls_.ShowStatusMessage("Choose a file system in step 2 first.");
+  if (!choice) {
+    outcome.ending = ScanPassOutcome::Ending::kNoFileSystem;
+    return true;
+  }
 
   state_.Progress.SetText(kPreparingText);
   const VolumeOpenResult opened =
       OpenVolume(choice->diskPath, choice->packet.StartSector, state_.DeviceHandle, state_.Drive);
   if (!opened.Ok()) {
     state_.Progress.SetText("");
-    return controls_.ShowStatusMessage(opened.Explain(choice->diskPath));
+    outcome.ending = ScanPassOutcome::Ending::kNotOpened;
+    outcome.problem = opened.Explain(choice->diskPath);
+    return true;
   }
-  return Walk(choice->diskPath);
+  return Walk(choice->diskPath, outcome);
 }
 
-bool ScanJob::Walk(const std::string& diskPath) {
+bool ScanJob::Walk(const std::string& diskPath, ScanPassOutcome& outcome) {
   ScanCallbacks callbacks;
   callbacks.onProgressText = [this](const std::string& name) {
     state_.Progress.SetText(name);
@@ -50,21 +70,20 @@ bool ScanJob::Walk(const std::string& diskPath) {
   callbacks.onDeletedCount = [this](std::uint64_t deletedBefore) { OnRow(deletedBefore); };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
 
-  const ScanOutcome outcome = VolumeScan(state_.Drive, found_).Run(callbacks);
+  const ScanOutcome walked = VolumeScan(state_.Drive, found_).Run(callbacks);
   state_.Progress.SetText("");
   if (!HandOverRows()) return false;
 
-  std::string message;
-  if (outcome.code != ERROR_SUCCESS) {
+  outcome.skippedRecords = walked.skippedRecords;
+  if (walked.code != ERROR_SUCCESS) {
     // The volume stays mounted: the files listed so far can still be restored.
-    message = "The scan of " + diskPath + " stopped early: " + DescribeResult(outcome.code) +
-              ". The files found until then are listed.";
+    outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
+    outcome.problem = "The scan of " + diskPath + " stopped early: " + DescribeResult(walked.code) +
+                      ". The files found until then are listed.";
+  } else if (walked.aborted) {
+    outcome.ending = ScanPassOutcome::Ending::kAborted;
   }
-  if (outcome.skippedRecords > 0) {
-    if (!message.empty()) message += ' ';
-    message += std::to_string(outcome.skippedRecords) + " damaged MFT records were passed over.";
-  }
-  return message.empty() || controls_.ShowStatusMessage(message);
+  return true;
 }
 
 void ScanJob::OnRow(std::uint64_t deletedBefore) {

@@ -5,6 +5,7 @@
 #include "app/core/hand_over_pacing.h"
 #include "app/core/main_form_state.h"
 #include "app/core/row_copier.h"
+#include "app/core/status_texts.h"
 #include "app/core/worker_component.h"
 #include "app/core/worker_controls.h"
 #include "search/volume_scan.h"
@@ -13,7 +14,7 @@ namespace velmora {
 
 // The scan worker's pass ("Making system list"): opens the chosen volume,
 // walks its MFT into the master list, then fills the result list from it.
-// What goes wrong is said in plain words in the status bar.
+// How the pass ended is said in plain words in the status bar.
 class ScanJob {
  public:
   ScanJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}
@@ -22,9 +23,9 @@ class ScanJob {
   void Run(WorkerComponent& component);
 
  private:
-  // False when the window closed meanwhile.
-  bool ScanVolume();
-  bool Walk(const std::string& diskPath);
+  // False when the window closed meanwhile; `outcome` tells how it ended.
+  bool ScanVolume(ScanPassOutcome& outcome);
+  bool Walk(const std::string& diskPath, ScanPassOutcome& outcome);
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
   void OnRow(std::uint64_t deletedBefore);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/file_system_choice.h"
+#include "app/core/status_texts.h"
 #include "search/row_store.h"
 
 namespace velmora {
@@ -23,6 +24,7 @@ class WorkerControls {
   virtual bool ReadSearchText(std::string& fragment) = 0;
   // ListView2's ticked rows, in the list's order, as indexes into ListView1.
   virtual bool ReadTickedRows(std::vector<std::size_t>& masterIndexes) = 0;
+  virtual bool ReadResultRowCount(std::size_t& rows) = 0;
   virtual bool ReadOutputFolder(std::string& folder) = 0;
 
   // Runs `change` on ListView1, the master list.
@@ -40,6 +42,11 @@ class WorkerControls {
   virtual bool SetPanelAllFile(const std::string& caption) = 0;
   // A problem or an outcome in plain words, beside the two panels.
   virtual bool ShowStatusMessage(const std::string& message) = 0;
+  // The texts a pass ends with, all in one hand-over.
+  virtual bool ShowStatusTexts(const StatusTexts& texts) = 0;
+  // A message box with `report`, opened by the window once the hand-over is
+  // done (the worker does not wait for the user to close it).
+  virtual bool ShowFailureReport(const std::string& report) = 0;
 };
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTreeView>
 
+#include "app/window/elided_label.h"
+
 namespace velmora {
 
 bool HandedOverControls::ReadSelectedFileSystem(std::optional<FileSystemChoice>& choice) {
@@ -25,6 +27,10 @@ bool HandedOverControls::ReadSearchText(std::string& fragment) {
 
 bool HandedOverControls::ReadTickedRows(std::vector<std::size_t>& masterIndexes) {
   return w_.handOver.Run([&] { masterIndexes = w_.resultList.Rows().CheckedMasterIndexes(); });
+}
+
+bool HandedOverControls::ReadResultRowCount(std::size_t& rows) {
+  return w_.handOver.Run([&] { rows = w_.resultList.Rows().Size(); });
 }
 
 bool HandedOverControls::ReadOutputFolder(std::string& folder) {
@@ -79,6 +85,18 @@ bool HandedOverControls::SetPanelAllFile(const std::string& caption) {
 
 bool HandedOverControls::ShowStatusMessage(const std::string& message) {
   return w_.handOver.Run([&] { w_.controls.StatusMessage->setText(QString::fromStdString(message)); });
+}
+
+bool HandedOverControls::ShowStatusTexts(const StatusTexts& texts) {
+  return w_.handOver.Run([&] {
+    ShowPanelsNow(texts.panel0, texts.panel1);
+    w_.controls.PanelAllFile->setText(QString::fromStdString(texts.completion));
+    w_.controls.StatusMessage->setText(QString::fromStdString(texts.message));
+  });
+}
+
+bool HandedOverControls::ShowFailureReport(const std::string& report) {
+  return w_.handOver.Run([&] { w_.showFailureReport(QString::fromStdString(report)); });
 }
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -24,6 +25,9 @@ class HandedOverControls final : public WorkerControls {
     RowStore& master;
     const std::vector<FileSystemChoice>& fileSystems;
     const QString& outputFolder;  // the caption of DelDirPath
+    // Opens the failure report's message box; called on the window thread,
+    // it must not open the box before the hand-over has returned.
+    std::function<void(const QString& report)> showFailureReport;
   };
 
   explicit HandedOverControls(Window window) : w_(window) {}
@@ -31,6 +35,7 @@ class HandedOverControls final : public WorkerControls {
   bool ReadSelectedFileSystem(std::optional<FileSystemChoice>& choice) override;
   bool ReadSearchText(std::string& fragment) override;
   bool ReadTickedRows(std::vector<std::size_t>& masterIndexes) override;
+  bool ReadResultRowCount(std::size_t& rows) override;
   bool ReadOutputFolder(std::string& folder) override;
   bool ChangeMasterList(const std::function<void(RowStore& master)>& change) override;
   bool ChangeMasterListAndPanels(const std::function<void(RowStore& master)>& change, const std::string& panel0,
@@ -41,6 +46,8 @@ class HandedOverControls final : public WorkerControls {
   bool SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
   bool SetPanelAllFile(const std::string& caption) override;
   bool ShowStatusMessage(const std::string& message) override;
+  bool ShowStatusTexts(const StatusTexts& texts) override;
+  bool ShowFailureReport(const std::string& report) override;
 
  private:
   // The parts run on the window thread, inside a hand-over.

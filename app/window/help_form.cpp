@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QKeyEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -42,6 +43,14 @@ bool TFormHelpF::LoadDocument(const QString& path, QString& error) {
   FillTextDocument(ParseRtf(*text), TahomaFont(11), *richEditHelp_->document());
   richEditHelp_->moveCursor(QTextCursor::Start);
   return true;
+}
+
+void TFormHelpF::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TFormHelpF::ShowOverMainWindow() {

@@ -27,6 +27,10 @@ class TFormHelpF : public QWidget {
 
   QTextEdit* RichEditHelp() const { return richEditHelp_; }
 
+ protected:
+  // Escape closes the viewer, as it closes a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QWidget* mainWindow_;
   QTextEdit* richEditHelp_;

@@ -23,13 +23,16 @@ QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #
 QPushButton:pressed { background: #C9C3E0; }
 QPushButton:disabled { background: #E4E2EC; border-color: #C9C6DA; color: #9A97AC; }
 QPushButton#DelDirPath { text-align: left; padding-left: 6px; }
+QPushButton:focus, QToolBar QToolButton:focus, QComboBox:focus, QLineEdit:focus { border: 2px solid #6A5BC4; }
+QCheckBox:focus { background: #D9D4F0; }
 QComboBox, QLineEdit { background: #FFFFFF; border: 1px solid #A9A3C9; border-radius: 2px; color: #1E1B33;
   selection-background-color: #B9B1E0; selection-color: #1E1B33; }
 QComboBox:disabled, QLineEdit:disabled { background: #EFEEF4; color: #9A97AC; }
 QFrame#Shape1, QFrame#Shape2, QFrame#Shape3 { background: #B8B2D8; border: none; }
 QLabel { color: #2E2A4A; }
 QLabel#Label1 { color: #000000; }
-QLabel#PanelAllFile { background: #E7E7ED; color: #3A3560; }
+#PanelAllFile { background: #E7E7ED; color: #3A3560; }
+QScrollArea#MainScrollArea, QWidget#MainContent { background: #E9E7F3; }
 QTreeView { background: #FFFFFF; border: none; selection-background-color: #C9C3E9;
   selection-color: #1E1B33; }
 QTreeView:disabled { background: #F3F2F8; color: #9A97AC; }

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -50,6 +52,19 @@ class TFormMainF : public QWidget {
   const WorkerComponent& IdThreadComponent2() const { return *idThreadComponent2_; }
   const WorkerComponent& IdThreadComponent3() const { return *idThreadComponent3_; }
 
+  // The smallest size, without the frame, at which every step is whole and
+  // the list shows a few rows.
+  QSize StepsMinimumSize() const;
+  // Sizes and places the window on a screen's work area (`available`), with
+  // the window system's `frame` around it: it never reaches past the work
+  // area, and on a screen too small for the steps its content scrolls.
+  void FitOnScreen(const QRect& available, const QMargins& frame);
+  // FitOnScreen on the work area of the window's own screen, with the frame
+  // the window system draws (an allowance for it until the window is shown);
+  // once shown and framed, the window is fitted again if its frame reaches
+  // past the work area.
+  void PlaceOnItsScreen();
+
   QString ReadSetting(const QString& key) const;
   // False, after the error box, when the settings file cannot be written.
   bool WriteSetting(const QString& key, const QString& value);
@@ -61,6 +76,7 @@ class TFormMainF : public QWidget {
   void ToolButton1Click();
   void SpeedButton1Click();
   void ComboBoxDevicesChange(int index);
+  void ComboBox1Change(int index);
   void SpeedButton3Click();
   void SpeedButton5Click();
   void DelDirPathClick();
@@ -73,6 +89,7 @@ class TFormMainF : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void IdThreadComponent1Run(WorkerComponent& sender);
@@ -87,6 +104,12 @@ class TFormMainF : public QWidget {
   void FillDriveList(const std::vector<DeviceChoice>& drives);
   int AddDiskImage(const QString& path);
   void ListFileSystemsOf(const DeviceChoice& device);
+  void ClearFileSystems();
+  // The list, its counts and the open volume belong to the file system they
+  // were made from: when the choice in step 1 or 2 changes, they go.
+  void ForgetList();
+  void ShowFailureReportLater(const QString& report);
+  void OnRowTickChanged(bool checked);
   bool ConfirmOutputOnSource(const QString& folder);
   void UpdateCommandStates();
   void ShowStatusMessage(const QString& message);
@@ -111,6 +134,11 @@ class TFormMainF : public QWidget {
   WindowHandOver* handOver_ = nullptr;
   std::unique_ptr<HandedOverControls> workerControls_;
   bool workersStopped_ = false;
+  // Placement on the screen: whether PlaceOnItsScreen has run, the frame it
+  // allowed for, and whether the window system's own frame is known.
+  bool placed_ = false;
+  QMargins placedFrame_;
+  bool frameKnown_ = false;
   // Last, so that they are stopped before anything they use goes away.
   std::unique_ptr<WorkerComponent> idThreadComponent1_;  // scan
   std::unique_ptr<WorkerComponent> idThreadComponent2_;  // recovery

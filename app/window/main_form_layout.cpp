@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,7 +19,9 @@
 #include <QVBoxLayout>
 
 #include "app/core/result_list.h"
+#include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
+#include "app/window/result_row_delegate.h"
 #include "app/window/special_progress_bar.h"
 
 namespace velmora {
@@ -169,8 +172,7 @@ void BuildFolderBand(QWidget* form, MainFormControls& c) {
 }
 
 void BuildStatusLine(QFrame* band, MainFormControls& c) {
-  c.PanelAllFile = Named(new QLabel(band), "PanelAllFile");
-  c.PanelAllFile->setTextFormat(Qt::PlainText);
+  c.PanelAllFile = Named(new ElidedLabel(band), "PanelAllFile");
   c.PanelAllFile->setAlignment(Qt::AlignCenter);
   c.PanelAllFile->setFixedHeight(kStatusLineHeight);
   c.JvSpecialProgress1 = Named(new SpecialProgressBar(c.PanelAllFile), "JvSpecialProgress1");
@@ -218,6 +220,8 @@ void BuildResultList(QFrame* band, MainFormControls& c) {
   list->header()->setSectionsMovable(false);
   list->header()->setSortIndicatorShown(false);
   list->header()->setStretchLastSection(true);
+  list->setMinimumHeight(kListMinimumHeight);
+  list->setItemDelegate(new ResultRowDelegate(list));
 
   c.CheckBox1 = Named(new QCheckBox(QStringLiteral("Check All"), list->header()->viewport()), "CheckBox1");
   c.CheckBox1->setFixedSize(std::max(63, c.CheckBox1->sizeHint().width()), 17);
@@ -254,10 +258,39 @@ void BuildStatusBar(QWidget* form, MainFormControls& c) {
   };
   c.StatusPanel0 = panel("StatusPanel0", 250, Qt::AlignRight);
   c.StatusPanel1 = panel("StatusPanel1", 100, Qt::AlignLeft);
-  c.StatusMessage = panel("StatusMessage", 0, Qt::AlignLeft);
+  c.StatusMessage = Named(new ElidedLabel(c.StatusBar1), "StatusMessage");
   c.StatusBar1->addWidget(c.StatusPanel0);
   c.StatusBar1->addWidget(c.StatusPanel1);
   c.StatusBar1->addWidget(c.StatusMessage, 1);
+}
+
+// Tab goes through the steps in their order, "Check All" before the list,
+// and then to the toolbar.
+void SetTabOrder(const MainFormControls& c) {
+  QWidget* const chain[] = {c.SpeedButton1, c.ComboBoxDevices,    c.ComboBox1,    c.SpeedButton3, c.SpeedButton5,
+                            c.DelDirPath,   c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6, c.SpeedButton4,
+                            c.CheckBox1,    c.ListView2,          c.ToolButton3,  c.ToolButton4,  c.ToolButton1};
+  for (std::size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+// The bands on a content widget in a scroll area: on a screen too small for
+// the steps, the window fits the screen and its content scrolls.
+void BuildContent(QWidget* form, MainFormControls& c) {
+  c.ScrollArea = Named(new QScrollArea(form), "MainScrollArea");
+  c.ScrollArea->setFrameShape(QFrame::NoFrame);
+  c.ScrollArea->setWidgetResizable(true);
+  c.ScrollArea->setFocusPolicy(Qt::NoFocus);
+  c.Content = Named(new QWidget, "MainContent");
+  c.Content->setMinimumWidth(kStepsWidth);
+  auto* layout = new QVBoxLayout(c.Content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (QWidget* band : {static_cast<QWidget*>(c.Panel1), static_cast<QWidget*>(c.Panel2),
+                        static_cast<QWidget*>(c.Panel3)}) {
+    layout->addWidget(band);
+  }
+  layout->addWidget(c.Panel4, 1);
+  c.ScrollArea->setWidget(c.Content);
 }
 
 }  // namespace
@@ -269,15 +302,13 @@ MainFormControls BuildMainFormControls(QWidget* form) {
   BuildFolderBand(form, controls);
   BuildWorkArea(form, controls);
   BuildStatusBar(form, controls);
+  BuildContent(form, controls);
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  for (QWidget* band : {static_cast<QWidget*>(controls.Panel1), static_cast<QWidget*>(controls.Panel2),
-                        static_cast<QWidget*>(controls.Panel3)}) {
-    layout->addWidget(band);
-  }
-  layout->addWidget(controls.Panel4, 1);
+  layout->addWidget(controls.ScrollArea, 1);
   layout->addWidget(controls.StatusBar1);
+  SetTabOrder(controls);
   return controls;
 }
 

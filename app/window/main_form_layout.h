@@ -6,6 +6,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -14,11 +15,16 @@ class QWidget;
 
 namespace velmora {
 
+class ElidedLabel;
 class SpecialProgressBar;
 
 // The controls of the main window, by the names the window's layout gives
 // them (each is also the control's object name).
 struct MainFormControls {
+  // Everything above the status bar lies on Content, which scrolls when the
+  // window is smaller than the steps need.
+  QScrollArea* ScrollArea = nullptr;
+  QWidget* Content = nullptr;
   // Toolbar band.
   QFrame* Panel1 = nullptr;
   QToolBar* ToolBar1 = nullptr;
@@ -37,7 +43,7 @@ struct MainFormControls {
   QPushButton* DelDirPath = nullptr;
   // Work area: status line, steps 5 and 6, result list.
   QFrame* Panel4 = nullptr;
-  QLabel* PanelAllFile = nullptr;
+  ElidedLabel* PanelAllFile = nullptr;
   SpecialProgressBar* JvSpecialProgress1 = nullptr;
   QFrame* Panel5 = nullptr;
   QLineEdit* EditFileNameSearch = nullptr;
@@ -50,10 +56,16 @@ struct MainFormControls {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
-  QLabel* StatusMessage = nullptr;
+  ElidedLabel* StatusMessage = nullptr;
 };
 
-// Builds the main window's controls on `form`, from top to bottom.
+// The smallest area at which every step is whole and the list still shows a
+// few rows: the steps' bands are laid out for this width.
+inline constexpr int kStepsWidth = 778;
+inline constexpr int kListMinimumHeight = 96;
+
+// Builds the main window's controls on `form`, from top to bottom, and sets
+// the Tab order to follow the steps.
 MainFormControls BuildMainFormControls(QWidget* form);
 
 // Keeps "Check All" over the tick column's header cell.

@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+#include <QLocale>
+
 namespace velmora {
 
 namespace {
@@ -10,6 +12,21 @@ namespace {
 const std::array<const char*, ResultList::kColumnCount> kCaptions = {
     "", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date", "Modification Date",
     "Size", "Folder"};
+
+// A number with its digits grouped as the user's locale does, also in the C
+// locale, which leaves them ungrouped by default.
+QString GroupedNumber(std::uint64_t number) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  return locale.toString(static_cast<qulonglong>(number));
+}
+
+// The columns whose texts can be longer than the column: their whole text is
+// the cell's tooltip.
+bool ShowsLongText(int column) {
+  const auto text = ResultList::ColumnText(column);
+  return text == RowColumn::kFileName || text == RowColumn::kFolder;
+}
 
 }  // namespace
 
@@ -32,7 +49,9 @@ bool ResultListModel::HasMasterRow(int row) const {
 QString ResultListModel::Text(int row, int column) const {
   const auto text = ResultList::ColumnText(column);
   if (!text || !HasMasterRow(row)) return {};
-  return QString::fromStdString(master_.Text(master_[rows_.MasterIndex(static_cast<std::size_t>(row))], *text));
+  const FoundRow& found = master_[rows_.MasterIndex(static_cast<std::size_t>(row))];
+  if (*text == RowColumn::kSize) return GroupedNumber(found.size);
+  return QString::fromStdString(master_.Text(found, *text));
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
@@ -41,7 +60,9 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole && index.column() == ResultList::kTickColumn) {
     return rows_.Checked(row) ? Qt::Checked : Qt::Unchecked;
   }
-  if (role == Qt::DisplayRole) return Text(index.row(), index.column());
+  if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && ShowsLongText(index.column()))) {
+    return Text(index.row(), index.column());
+  }
   if (role == Qt::TextAlignmentRole && ResultList::ColumnText(index.column()) == RowColumn::kSize) {
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   }
@@ -67,8 +88,10 @@ bool ResultListModel::setData(const QModelIndex& index, const QVariant& value, i
   if (role != Qt::CheckStateRole || index.column() != ResultList::kTickColumn || !HasMasterRow(index.row())) {
     return false;
   }
-  rows_.SetChecked(static_cast<std::size_t>(index.row()), value.value<Qt::CheckState>() == Qt::Checked);
+  const bool checked = value.value<Qt::CheckState>() == Qt::Checked;
+  rows_.SetChecked(static_cast<std::size_t>(index.row()), checked);
   emit dataChanged(index, index, {Qt::CheckStateRole});
+  emit RowTickChanged(checked);
   return true;
 }
 

@@ -30,8 +30,13 @@ class ResultListModel : public QAbstractTableModel {
   void SetAllChecked(bool checked);
   // Sorts by a column; the view's selection stays with its rows.
   void SortBy(int column);
-  // The text a row shows in a column, as the list draws it.
+  // The text a row shows in a column, as the list draws it: sizes with
+  // their digits grouped ("1,048,576" in English).
   QString Text(int row, int column) const;
+
+ signals:
+  // The user ticked or unticked one row.
+  void RowTickChanged(bool checked);
 
  private:
   bool HasMasterRow(int row) const;

@@ -22,8 +22,9 @@ bool DialogPrompts::Confirm(QWidget* parent, const QString& question) {
          QMessageBox::Yes;
 }
 
-std::optional<QString> DialogPrompts::ChooseFolder(QWidget* parent, const QString& title) {
-  const QString folder = QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+std::optional<QString> DialogPrompts::ChooseFolder(QWidget* parent, const QString& title,
+                                                  const QString& startFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }

@@ -1,12 +1,17 @@
 // The main window without a disk: layout, settings file, guide viewer,
 // progress bar and the checks made before a restore.
+#include <cstdlib>
+
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -18,7 +23,10 @@
 
 #include "app/core/progress_state.h"
 #include "app/window/help_form.h"
+#include "app/window/lavender_style.h"
 #include "app/window/special_progress_bar.h"
+#include "app/window/window_placement.h"
+#include "ntfs_builder.h"
 #include "window_harness.h"
 
 namespace velmora::testing {
@@ -37,6 +45,21 @@ void WriteFile(const QString& path, const QByteArray& text) {
   file.write(text);
 }
 
+// The controls of the six steps, which must all stay usable.
+QList<QWidget*> StepControls(const MainFormControls& ui) {
+  return {ui.SpeedButton1, ui.ComboBoxDevices, ui.ComboBox1,   ui.SpeedButton3, ui.SpeedButton5,
+          ui.DelDirPath,   ui.EditFileNameSearch, ui.SpeedButton2, ui.SpeedButton6, ui.SpeedButton4};
+}
+
+// Whether as much of `control` as fits the window's scroll area can be seen
+// there as it stands: all of it, or a control wider than the window as wide
+// as the window.
+bool ShownAsFarAsItFits(const MainFormControls& ui, QWidget* control) {
+  const QRect viewport = ui.ScrollArea->viewport()->rect();
+  const QRect shown = viewport.intersected(QRect(control->mapTo(ui.ScrollArea->viewport(), QPoint(0, 0)), control->size()));
+  return shown.size() == control->size().boundedTo(viewport.size());
+}
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -45,6 +68,14 @@ class MainFormTest : public QObject {
  private slots:
   void layoutShowsTheSixStepsTheToolbarAndTheStatusBar();
   void resultListGrowsWithTheWindow();
+  void longStatusTextsAreElidedAndNeverWidenTheWindow();
+  void placementKeepsTheWindowOnItsWorkArea_data();
+  void placementKeepsTheWindowOnItsWorkArea();
+  void theWindowFitsTheScreenAndKeepsEveryStepUsable();
+  void focusStartsOnStepOneAndTabFollowsTheSteps();
+  void focusedControlsShowAFrame();
+  void escapeClosesTheGuideViewer();
+  void fileSystemsShowTheirSizeAndLabel();
   void startUpShowsTheStoredOutputFolder_data();
   void startUpShowsTheStoredOutputFolder();
   void chosenFolderIsWrittenAndComesBackAtTheNextStart();
@@ -55,6 +86,7 @@ class MainFormTest : public QObject {
   void progressBarIsShownExactlyWhileThereIsProgressText();
   void progressPositionWrapsFrom999To0();
   void restoreWithoutAnOutputFolderSaysSo();
+  void restoreBeforeAnyListSaysSo();
   void closeProgramAndExitClosesBothWindows();
 };
 
@@ -124,6 +156,175 @@ void MainFormTest::resultListGrowsWithTheWindow() {
   QTRY_VERIFY(list->width() > before.width() + 200 && list->height() > before.height() + 200);
 }
 
+void MainFormTest::longStatusTextsAreElidedAndNeverWidenTheWindow() {
+  // A disk image deep in folders with long names: the status bar says that
+  // it holds no NTFS file system, naming its whole path.
+  QTemporaryDir root;
+  QString deep = root.path();
+  for (int level = 0; level < 4; ++level) deep += QLatin1Char('/') + QString(200, QLatin1Char('a' + level));
+  QVERIFY(QDir().mkpath(deep));
+  const QString image = deep + QStringLiteral("/zeros.img");
+  WriteFile(image, QByteArray(1 << 16, '\0'));
+  WindowHarness h({image});
+  QVERIFY(QTest::qWaitForWindowExposed(&h.Window()));
+  QApplication::processEvents();
+  const QSize before = h.Window().size();
+  const QSize minimumBefore = h.Window().minimumSizeHint();
+
+  const QString message = QStringLiteral("No NTFS file system found on %1.").arg(image);
+  QCOMPARE(h.StatusMessage(), message);
+  h.Ui().PanelAllFile->setText(QStringLiteral("Completed: ") + message);
+  QApplication::processEvents();
+  QCOMPARE(h.Window().size(), before);
+  QVERIFY(h.Window().minimumSizeHint().width() <= minimumBefore.width());
+  for (ElidedLabel* label : {h.Ui().StatusMessage, h.Ui().PanelAllFile}) {
+    QVERIFY(label->IsElided());
+    QVERIFY(label->ShownText().endsWith(QChar(0x2026)));
+    QCOMPARE(label->toolTip(), label->text());
+    QVERIFY(label->mapTo(&h.Window(), QPoint(label->width(), 0)).x() <= h.Window().width());
+  }
+  // A text that fits shows whole, without a tooltip.
+  h.Ui().StatusMessage->setText(QStringLiteral("2 files written, 0 failed."));
+  QVERIFY(!h.Ui().StatusMessage->IsElided());
+  QVERIFY(h.Ui().StatusMessage->toolTip().isEmpty());
+}
+
+void MainFormTest::placementKeepsTheWindowOnItsWorkArea_data() {
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QMargins>("frame");
+  QTest::addColumn<QSize>("client");
+  QTest::addColumn<QSize>("minimum");
+  const QSize preferred(778, 416);
+  const QMargins frame(4, 24, 4, 4);
+  QTest::newRow("large screen") << QRect(0, 0, 1920, 1040) << frame << preferred << QSize(778, 360);
+  QTest::newRow("1366x768 at scale 2") << QRect(0, 0, 683, 384) << frame << QSize(675, 356) << QSize(675, 356);
+  QTest::newRow("work area beside a panel") << QRect(64, 30, 800, 400) << frame << QSize(778, 372)
+                                            << QSize(778, 360);
+  QTest::newRow("no frame") << QRect(0, 0, 700, 500) << QMargins() << QSize(700, 416) << QSize(700, 360);
+}
+
+void MainFormTest::placementKeepsTheWindowOnItsWorkArea() {
+  QFETCH(QRect, available);
+  QFETCH(QMargins, frame);
+  QFETCH(QSize, client);
+  QFETCH(QSize, minimum);
+  const WindowPlacement placement = PlaceWindow(available, QSize(778, 416), QSize(778, 360), frame);
+  QCOMPARE(placement.client, client);
+  QCOMPARE(placement.minimumClient, minimum);
+  QCOMPARE(placement.frame.size(), client.grownBy(frame));
+  QVERIFY(available.contains(placement.frame));
+  // Centred: as much room on the left as on the right, give or take a pixel.
+  QVERIFY(std::abs((placement.frame.left() - available.left()) - (available.right() - placement.frame.right())) <= 1);
+}
+
+void MainFormTest::theWindowFitsTheScreenAndKeepsEveryStepUsable() {
+  WindowHarness h;
+  TFormMainF& w = h.Window();
+  const MainFormControls& ui = h.Ui();
+  const QSize steps = w.StepsMinimumSize();
+  QVERIFY(steps.width() >= TFormMainF::kClientWidth);
+
+  // A screen with room: the window cannot be made smaller than its steps,
+  // and at that size every step is whole without scrolling.
+  const auto whole = [&ui](QWidget* control) {
+    return ShownAsFarAsItFits(ui, control) && control->width() <= ui.ScrollArea->viewport()->width();
+  };
+  w.FitOnScreen(QRect(0, 0, 1920, 1040), QMargins(4, 24, 4, 4));
+  QCOMPARE(w.size(), QSize(TFormMainF::kClientWidth, TFormMainF::kClientHeight));
+  QCOMPARE(w.minimumSize(), steps);
+  w.resize(396, 328);
+  QTRY_COMPARE(w.size(), steps);
+  for (QWidget* control : StepControls(ui)) QVERIFY2(whole(control), qPrintable(control->objectName()));
+  QVERIFY(ui.ListView2->height() >= kListMinimumHeight);
+
+  // A screen smaller than the steps (1366x768 at scale 2): the window fits
+  // the work area and its content scrolls to every step.
+  const QRect small(0, 0, 683, 384);
+  w.FitOnScreen(small, QMargins(4, 24, 4, 4));
+  QTRY_VERIFY(w.width() <= 675 && w.height() <= 356);
+  QVERIFY(small.contains(QRect(w.pos(), w.size().grownBy(QMargins(4, 24, 4, 4)))));
+  for (QWidget* control : StepControls(ui)) {
+    ui.ScrollArea->ensureWidgetVisible(control, 0, 0);
+    QApplication::processEvents();
+    QVERIFY2(ShownAsFarAsItFits(ui, control), qPrintable(control->objectName()));
+  }
+}
+
+void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
+  WindowHarness h;
+  TFormMainF& w = h.Window();
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
+
+  QStringList order;
+  for (int step = 0; step < 15; ++step) {
+    order << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
+                               "DelDirPath", "EditFileNameSearch", "SpeedButton2", "SpeedButton6", "SpeedButton4",
+                               "CheckBox1", "ListView2", "ToolButton3", "ToolButton4", "ToolButton1"}));
+  QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
+}
+
+void MainFormTest::focusedControlsShowAFrame() {
+  qApp->setStyleSheet(LavenderClassicoStyleSheet());
+  {
+    WindowHarness h;
+    TFormMainF& w = h.Window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const MainFormControls& ui = h.Ui();
+    for (QWidget* control : QList<QWidget*>{ui.ToolButton3, ui.ToolButton1, ui.SpeedButton1, ui.ComboBoxDevices,
+                                             ui.ComboBox1, ui.DelDirPath, ui.EditFileNameSearch, ui.SpeedButton4,
+                                             ui.CheckBox1}) {
+      ui.ListView2->setFocus();
+      QApplication::processEvents();
+      const QImage unfocused = control->grab().toImage();
+      control->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      QVERIFY2(control->hasFocus(), qPrintable(control->objectName()));
+      QVERIFY2(control->grab().toImage() != unfocused, qPrintable(control->objectName()));
+    }
+  }
+  qApp->setStyleSheet(QString());
+}
+
+void MainFormTest::escapeClosesTheGuideViewer() {
+  WindowHarness h;
+  TFormHelpF& viewer = h.Window().FormHelpF();
+  for (QToolButton* command : {h.Ui().ToolButton3, h.Ui().ToolButton4}) {
+    QTest::mouseClick(command, Qt::LeftButton);
+    QVERIFY(viewer.isVisible());
+    QTest::keyClick(viewer.RichEditHelp(), Qt::Key_Escape);
+    QVERIFY(!viewer.isVisible());
+  }
+  QVERIFY(h.Window().isVisible());
+}
+
+void MainFormTest::fileSystemsShowTheirSizeAndLabel() {
+  // A volume with a label in its $Volume entry, at sector 2048 of a disk
+  // whose partition table lists it.
+  VolumeBuilder volume;
+  volume.SetRecord(3, RecordBuilder().FileName(u"$Volume").ResidentAttribute(0x60, Utf16(u"Ünïcødé DATA")).Build());
+  Bytes disk = volume.Build(2048);
+  Put32(disk, 446 + 8, 2048);
+  Put32(disk, 446 + 12, static_cast<std::uint32_t>(disk.size() / 512 - 2048));
+  disk[446 + 4] = std::byte{0x07};
+  disk[510] = std::byte{0x55};
+  disk[511] = std::byte{0xAA};
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/labelled.img");
+  WriteFile(image, QByteArray(reinterpret_cast<const char*>(disk.data()), static_cast<qsizetype>(disk.size())));
+
+  WindowHarness h({image});
+  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  const QString text = QStringLiteral("NTFS Drive 0 (1.0 MiB, Ünïcødé DATA)");
+  QCOMPARE(h.Ui().ComboBox1->itemText(0), text);
+  QCOMPARE(h.Ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(), text);
+}
+
 void MainFormTest::startUpShowsTheStoredOutputFolder_data() {
   QTest::addColumn<QByteArray>("settings");  // "-": no settings file
   QTest::addColumn<QString>("caption");
@@ -153,12 +354,18 @@ void MainFormTest::chosenFolderIsWrittenAndComesBackAtTheNextStart() {
   QVERIFY(QDir().mkpath(folder));
   h.ChooseOutputFolder(folder);
   QCOMPARE(h.Prompts().folderTitle, QStringLiteral("Select directory"));
+  QCOMPARE(h.Prompts().folderStart, QString());
   QCOMPARE(h.Window().DelDirPathCaption(), folder);
+  QCOMPARE(h.Ui().DelDirPath->toolTip(), folder);
   // The key is written literally, "->" and all.
   QCOMPARE(ReadFile(h.SettingsPath()), QStringLiteral("[Settings]\nDelDirPath->Caption=") + folder + "\n");
   h.Restart();
   QCOMPARE(h.Window().DelDirPathCaption(), folder);
   QVERIFY(h.Prompts().errors.isEmpty());
+  // The chooser opens at the remembered folder.
+  h.Prompts().folderAnswer.reset();
+  QTest::mouseClick(h.Ui().DelDirPath, Qt::LeftButton);
+  QCOMPARE(h.Prompts().folderStart, folder);
 }
 
 void MainFormTest::cancelledChooserChangesNothing() {
@@ -281,8 +488,20 @@ void MainFormTest::restoreWithoutAnOutputFolderSaysSo() {
   h.ChooseOutputFolder(folder);
   QVERIFY(QDir(folder).removeRecursively());
   QTest::mouseClick(h.Ui().SpeedButton4, Qt::LeftButton);
-  QCOMPARE(h.Prompts().messages, (QStringList{noFolder, noFolder}));
+  QCOMPARE(h.Prompts().messages,
+           (QStringList{noFolder, QStringLiteral("The folder %1 does not exist (any more). Was its disk unplugged? "
+                                                 "Choose the output folder again in step 4.")
+                                      .arg(folder)}));
   QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+void MainFormTest::restoreBeforeAnyListSaysSo() {
+  WindowHarness h;
+  h.ChooseOutputFolder(h.NewOutputFolder());
+  QVERIFY(h.Restore(QStringLiteral("Nothing restored.")));
+  QCOMPARE(h.StatusPanel(0), QStringLiteral("Element has not been selected "));
+  QCOMPARE(h.StatusPanel(1), QStringLiteral("..."));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("There is no list yet: make the list of deleted files first (step 3)."));
 }
 
 void MainFormTest::closeProgramAndExitClosesBothWindows() {

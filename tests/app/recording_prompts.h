@@ -18,6 +18,7 @@ class RecordingPrompts final : public UserPrompts {
   std::optional<QString> imageAnswer;
   bool confirmAnswer = false;
   QString folderTitle;
+  QString folderStart;
 
   void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
   void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
@@ -25,8 +26,9 @@ class RecordingPrompts final : public UserPrompts {
     questions.push_back(question);
     return confirmAnswer;
   }
-  std::optional<QString> ChooseFolder(QWidget*, const QString& title) override {
+  std::optional<QString> ChooseFolder(QWidget*, const QString& title, const QString& startFolder) override {
     folderTitle = title;
+    folderStart = startFolder;
     return folderAnswer;
   }
   std::optional<QString> ChooseDiskImage(QWidget*) override { return imageAnswer; }

@@ -35,7 +35,9 @@ int main(int argc, char* argv[]) {
   harness.TickRowsNamed(QStringLiteral("report.txt"));
   harness.TickRowsNamed(QStringLiteral("random.bin"));
   QTest::qWait(500);  // let the window system draw the last changes
-  const QPixmap shot = window.screen()->grabWindow(0, window.x(), window.y(), window.width(), window.height());
+  // The window with whatever frame a window manager gives it.
+  const QRect frame = window.frameGeometry();
+  const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
     std::cerr << "velmora_screenshot: cannot write " << argv[1] << '\n';
     return 1;

@@ -88,10 +88,10 @@ bool WindowHarness::WaitForPanelAllFile(const QString& caption) {
   return QTest::qWaitFor([&] { return PanelAllFileCaption() == caption; }, kWaitMs) && WaitUntilIdle();
 }
 
-bool WindowHarness::MakeSystemList() {
+bool WindowHarness::MakeSystemList(const QString& completion) {
   Ui().PanelAllFile->clear();
   QTest::mouseClick(Ui().SpeedButton3, Qt::LeftButton);
-  return WaitForPanelAllFile(QStringLiteral("List of the files done."));
+  return WaitForPanelAllFile(completion);
 }
 
 void WindowHarness::ChooseOutputFolder(const QString& folder) {
@@ -118,10 +118,10 @@ int WindowHarness::TickRowsNamed(const QString& name) {
   return ticked;
 }
 
-bool WindowHarness::Restore() {
+bool WindowHarness::Restore(const QString& completion) {
   Ui().PanelAllFile->clear();
   QTest::mouseClick(Ui().SpeedButton4, Qt::LeftButton);
-  return WaitForPanelAllFile(QStringLiteral("Recovery completed."));
+  return WaitForPanelAllFile(completion);
 }
 
 QString WindowHarness::PanelAllFileCaption() const { return Ui().PanelAllFile->text(); }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "app/window/elided_label.h"
 #include "app/window/main_form.h"
 #include "recording_prompts.h"
 
@@ -37,16 +38,16 @@ class WindowHarness {
   // `itemText`, then the first file system found on it.
   bool ChooseDevice(const QString& itemText);
   bool ChooseFirstFileSystem();
-  // Step 3 to the end of the scan ("List of the files done.").
-  bool MakeSystemList();
+  // Step 3 to the end of the scan, which must end with `completion`.
+  bool MakeSystemList(const QString& completion = QStringLiteral("List of the files done."));
   // Step 4, through the folder chooser.
   void ChooseOutputFolder(const QString& folder);
   // Step 5 to "Searching completed.".
   bool SearchInNames(const QString& fragment);
   // Ticks the rows of the result list whose file name is `name`.
   int TickRowsNamed(const QString& name);
-  // Step 6 to "Recovery completed.".
-  bool Restore();
+  // Step 6 to the end of the pass, which must end with `completion`.
+  bool Restore(const QString& completion = QStringLiteral("Recovery completed."));
 
   // Waits until no worker runs and the command buttons are back.
   bool WaitUntilIdle();

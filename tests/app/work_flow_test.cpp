@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,37 @@ int DescriptorsOpenOn(const QString& path) {
   return open;
 }
 
+// "1 file", "2 files", as the status texts count.
+QString FileCount(int count) {
+  return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
+// A disk with two NTFS partitions: the ntfs-1k fixture volume, then the
+// ntfs-4k one.
+QString TwoVolumeDisk(const QString& folder) {
+  constexpr std::uint32_t kFirstStart = 2048;
+  const auto first = ReadWholeFile(FixtureDir("ntfs-1k") / "volume.img");
+  const auto second = ReadWholeFile(FixtureDir("ntfs-4k") / "volume.img");
+  const auto firstSectors = static_cast<std::uint32_t>(first.size() / 512);
+  const auto secondSectors = static_cast<std::uint32_t>(second.size() / 512);
+  testing::Bytes disk(std::size_t{kFirstStart} * 512);
+  const auto entry = [&disk](int slot, std::uint32_t start, std::uint32_t count) {
+    const std::size_t at = 446 + 16 * static_cast<std::size_t>(slot);
+    disk[at + 4] = std::byte{0x07};
+    Put32(disk, at + 8, start);
+    Put32(disk, at + 12, count);
+  };
+  entry(0, kFirstStart, firstSectors);
+  entry(1, kFirstStart + firstSectors, secondSectors);
+  disk[510] = std::byte{0x55};
+  disk[511] = std::byte{0xAA};
+  disk.insert(disk.end(), first.begin(), first.end());
+  disk.insert(disk.end(), second.begin(), second.end());
+  const QString path = folder + QStringLiteral("/two-volumes.img");
+  WriteBytes(path, disk);
+  return path;
+}
+
 // A volume image whose MFT holds `count` deleted files, file00000.txt on.
 QString ManyDeletedFilesImage(const QString& folder, int count) {
   VolumeBuilder volume;
@@ -99,6 +132,11 @@ class WorkFlowTest : public QObject {
   void closingDuringTheWalk();
   void aHundredThousandRowsArriveInWalkOrder();
   void abortStopsTheWalkAndListsWhatWasFound();
+  void theListBelongsToItsVolume();
+  void aFilterTypedButNotSearchedIsSaid();
+  void aFailedRestoreIsNotASuccess_data();
+  void aFailedRestoreIsNotASuccess();
+  void aRestoreCanBeStoppedAndClosingAsksFirst();
 
  private:
   static constexpr int kManyRows = 100000;
@@ -125,7 +163,7 @@ void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical() {
   WindowHarness h({FixtureImage(name)});
 
   QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")));
-  QCOMPARE(h.Ui().ComboBox1->itemText(0), QStringLiteral("NTFS Drive 0"));
+  QCOMPARE(h.Ui().ComboBox1->itemText(0), QStringLiteral("NTFS Drive 0 (8.0 MiB)"));
   QCOMPARE(h.Ui().ComboBox1->currentIndex(), -1);
   QVERIFY(h.ChooseFirstFileSystem());
   QVERIFY(h.MakeSystemList());
@@ -165,12 +203,18 @@ void WorkFlowTest::diskImagesComeFromTheCommandLineAndTheChooser() {
   const QString second = FixtureImage("ntfs-4k");
   WindowHarness h({first});
   QComboBox* devices = h.Ui().ComboBoxDevices;
-  QCOMPARE(devices->currentIndex(), -1);
+  // The image named on the command line is chosen already, its file system listed.
+  QCOMPARE(devices->currentIndex(), 0);
+  QCOMPARE(devices->currentText(), QStringLiteral("volume.img (disk image)"));
+  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->currentIndex(), -1);
 
+  // A cancelled chooser leaves the choice as it was.
   h.Prompts().imageAnswer.reset();
   QVERIFY(h.ChooseDevice(QStringLiteral("Disk image")));
   QCOMPARE(devices->count(), 2);
-  QCOMPARE(h.Ui().ComboBox1->count(), 0);
+  QCOMPARE(devices->currentIndex(), 0);
+  QCOMPARE(h.Ui().ComboBox1->count(), 1);
 
   h.Prompts().imageAnswer = second;
   QVERIFY(h.ChooseDevice(QStringLiteral("Disk image")));
@@ -179,12 +223,13 @@ void WorkFlowTest::diskImagesComeFromTheCommandLineAndTheChooser() {
   QVERIFY(h.ChooseFirstFileSystem() && h.MakeSystemList());
   QCOMPARE(h.ResultNames(), ListedNames("ntfs-4k"));
 
-  // A new drive list keeps the images and "Disk image…", with nothing chosen.
+  // A new drive list keeps the images and "Disk image…", with nothing chosen,
+  // so no file system is listed either.
   QTest::mouseClick(h.Ui().SpeedButton1, Qt::LeftButton);
   QCOMPARE(devices->currentIndex(), -1);
   QCOMPARE(devices->itemText(devices->count() - 1), QStringLiteral("Disk image\u2026"));
   QCOMPARE(devices->itemText(devices->count() - 3), QStringLiteral("volume.img (disk image)"));
-  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->count(), 0);
 }
 
 void WorkFlowTest::workersNeverOverlap() {
@@ -192,9 +237,18 @@ void WorkFlowTest::workersNeverOverlap() {
   QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
   h.ChooseOutputFolder(h.NewOutputFolder());
 
+  QVERIFY(h.MakeSystemList());
+  QVERIFY(!h.StatusPanel(1).isEmpty());
   // The scan's first step waits for the window thread, which this test holds.
   h.Window().SpeedButton3Click();
   QVERIFY(h.Window().IdThreadComponent1().IsRunning());
+  // The count of the earlier list is gone with it.
+  QVERIFY(h.StatusPanel(0).isEmpty() && h.StatusPanel(1).isEmpty());
+  // Steps 1 and 2 wait while a worker uses the volume.
+  for (QWidget* step : {static_cast<QWidget*>(h.Ui().SpeedButton1), static_cast<QWidget*>(h.Ui().ComboBoxDevices),
+                        static_cast<QWidget*>(h.Ui().ComboBox1)}) {
+    QVERIFY(!step->isEnabled());
+  }
   QVERIFY(!h.Ui().SpeedButton2->isEnabled());
   QVERIFY(!h.Ui().SpeedButton4->isEnabled());
   QVERIFY(h.Ui().SpeedButton3->isEnabled());
@@ -219,8 +273,10 @@ void WorkFlowTest::workersNeverOverlap() {
   h.Window().SpeedButton3Click();
   h.Window().SpeedButton2Click();
   QVERIFY(!h.Window().IdThreadComponent1().IsRunning() && !h.Window().IdThreadComponent3().IsRunning());
+  QVERIFY(!h.Ui().ComboBoxDevices->isEnabled() && !h.Ui().ComboBox1->isEnabled());
   QVERIFY(h.WaitUntilIdle());
   QCOMPARE(h.PanelAllFileCaption(), QStringLiteral("Recovery completed."));
+  QVERIFY(h.Ui().SpeedButton1->isEnabled() && h.Ui().ComboBoxDevices->isEnabled() && h.Ui().ComboBox1->isEnabled());
 }
 
 void WorkFlowTest::aRunningScanIsNotStartedTwice() {
@@ -284,7 +340,7 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   }
   QVERIFY(h.ChooseFirstFileSystem());
   if (damage == "remove") QVERIFY(QFile::remove(image));
-  QVERIFY(h.MakeSystemList());
+  QVERIFY(h.MakeSystemList(QStringLiteral("No list made.")));
   QVERIFY2(h.StatusMessage().startsWith(message.arg(image)), qPrintable(h.StatusMessage()));
   QVERIFY(h.ResultNames().isEmpty());
   QVERIFY(!h.Window().State().DeviceHandle);
@@ -295,9 +351,10 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
 void WorkFlowTest::scanWithoutAChosenFileSystemSaysSo() {
   WindowHarness h({FixtureImage("ntfs-1k")});
   QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")));
-  QVERIFY(h.MakeSystemList());
+  QVERIFY(h.MakeSystemList(QStringLiteral("No list made.")));
   QCOMPARE(h.StatusMessage(), QStringLiteral("Choose a file system in step 2 first."));
   QVERIFY(h.ResultNames().isEmpty());
+  QVERIFY(h.StatusPanel(0).isEmpty() && h.StatusPanel(1).isEmpty());
 }
 
 void WorkFlowTest::restoreWithNothingTickedSaysSo() {
@@ -305,11 +362,17 @@ void WorkFlowTest::restoreWithNothingTickedSaysSo() {
   QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
   const QString output = h.NewOutputFolder();
   h.ChooseOutputFolder(output);
-  QVERIFY(h.Restore());
+  QVERIFY(h.Restore(QStringLiteral("Nothing restored.")));
   QCOMPARE(h.StatusPanel(0), QStringLiteral("Element has not been selected "));
   QCOMPARE(h.StatusPanel(1), QStringLiteral("..."));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("No file is ticked: tick the files to restore in the list first."));
   QVERIFY(h.Ui().SpeedButton4->isEnabled());
   QVERIFY(QDir(output).isEmpty());
+
+  // The same with a list that a filter left empty.
+  QVERIFY(h.SearchInNames(QStringLiteral("zzz")));
+  QVERIFY(h.Restore(QStringLiteral("Nothing restored.")));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("The list is empty: there is nothing to restore."));
 }
 
 void WorkFlowTest::restoreOntoTheSourceDiskAsksFirst() {
@@ -384,8 +447,9 @@ void WorkFlowTest::abortStopsTheWalkAndListsWhatWasFound() {
   // Once the first rows have reached the master list, the walk is far from done.
   QVERIFY(QTest::qWaitFor([&] { return h.Window().State().ListView1.Size() > 0; }, 60000));
   QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption() == QStringLiteral("List of the files done."); }, 60000));
+  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption() == QStringLiteral("List-making aborted."); }, 60000));
   QVERIFY(h.WaitUntilIdle());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("Aborted: only the files found until then are listed."));
   const int found = static_cast<int>(h.Window().State().ListView1.Size());
   QVERIFY(found > 0 && found < kManyRows);
   QCOMPARE(h.Ui().ListView2->model()->rowCount(), found);
@@ -395,6 +459,160 @@ void WorkFlowTest::abortStopsTheWalkAndListsWhatWasFound() {
   // The next scan walks the whole volume again.
   QVERIFY(h.MakeSystemList());
   QCOMPARE(h.Ui().ListView2->model()->rowCount(), kManyRows);
+}
+
+void WorkFlowTest::theListBelongsToItsVolume() {
+  QTemporaryDir folder;
+  const QString disk = TwoVolumeDisk(folder.path());
+  WindowHarness h({disk, FixtureImage("ntfs-4k")});
+  QComboBox* fileSystems = h.Ui().ComboBox1;
+  QCOMPARE(fileSystems->count(), 2);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  const auto scanned = [&](int fileSystem) {
+    fileSystems->setCurrentIndex(fileSystem);
+    return h.MakeSystemList() && h.TickRowsNamed(QStringLiteral("note.txt")) == 1;
+  };
+  // What is left of a list once the choice it was made from has changed.
+  const auto listIsGone = [&] {
+    return h.ResultNames().isEmpty() && h.Window().State().ListView1.Size() == 0 &&
+           !h.Window().State().DeviceHandle && h.StatusPanel(0).isEmpty() && h.StatusPanel(1).isEmpty() &&
+           h.PanelAllFileCaption().isEmpty();
+  };
+
+  // Another file system in step 2: the list goes, and nothing of the old
+  // volume can be restored.
+  QVERIFY(scanned(0));
+  QCOMPARE(h.Window().State().Drive.RecordSize(), 1024U);
+  fileSystems->setCurrentIndex(1);
+  QVERIFY(listIsGone());
+  QVERIFY(h.Restore(QStringLiteral("Nothing restored.")));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("There is no list yet: make the list of deleted files first (step 3)."));
+  QVERIFY(QDir(output).isEmpty());
+  // The next scan reads the file system chosen now.
+  QVERIFY(scanned(1));
+  QCOMPARE(h.Window().State().Drive.RecordSize(), 4096U);
+
+  // Another drive in step 1: step 2 lists that drive's file systems, none chosen.
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")));
+  QVERIFY(listIsGone());
+  QCOMPARE(fileSystems->count(), 1);
+  QCOMPARE(fileSystems->currentIndex(), -1);
+
+  // "List drivers": no drive is chosen, so no file system is, and a scan reads nothing.
+  QVERIFY(h.ChooseDevice(QStringLiteral("two-volumes.img")) && scanned(0));
+  QTest::mouseClick(h.Ui().SpeedButton1, Qt::LeftButton);
+  QVERIFY(listIsGone());
+  QCOMPARE(fileSystems->count(), 0);
+  QVERIFY(h.MakeSystemList(QStringLiteral("No list made.")));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("Choose a file system in step 2 first."));
+  QVERIFY(QDir(output).isEmpty());
+}
+
+void WorkFlowTest::aFilterTypedButNotSearchedIsSaid() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  const int listed = static_cast<int>(ListedNames("ntfs-1k").size());
+  QVERIFY(h.ChooseFirstFileSystem());
+  h.Ui().EditFileNameSearch->setText(QStringLiteral("zzz"));
+  QVERIFY(h.MakeSystemList());
+  QVERIFY(h.ResultNames().isEmpty());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("%1 of %1 files hidden: the list shows only names containing \"zzz\".")
+                                  .arg(listed));
+  // An empty search box shows every row and no note.
+  QVERIFY(h.SearchInNames(QString()));
+  QCOMPARE(h.ResultNames().size(), listed);
+  QCOMPARE(h.StatusMessage(), QString());
+}
+
+void WorkFlowTest::aFailedRestoreIsNotASuccess_data() {
+  QTest::addColumn<QStringList>("ticked");
+  QTest::addColumn<QString>("damage");  // "folder": the output folder goes; "image": the image is cut to nothing
+  QTest::addColumn<QString>("completion");
+  QTest::addColumn<int>("written");
+  QTest::addColumn<QString>("report");  // the start of the message box's text
+  QTest::newRow("output folder gone") << QStringList{"note.txt", "random.bin"} << "folder" << "Recovery failed." << 0
+                                      << "2 of 2 files could not be restored; 0 written.\n\ncannot open the folder ";
+  QTest::newRow("source gone under non-resident data")
+      << QStringList{"note.txt", "random.bin", "frag_a.log"} << "image" << "Recovery completed with failures." << 1
+      << "2 of 3 files could not be restored; 1 written.\n\nrandom.bin: ";
+}
+
+void WorkFlowTest::aFailedRestoreIsNotASuccess() {
+  QFETCH(QStringList, ticked);
+  QFETCH(QString, damage);
+  QFETCH(QString, completion);
+  QFETCH(int, written);
+  QFETCH(QString, report);
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/copy.img");
+  QVERIFY(QFile::copy(FixtureImage("ntfs-1k"), image));
+  WindowHarness h({image});
+  QVERIFY(h.ChooseFirstFileSystem() && h.MakeSystemList());
+  for (const QString& name : ticked) QCOMPARE(h.TickRowsNamed(name), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+
+  h.Ui().PanelAllFile->clear();
+  // The recovery's first step waits for the window thread, which this test
+  // holds until the damage is done.
+  h.Window().SpeedButton4Click();
+  QVERIFY(h.Window().IdThreadComponent2().IsRunning());
+  if (damage == "folder") QVERIFY(QDir(output).removeRecursively());
+  if (damage == "image") QVERIFY(QFile::resize(image, 0));
+  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption() == completion; }, 60000));
+  QVERIFY(h.WaitUntilIdle());
+
+  QCOMPARE(h.StatusPanel(0), QStringLiteral("Number of recovered files: "));
+  QCOMPARE(h.StatusPanel(1), QString::number(written));
+  const int failed = static_cast<int>(ticked.size()) - written;
+  QVERIFY2(h.StatusMessage().startsWith(
+               QStringLiteral("%1 written, %2 failed. First failure: ").arg(FileCount(written)).arg(failed)),
+           qPrintable(h.StatusMessage()));
+  QTRY_COMPARE(h.Prompts().errors.size(), 1);
+  QVERIFY2(h.Prompts().errors.front().startsWith(report), qPrintable(h.Prompts().errors.front()));
+  if (damage == "image") QCOMPARE(QDir(output).entryList(QDir::Files), QStringList{"note.txt"});
+}
+
+void WorkFlowTest::aRestoreCanBeStoppedAndClosingAsksFirst() {
+  WindowHarness h({ManyRowsImage()});
+  QVERIFY(h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QTest::mouseClick(h.Ui().CheckBox1, Qt::LeftButton);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  const auto restoreUnderWay = [&] {
+    QTest::mouseClick(h.Ui().SpeedButton4, Qt::LeftButton);
+    return QTest::qWaitFor(
+        [&] { return h.StatusPanel(0) == QStringLiteral("Number of recovered files: ") && h.StatusPanel(1).toInt() > 0; },
+        60000);
+  };
+
+  // Closing asks first; "No" leaves the restore running.
+  QVERIFY(restoreUnderWay());
+  h.Prompts().confirmAnswer = false;
+  h.Window().close();
+  QCOMPARE(h.Prompts().questions.size(), 1);
+  QVERIFY(h.Window().isVisible());
+  QVERIFY(h.Window().IdThreadComponent2().IsRunning());
+
+  // "Abort list-making" stops it after the file in progress.
+  QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return h.PanelAllFileCaption() == QStringLiteral("Recovery stopped."); }, 60000));
+  QVERIFY(h.WaitUntilIdle());
+  const int restored = static_cast<int>(QDir(output).entryList(QDir::Files).size());
+  QVERIFY(restored > 0 && restored < kManyRows);
+  QCOMPARE(h.StatusPanel(1), QString::number(restored));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("%1 written, 0 failed. Stopped: %2 not restored.")
+                                  .arg(FileCount(restored))
+                                  .arg(kManyRows - restored));
+  QVERIFY(h.Prompts().errors.isEmpty());
+
+  // "Yes" stops the restore and closes.
+  QVERIFY(restoreUnderWay());
+  h.Prompts().confirmAnswer = true;
+  h.Window().close();
+  QCOMPARE(h.Prompts().questions.size(), 2);
+  QVERIFY(!h.Window().isVisible());
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
 }
 
 }  // namespace velmora::testing

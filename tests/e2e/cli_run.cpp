@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/cli_options.h"
+#include "cli/device_commands.h"
 #include "cli/list_command.h"
 #include "cli/recover_command.h"
 #include "remove_tree.h"
@@ -15,7 +16,9 @@ CliRun Cli(std::vector<std::string> args) {
   const auto options = ParseCommandLine(args, error);
   if (!options) return {kExitUsage, "", error};
   std::ostringstream out, err;
-  const int status = options->command == "list" ? RunList(*options, out, err) : RunRecover(*options, out, err);
+  const int status = options->command == "list"         ? RunList(*options, out, err)
+                     : options->command == "partitions" ? RunPartitions(*options, out, err)
+                                                        : RunRecover(*options, out, err);
   return {status, out.str(), err.str()};
 }
 

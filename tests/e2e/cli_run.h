@@ -17,7 +17,8 @@ struct CliRun {
   std::string err;
 };
 
-// Runs `list` or `recover` with the arguments after the program name.
+// Runs `list`, `recover` or `partitions` with the arguments after the
+// program name.
 CliRun Cli(std::vector<std::string> args);
 
 std::vector<std::string> Lines(const std::string& text);

@@ -42,6 +42,8 @@ TEST(CliOptions, RefusesWrongCommandLines) {
       {"recover", "a.img", "--out", "d", "--all", "--index", "3"},
       {"recover", "a.img", "--out", "d", "--index", "-3"},
       {"list", "a.img", "--start", "63", "--partition", "1"},
+      {"recover", "a.img", "--start", "0", "--partition", "1", "--out", "d", "--all"},
+      {"partitions", "a.img", "--start", "0"},
   };
   for (const auto& args : wrong) {
     std::string error;
@@ -175,6 +177,20 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   EXPECT_EQ(listed.out, Cli({"list", Image()}).out);
   EXPECT_EQ(Cli({"list", image.string(), "--start", "4096"}).out, listed.out);
   EXPECT_EQ(Cli({"list", image.string(), "--partition", "0"}).status, kExitSourceFailed);
+  // Without --partition, the disk itself is no volume: say how to choose one.
+  const std::string hint = image.string() + " is a partitioned disk, not one volume. It holds NTFS Drive 1. List "
+                           "them with 'velmora-cli partitions " + image.string() + "' and choose one with --partition N.\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"list", image.string()},
+        std::vector<std::string>{"recover", image.string(), "--out", (dir / "none").string(), "--all"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, kExitSourceFailed);
+    EXPECT_EQ(run.err, "velmora-cli: " + hint);
+  }
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  // Asked for sector 0 in so many words, it says what lies there.
+  EXPECT_NE(Cli({"list", image.string(), "--start", "0"}).err.find("holds no NTFS volume at that place"),
+            std::string::npos);
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   const auto& photo = velmora::testing::ManifestCase(manifest, "trip_photo1");
   const CliRun recovered = Cli({"recover", image.string(), "--partition", "1", "--out", (dir / "out").string(),
@@ -215,12 +231,36 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
   for (const auto& [source, words] : cases) {
     for (const std::string command : {"list", "recover"}) {
       std::vector<std::string> args = {command, source};
-      if (command == "recover") args.insert(args.end(), {"--out", (dir / "out").string(), "--all"});
+      if (command == "recover") args.insert(args.end(), {"--out", (dir / "deep" / "out").string(), "--all"});
       const CliRun run = Cli(args);
       EXPECT_EQ(run.status, kExitSourceFailed) << command << " " << source;
       EXPECT_NE(run.err.find(words), std::string::npos) << run.err;
+      // A source that cannot be read leaves no output folder behind.
+      EXPECT_FALSE(fs::exists(dir / "deep")) << command << " " << source;
     }
   }
+  // Partitions: a source with no NTFS volume is no source to work on.
+  const CliRun partitions = Cli({"partitions", (dir / "zeros.img").string()});
+  EXPECT_EQ(partitions.status, kExitSourceFailed);
+  EXPECT_EQ(partitions.out, "");
+  EXPECT_NE(partitions.err.find("no NTFS volume found on"), std::string::npos) << partitions.err;
+  velmora::testing::RemoveTree(dir);
+}
+
+TEST(CliSources, AnOutputFolderThatIsAFileIsSaidSo) {
+  const fs::path dir = TempDir("out-file");
+  fs::create_directories(dir);
+  std::ofstream(dir / "taken") << "mine";
+  const std::string image = (FixtureDir("ntfs-1k") / "volume.img").string();
+  for (const fs::path& out : {dir / "taken", dir / "taken" / "sub"}) {
+    const CliRun run = Cli({"recover", image, "--out", out.string(), "--all"});
+    EXPECT_EQ(run.status, kExitSomeFailed) << out;
+    EXPECT_EQ(run.err, "velmora-cli: cannot use the output folder " + out.string() + ": " + (dir / "taken").string() +
+                           " is a file, not a folder\n");
+    EXPECT_EQ(run.out, "");
+  }
+  std::ifstream mine(dir / "taken");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
   velmora::testing::RemoveTree(dir);
 }
 

@@ -1,0 +1,101 @@
+#include "app/core/status_texts.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Joins the non-empty parts with a blank.
+std::string Sentences(std::initializer_list<std::string> parts) {
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += part;
+  }
+  return joined;
+}
+
+// A fragment of blanks and control characters only lets every name through.
+bool FiltersNothing(const std::string& fragment) {
+  return std::all_of(fragment.begin(), fragment.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+std::string Files(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
+
+std::string SkippedNote(std::uint64_t skippedRecords) {
+  if (skippedRecords == 0) return {};
+  return std::to_string(skippedRecords) + " damaged MFT records were passed over.";
+}
+
+std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
+  const RecoveryTally& tally = outcome.tally;
+  std::string summary = Files(tally.written) + " written, " + std::to_string(tally.failed) + " failed.";
+  if (outcome.Stopped() && outcome.NotAttempted() > 0) {
+    summary += " Stopped: " + std::to_string(outcome.NotAttempted()) + " not restored.";
+  }
+  if (!tally.firstFailures.empty()) summary += " First failure: " + tally.firstFailures.front().Text() + ".";
+  return summary;
+}
+
+std::string NothingTickedMessage(const RecoveryPassOutcome& outcome) {
+  if (!outcome.listMade) return "There is no list yet: make the list of deleted files first (step 3).";
+  if (outcome.rowsInList == 0) return "The list is empty: there is nothing to restore.";
+  return "No file is ticked: tick the files to restore in the list first.";
+}
+
+std::string RecoveryCompletion(const RecoveryPassOutcome& outcome) {
+  if (outcome.Stopped()) return "Recovery stopped.";
+  if (outcome.tally.failed == 0) return "Recovery completed.";
+  return outcome.tally.written == 0 ? "Recovery failed." : "Recovery completed with failures.";
+}
+
+}  // namespace
+
+std::string FilterNote(const ListFilter& filter) {
+  if (FiltersNothing(filter.fragment) || filter.total == 0) return {};
+  return std::to_string(filter.total - filter.shown) + " of " + Files(filter.total) +
+         " hidden: the list shows only names containing \"" + filter.fragment + "\".";
+}
+
+StatusTexts ScanStatus(const ScanPassOutcome& outcome) {
+  using Ending = ScanPassOutcome::Ending;
+  const std::string notes = Sentences({SkippedNote(outcome.skippedRecords), FilterNote(outcome.filter)});
+  switch (outcome.ending) {
+    case Ending::kListed:
+      return {"List of the files done.", notes, {}, {}};
+    case Ending::kAborted:
+      return {"List-making aborted.", Sentences({"Aborted: only the files found until then are listed.", notes}), {}, {}};
+    case Ending::kStoppedEarly:
+      return {"List-making stopped early.", Sentences({outcome.problem, notes}), {}, {}};
+    case Ending::kNoFileSystem:
+      return {"No list made.", "Choose a file system in step 2 first.", {}, {}};
+    case Ending::kNotOpened:
+      return {"No list made.", outcome.problem, {}, {}};
+  }
+  return {};
+}
+
+StatusTexts SearchStatus(const ListFilter& filter) { return {"Searching completed.", FilterNote(filter), {}, {}}; }
+
+StatusTexts RecoveryStatus(const RecoveryPassOutcome& outcome) {
+  if (outcome.ticked == 0) {
+    return {"Nothing restored.", NothingTickedMessage(outcome), "Element has not been selected ", "..."};
+  }
+  return {RecoveryCompletion(outcome), RecoverySummary(outcome), std::nullopt, std::to_string(outcome.tally.written)};
+}
+
+std::string RecoveryFailureReport(const RecoveryPassOutcome& outcome) {
+  const RecoveryTally& tally = outcome.tally;
+  if (tally.failed == 0) return {};
+  std::string report = std::to_string(tally.failed) + " of " + Files(outcome.ticked) + " could not be restored; " +
+                       std::to_string(tally.written) + " written.\n";
+  for (const RecoveryFailure& failure : tally.firstFailures) report += "\n" + failure.Text();
+  if (tally.failed > tally.firstFailures.size()) {
+    report += "\n(and " + std::to_string(tally.failed - tally.firstFailures.size()) + " more)";
+  }
+  return report;
+}
+
+}  // namespace velmora
