@@ -20,6 +20,7 @@ class WindowHandOver : public QObject {
   explicit WindowHandOver(QObject* parent = nullptr);
   ~WindowHandOver() override;
 
+  HandOverQueue& Queue() { return queue_; }
   bool Run(const std::function<void()>& change) { return queue_.Run(change); }
   void Post(std::function<void()> change) { queue_.Post(std::move(change)); }
   void Close() { queue_.Close(); }
