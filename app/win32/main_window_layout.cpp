@@ -129,7 +129,7 @@ HWND MakeControl(HWND form, HINSTANCE instance, const Spec& spec) {
 
 HWND MakeToolBar(HWND form, HINSTANCE instance) {
   const HWND bar = Make(form, instance, TOOLBARCLASSNAMEW, L"",
-                        WS_TABSTOP | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TRANSPARENT | CCS_NODIVIDER | CCS_NORESIZE |
+                        WS_TABSTOP | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NODIVIDER | CCS_NORESIZE |
                             CCS_NOPARENTALIGN,
                         kToolBar1);
   ::SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -266,7 +266,8 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
       // so that it lies above the panel.
       c.JvSpecialProgress1 = SpecialProgressBar::Create(form, kJvSpecialProgress1, instance);
       c.PanelAllFile = Make(form, instance, WC_STATICW, L"",
-                            SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, kPanelAllFile);
+                            WS_CLIPSIBLINGS | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS,
+                            kPanelAllFile);
     }
     MakeControl(form, instance, spec);
   }

@@ -35,6 +35,7 @@ std::wstring GroupedNumber(std::uint64_t number) {
   ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SGROUPING, grouping, 16);
   NUMBERFMTW format{};
   format.NumDigits = 0;
+  format.LeadingZero = 1;  // else 0 shows as nothing
   format.Grouping = static_cast<UINT>(grouping[0] >= L'0' && grouping[0] <= L'9' ? grouping[0] - L'0' : 3);
   wchar_t decimal[] = L".";
   format.lpDecimalSep = decimal;

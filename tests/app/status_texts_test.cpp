@@ -46,8 +46,8 @@ TEST(StatusTexts, EachEndOfAScanHasItsOwnCompletion) {
       {Ending::kStoppedEarly, "The scan of d.img stopped early: I/O error. The files found until then are listed.", 0,
        Filter("", 3, 3), "List-making stopped early.",
        "The scan of d.img stopped early: I/O error. The files found until then are listed."},
-      {Ending::kNoFileSystem, "", 0, {}, "No list made.", "Choose a file system in step 2 first."},
-      {Ending::kNotOpened, "Cannot open d.img: no such file or device.", 0, {}, "No list made.",
+      {Ending::kNoFileSystem, "", 0, Filter("", 0, 0), "No list made.", "Choose a file system in step 2 first."},
+      {Ending::kNotOpened, "Cannot open d.img: no such file or device.", 0, Filter("", 0, 0), "No list made.",
        "Cannot open d.img: no such file or device."},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,123 @@
+#include "app/win32/window_report.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/core/result_columns.h"
+#include "app/win32/main_window.h"
+#include "platform/utf8_path.h"
+#include "platform/win32/wide_text.h"
+
+#include <commctrl.h>
+
+namespace velmora::win32 {
+
+namespace {
+
+// The sample files whose rows are ticked, as a user would before a restore.
+constexpr const wchar_t* kTickedNames[] = {L"report.txt", L"random.bin"};
+constexpr int kFileNameColumn = 1;
+
+std::string TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return Utf8FromWide(text);
+}
+
+std::string FirstLine(const std::wstring& text) {
+  std::wistringstream lines(text);
+  std::wstring line;
+  while (std::getline(lines, line, L'\r')) {
+    while (!line.empty() && (line.front() == L'\n' || line.front() == L' ')) line.erase(line.begin());
+    if (!line.empty()) return Utf8FromWide(line.substr(0, line.find(L'\n')));
+  }
+  return {};
+}
+
+}  // namespace
+
+void WindowReport::OnTick() {
+  switch (stage_) {
+    case Stage::kChooseFileSystem:
+      StartScan();
+      break;
+    case Stage::kScanning:
+      if (form_.form_->IsAnyWorkerRunning()) break;
+      for (const wchar_t* name : kTickedNames) TickRowsNamed(name);
+      Write();
+      stage_ = Stage::kWaitForClose;
+      break;
+    case Stage::kWaitForClose: {
+      std::error_code error;
+      if (!std::filesystem::exists(PathFromUtf8(path_ + ".close"), error)) break;
+      stage_ = Stage::kClosing;
+      ::PostMessageW(form_.Window(), WM_CLOSE, 0, 0);
+      break;
+    }
+    case Stage::kClosing:
+      break;
+  }
+}
+
+void WindowReport::StartScan() {
+  const HWND fileSystems = form_.ui_.ComboBox1;
+  if (::SendMessageW(fileSystems, CB_GETCOUNT, 0, 0) > 0) {
+    ::SendMessageW(fileSystems, CB_SETCURSEL, 0, 0);
+    form_.form_->ComboBox1Change();
+    form_.form_->SpeedButton3Click();
+  }
+  stage_ = Stage::kScanning;
+}
+
+void WindowReport::TickRowsNamed(const std::wstring& name) {
+  for (std::size_t row = 0; row < form_.rows_.Size(); ++row) {
+    if (form_.list_->CellText(row, kFileNameColumn) != name) continue;
+    form_.rows_.SetChecked(row, true);
+    form_.form_->RowTickChanged(true);
+  }
+  form_.list_->TicksChanged();
+}
+
+void WindowReport::Write() const {
+  std::ostringstream report;
+  report << "caption\t" << TextOf(form_.Window()) << '\n';
+  for (const ToolButton& tool : ToolButtons()) report << "tool\t" << tool.name << '\t' << tool.caption << '\n';
+  for (const NamedControl& control : NamedControls(form_.ui_, form_.Window())) {
+    report << "control\t" << control.name << '\t' << TextOf(control.window) << '\t'
+           << (::IsWindowVisible(control.window) ? "shown" : "hidden") << '\n';
+  }
+  for (int column = 0; column < ResultList::kColumnCount; ++column) {
+    report << "column\t" << column << '\t' << ResultColumns::kCaptions[static_cast<std::size_t>(column)] << '\t'
+           << ListView_GetColumnWidth(form_.ui_.ListView2, column) << '\n';
+  }
+  report << "rows\t" << form_.rows_.Size() << '\t' << ListView_GetItemCount(form_.ui_.ListView2) << '\n';
+  for (std::size_t row = 0; row < form_.rows_.Size(); ++row) {
+    report << "row\t" << (form_.rows_.Checked(row) ? "ticked" : "unticked");
+    for (int column = 1; column < ResultList::kColumnCount; ++column) {
+      report << '\t' << Utf8FromWide(form_.list_->CellText(row, column));
+    }
+    report << '\n';
+  }
+  report << "panel0\t" << Utf8FromWide(form_.statusTexts_[0]) << '\n'
+         << "panel1\t" << Utf8FromWide(form_.statusTexts_[1]) << '\n'
+         << "message\t" << Utf8FromWide(form_.statusTexts_[2]) << '\n';
+  std::string error;
+  const std::string& base = form_.form_->Given().guideBase.empty() ? form_.form_->State().ProgramFolder
+                                                                    : form_.form_->Given().guideBase;
+  const std::string guide = base + "docs\\help.rtf";
+  if (form_.LoadGuide(guide, error)) {
+    report << "guide\t" << TextOf(form_.help_->Window()) << '\t' << FirstLine(form_.help_->Text()) << '\n';
+  } else {
+    report << "guide\t" << error << '\n';
+  }
+  report << "end\n";
+  // Written whole under another name first, so that the test never reads half of it.
+  const std::filesystem::path part = PathFromUtf8(path_ + ".part");
+  std::ofstream(part, std::ios::binary) << report.str();
+  std::error_code ignored;
+  std::filesystem::rename(part, PathFromUtf8(path_), ignored);
+}
+
+}  // namespace velmora::win32
