@@ -15,8 +15,9 @@ struct ResultColumns {
       "Size", "Folder"};
   // Widths as the layout gives them; 0 hides a column that still holds its texts.
   static constexpr std::array<int, ResultList::kColumnCount> kWidths = {70, 380, 100, 0, 0, 0, 100, 100, 80, 200};
-  // What a date cell needs room for.
+  // What a date cell and a size cell need room for (sizes below 100 MB whole).
   static constexpr std::string_view kDateSample = "0000-00-00  00:00";
+  static constexpr std::string_view kSizeSample = "00,000,000";
   static constexpr int kCellPadding = 16;
 
   static bool Hidden(int column) { return kWidths[static_cast<std::size_t>(column)] == 0; }
@@ -30,10 +31,11 @@ struct ResultColumns {
   }
 
   // A shown column's width: as the layout gives it, or wider where the font
-  // in use needs more for the caption or for a date. The two functions give
-  // a text's width in pixels in the header's font and in the rows' font.
+  // in use needs more for the caption, a date or a size. The two functions
+  // give a text's width in pixels in the header's font and in the rows' font;
+  // `cellPadding` is what the list takes around a cell's text.
   static int Width(int column, const std::function<int(std::string_view)>& headerTextWidth,
-                   const std::function<int(std::string_view)>& rowTextWidth);
+                   const std::function<int(std::string_view)>& rowTextWidth, int cellPadding = kCellPadding);
 };
 
 }  // namespace velmora

@@ -9,6 +9,8 @@
 #include "app/win32/main_window.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
+// After the core's headers: <windows.h> names the result codes too.
+#include "app/win32/font_choice.h"
 
 #include <commctrl.h>
 
@@ -19,6 +21,8 @@ namespace {
 // The sample files whose rows are ticked, as a user would before a restore.
 constexpr const wchar_t* kTickedNames[] = {L"report.txt", L"random.bin"};
 constexpr int kFileNameColumn = 1;
+constexpr int kClientWidth = 900;  // the size of the README's picture
+constexpr int kClientHeight = 600;
 
 std::string TextOf(HWND control) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
@@ -62,6 +66,17 @@ void WindowReport::OnTick() {
 }
 
 void WindowReport::StartScan() {
+  // Room for more rows than the first size shows, as in the README's picture.
+  const int dpi = DpiOf(form_.Window());
+  RECT frame{0, 0, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)};
+  ::AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(::GetWindowLongPtrW(form_.Window(), GWL_STYLE)), FALSE, 0,
+                             static_cast<UINT>(dpi));
+  RECT now;
+  ::GetWindowRect(form_.Window(), &now);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  ::SetWindowPos(form_.Window(), nullptr, (now.left + now.right - width) / 2, (now.top + now.bottom - height) / 2,
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   const HWND fileSystems = form_.ui_.ComboBox1;
   if (::SendMessageW(fileSystems, CB_GETCOUNT, 0, 0) > 0) {
     ::SendMessageW(fileSystems, CB_SETCURSEL, 0, 0);

@@ -6,8 +6,9 @@ namespace velmora::win32 {
 class TFormMainF;
 
 // For the tests that run the window under Wine, where no one clicks: when
-// VELMORA_WINDOW_REPORT names a file, the window chooses the first file
-// system of the disk image it was started with, makes the system list, ticks
+// VELMORA_WINDOW_REPORT names a file, the window takes the size of the
+// README's picture, chooses the first file system of the disk image it was
+// started with, makes the system list, ticks
 // the rows of two sample files, and then writes what it shows to that file
 // (caption, every control's name and text, the columns, the rows, the status
 // bar, the first line of the restore guide). It closes once a file of the
