@@ -65,6 +65,10 @@ recover_both() {
   same "$label: recover output and exit status" "$work/linux.out" "$work/windows.names"
   same "$label: recover messages" "$work/linux.err" "$work/windows.err"
   checks=$((checks + 1))
+  # A source that cannot be read leaves no output folder behind, on either.
+  if [ ! -e "$out/linux" ] && [ ! -e "$out/windows" ]; then
+    return
+  fi
   if ! diff -r "$out/linux" "$out/windows" > "$work/diff"; then
     echo "DIFFERENT ($label: recovered files)"
     head -20 "$work/diff"

@@ -34,7 +34,7 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
   }
   std::unique_ptr<FileDevice> disk;
   if (const ResultCode code = FileDevice::Open(diskPath, disk); code != ERROR_SUCCESS) {
-    listing.problem = VolumeOpenResult{code, VolumeStage::kOpen}.Explain(diskPath);
+    listing.problem = VolumeOpenResult{code, VolumeStage::kOpen}.Explain(diskPath, Audience::kWindow);
     return listing;
   }
   for (DRIVEPACKET& packet : ScanPartitions(*disk)) {
