@@ -64,6 +64,9 @@ recover_both() {
   tr -d '\r' < "$work/windows.out" | sed 's#^written\t.*\\\\#written\t#; $a\'"$windows_status" > "$work/windows.names"
   same "$label: recover output and exit status" "$work/linux.out" "$work/windows.names"
   same "$label: recover messages" "$work/linux.err" "$work/windows.err"
+  # A source that cannot be read leaves no output folder behind: then
+  # neither program made one.
+  [ -d "$out/linux" ] || [ -d "$out/windows" ] || return 0
   checks=$((checks + 1))
   # A source that cannot be read leaves no output folder behind, on either.
   if [ ! -e "$out/linux" ] && [ ! -e "$out/windows" ]; then
@@ -74,8 +77,8 @@ recover_both() {
     head -20 "$work/diff"
     failures=$((failures + 1))
   fi
-  (cd "$out/linux" && find . -type f ! -perm -u=w | sort) > "$work/linux.readonly"
-  (cd "$out/windows" && find . -type f ! -perm -u=w | sort) > "$work/windows.readonly"
+  (cd "$out/linux" 2> /dev/null && find . -type f ! -perm -u=w | sort) > "$work/linux.readonly" || true
+  (cd "$out/windows" 2> /dev/null && find . -type f ! -perm -u=w | sort) > "$work/windows.readonly" || true
   same "$label: read-only files" "$work/linux.readonly" "$work/windows.readonly"
 }
 
