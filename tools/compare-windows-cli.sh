@@ -68,10 +68,6 @@ recover_both() {
   # neither program made one.
   [ -d "$out/linux" ] || [ -d "$out/windows" ] || return 0
   checks=$((checks + 1))
-  # A source that cannot be read leaves no output folder behind, on either.
-  if [ ! -e "$out/linux" ] && [ ! -e "$out/windows" ]; then
-    return
-  fi
   if ! diff -r "$out/linux" "$out/windows" > "$work/diff"; then
     echo "DIFFERENT ($label: recovered files)"
     head -20 "$work/diff"
