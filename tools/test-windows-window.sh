@@ -96,11 +96,14 @@ check "check all" "control	CheckBox1	Check All	shown"
 check "status bar" "panel0	The number of added elements: "
 check "guide viewer" "guide	 Velmora HELP	Restore Guide"
 
-# The rows: the files that the Linux command line lists, in its order, with
-# the same texts (sizes without the digit grouping the window adds): name,
-# attributes, clusters, walk index, dates, size and folder.
+# The rows: the files that the Linux command line lists, with the same texts
+# (sizes without the digit grouping the window adds): name, attributes,
+# clusters, walk index, dates, size and folder. The window clicked the Size
+# column's header: they stand in rising order of size, equal sizes in the
+# order found.
 "$linux_cli" list "$volume" 2> /dev/null | tail -n +2 |
-  awk -F'\t' '{ printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $2, $3, $4, $1, $6, $7, $5, $8 }' > "$work/linux.rows"
+  awk -F'\t' '{ printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $2, $3, $4, $1, $6, $7, $5, $8 }' |
+  sort -s -t"$(printf '\t')" -k7,7n > "$work/linux.rows"
 grep '^row	' "$report" |
   awk -F'\t' '{ gsub(/[^0-9]/, "", $10); printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $3, $4, $6, $7, $8, $9, $10, $11 }' \
   > "$work/window.rows"
@@ -112,8 +115,11 @@ fi
 rows=$(wc -l < "$work/linux.rows")
 check "row count" "rows	$rows	$rows"
 check "status bar" "panel1	$rows"
-ticked=$(grep -c '^row	ticked	' "$report" || true)
-[ "$ticked" = 3 ] || { echo "WINDOW: $ticked rows ticked, not 3 (report.txt twice, random.bin)"; failures=$((failures + 1)); }
+# Ticked: the first row by the click on its tick box (note.txt, first found),
+# then report.txt twice and random.bin.
+ticked=$(grep '^row	ticked	' "$report" | cut -f3 | sort | tr '\n' ' ')
+[ "$ticked" = "note.txt random.bin report.txt report.txt " ] ||
+  { echo "WINDOW: the ticked rows are \"$ticked\""; failures=$((failures + 1)); }
 
 mkdir -p "$(dirname "$screenshot")"
 if [ -f "$work/shot.png" ]; then

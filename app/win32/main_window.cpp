@@ -105,9 +105,9 @@ void TFormMainF::Show() {
   const ScreenPlacement placement = PlaceOnWorkArea(
       PixelRect{work.left, work.top, work.right - work.left, work.bottom - work.top},
       PixelSize{Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)},
-      PixelSize{Scaled(MainWindowBands::kStepsWidth, dpi_),
-                Scaled(MainWindowBands::kListTop + kListMinimumHeight + MainWindowBands::kStatusBar, dpi_)},
+      PixelSize{Scaled(MainWindowBands::kStepsWidth, dpi_), Scaled(kMinimumHeight, dpi_)},
       PixelMargins{-frame.left, -frame.top, frame.right, frame.bottom});
+  minimumClient_ = placement.minimumClient;
   ::SetWindowPos(window_, nullptr, placement.frame.left, placement.frame.top, placement.frame.width,
                  placement.frame.height, SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(window_, SW_SHOW);
@@ -471,6 +471,7 @@ void TFormMainF::OnClose() {
 }
 
 void TFormMainF::OnDpiChanged(int dpi, const RECT& suggested) {
+  minimumClient_ = {::MulDiv(minimumClient_.width, dpi, dpi_), ::MulDiv(minimumClient_.height, dpi, dpi_)};
   dpi_ = dpi;
   list_->SetUp(TahomaFont(11, dpi_), dpi_);
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -478,10 +479,11 @@ void TFormMainF::OnDpiChanged(int dpi, const RECT& suggested) {
   LayOut();
 }
 
-// Every step stays whole: the window is never made smaller than they need.
+// Every step stays whole: the window is never made smaller than they need,
+// unless its screen is smaller still.
 void TFormMainF::OnMinMaxInfo(MINMAXINFO& info) const {
-  RECT frame{0, 0, Scaled(MainWindowBands::kStepsWidth, dpi_),
-             Scaled(MainWindowBands::kListTop + kListMinimumHeight + MainWindowBands::kStatusBar, dpi_)};
+  RECT frame{0, 0, minimumClient_.width, minimumClient_.height};
+  if (frame.right == 0) frame = {0, 0, Scaled(MainWindowBands::kStepsWidth, dpi_), Scaled(kMinimumHeight, dpi_)};
   ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, static_cast<UINT>(dpi_));
   info.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -505,24 +507,34 @@ void TFormMainF::FocusFirst(FirstFocus focus) {
   if (::IsWindowVisible(window_)) ::SetFocus(focusFirst_);
 }
 
-void TFormMainF::SetDriveItems(const std::vector<std::string>& texts) {
-  ::SendMessageW(ui_.ComboBoxDevices, CB_RESETCONTENT, 0, 0);
-  for (const std::string& text : texts) {
-    ::SendMessageW(ui_.ComboBoxDevices, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
-  }
-  ::SendMessageW(ui_.ComboBoxDevices, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-}
+void TFormMainF::SetDriveItems(const std::vector<std::string>& texts) { FillChoiceList(ui_.ComboBoxDevices, texts); }
 
 void TFormMainF::ChooseDriveItem(int index) {
   ::SendMessageW(ui_.ComboBoxDevices, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-void TFormMainF::SetFileSystemItems(const std::vector<std::string>& texts) {
-  ::SendMessageW(ui_.ComboBox1, CB_RESETCONTENT, 0, 0);
+void TFormMainF::SetFileSystemItems(const std::vector<std::string>& texts) { FillChoiceList(ui_.ComboBox1, texts); }
+
+// A drop-down list's items, none chosen; the open list is as wide as its
+// longest item, so that every item can be read whole.
+void TFormMainF::FillChoiceList(HWND list, const std::vector<std::string>& texts) const {
+  ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  const HDC dc = ::GetDC(list);
+  const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+  RECT box;
+  ::GetWindowRect(list, &box);
+  int widest = box.right - box.left;
   for (const std::string& text : texts) {
-    ::SendMessageW(ui_.ComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+    const std::wstring item = WideFromUtf8(text);
+    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(item.size()), &size);
+    widest = std::max<int>(widest, size.cx + ::GetSystemMetrics(SM_CXVSCROLL) + Scaled(8, dpi_));
   }
-  ::SendMessageW(ui_.ComboBox1, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  ::SelectObject(dc, before);
+  ::ReleaseDC(list, dc);
+  ::SendMessageW(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest), 0);
+  ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 int TFormMainF::ChosenFileSystem() const {

@@ -8,6 +8,7 @@
 #include "app/core/main_form.h"
 #include "app/core/main_form_view.h"
 #include "app/core/result_list.h"
+#include "app/core/window_placement.h"
 #include "app/win32/help_window.h"
 #include "app/win32/main_window_layout.h"
 #include "app/win32/result_list_view.h"
@@ -28,6 +29,9 @@ class TFormMainF final : private MainFormView {
   static constexpr int kClientWidth = 778;
   static constexpr int kClientHeight = 416;
   static constexpr int kListMinimumHeight = 96;
+  // The height at which every step is whole and the list shows a few rows.
+  static constexpr int kMinimumHeight =
+      MainWindowBands::kListTop + kListMinimumHeight + MainWindowBands::kListMargin + MainWindowBands::kStatusBar;
 
   // Registers the window classes once, after the common controls and the
   // RichEdit library are loaded.
@@ -70,6 +74,7 @@ class TFormMainF final : private MainFormView {
   void LayOut();
   void PlaceCheckAll();
   void ClickFocusedButton();
+  void FillChoiceList(HWND list, const std::vector<std::string>& texts) const;
 
   // MainFormView: what the logic shows and reads.
   void SetCaption(const std::string& caption) override;
@@ -106,6 +111,7 @@ class TFormMainF final : private MainFormView {
   HINSTANCE instance_;
   HWND window_ = nullptr;
   int dpi_ = USER_DEFAULT_SCREEN_DPI;
+  PixelSize minimumClient_;  // as placed on its screen; none before
   MainWindowControls ui_;
   HWND tooltips_ = nullptr;
   HWND hotButton_ = nullptr;  // the button under the mouse

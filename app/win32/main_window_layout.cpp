@@ -284,6 +284,8 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.CheckBox1 = Make(form, instance, WC_BUTTONW, L"Check All", WS_TABSTOP | BS_AUTOCHECKBOX, kCheckBox1);
   c.ListView2 = makeList();
   c.StatusBar1 = MakeStatusBar(form, instance);
+  // Tab goes through the steps in their order, then to the toolbar.
+  ::SetWindowPos(c.ToolBar1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return c;
 }
 

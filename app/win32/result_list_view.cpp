@@ -152,6 +152,10 @@ bool ResultListView::OnNotify(const NMHDR& header, LRESULT& result) {
       if (events_.columnClicked) events_.columnClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       result = 0;
       return true;
+    case LVN_GETINFOTIPW:
+      FillInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
+      result = 0;
+      return true;
     case LVN_ENDSCROLL:
       if (events_.headerMoved) events_.headerMoved();
       result = 0;
@@ -162,6 +166,21 @@ bool ResultListView::OnNotify(const NMHDR& header, LRESULT& result) {
     default:
       return false;
   }
+}
+
+// A row's tooltip: its whole file name, and its folder, which the columns
+// may cut short.
+void ResultListView::FillInfoTip(NMLVGETINFOTIPW& tip) const {
+  if (tip.iItem < 0 || tip.pszText == nullptr || tip.cchTextMax <= 0) return;
+  std::wstring text;
+  for (int column = 1; column < ResultList::kColumnCount; ++column) {
+    if (!ResultColumns::ShowsLongText(column)) continue;
+    const std::wstring cell = CellText(static_cast<std::size_t>(tip.iItem), column);
+    if (cell.empty()) continue;
+    if (!text.empty()) text += L"\r\n";
+    text += cell;
+  }
+  ::lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 // The click that lands on a row's tick box turns it over.

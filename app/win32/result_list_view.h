@@ -55,6 +55,7 @@ class ResultListView {
   void OnClick(const NMITEMACTIVATE& click);
   void OnKeyDown(const NMLVKEYDOWN& key);
   void FillCell(NMLVDISPINFOW& info) const;
+  void FillInfoTip(NMLVGETINFOTIPW& tip) const;
   void ToggleRows(int focused);
 
   const ResultList& rows_;

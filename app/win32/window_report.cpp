@@ -21,6 +21,7 @@ namespace {
 // The sample files whose rows are ticked, as a user would before a restore.
 constexpr const wchar_t* kTickedNames[] = {L"report.txt", L"random.bin"};
 constexpr int kFileNameColumn = 1;
+constexpr int kSizeColumn = 8;
 constexpr int kClientWidth = 900;  // the size of the README's picture
 constexpr int kClientHeight = 600;
 
@@ -40,6 +41,13 @@ std::string FirstLine(const std::wstring& text) {
   return {};
 }
 
+// A click of the left mouse button at `at` in `window`'s client area.
+void PostClick(HWND window, POINT at) {
+  const LPARAM place = MAKELPARAM(at.x, at.y);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, place);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, place);
+}
+
 }  // namespace
 
 void WindowReport::OnTick() {
@@ -49,6 +57,13 @@ void WindowReport::OnTick() {
       break;
     case Stage::kScanning:
       if (form_.form_->IsAnyWorkerRunning()) break;
+      // As a user's mouse would: the first row's tick box, then the header
+      // of the Size column.
+      ClickTickBox(0);
+      ClickHeader(kSizeColumn);
+      stage_ = Stage::kClicked;
+      break;
+    case Stage::kClicked:
       for (const wchar_t* name : kTickedNames) TickRowsNamed(name);
       Write();
       stage_ = Stage::kWaitForClose;
@@ -84,6 +99,28 @@ void WindowReport::StartScan() {
     form_.form_->SpeedButton3Click();
   }
   stage_ = Stage::kScanning;
+}
+
+void WindowReport::ClickTickBox(int row) const {
+  const HWND list = form_.ui_.ListView2;
+  RECT item{};
+  if (!ListView_GetItemRect(list, row, &item, LVIR_BOUNDS)) return;
+  LVHITTESTINFO hit{};
+  hit.pt.y = (item.top + item.bottom) / 2;
+  for (hit.pt.x = item.left; hit.pt.x < item.right; ++hit.pt.x) {
+    if (ListView_SubItemHitTest(list, &hit) == row && (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+      PostClick(list, hit.pt);
+      return;
+    }
+  }
+}
+
+void WindowReport::ClickHeader(int column) const {
+  const HWND header = ListView_GetHeader(form_.ui_.ListView2);
+  RECT cell{};
+  if (Header_GetItemRect(header, column, &cell)) {
+    PostClick(header, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+  }
 }
 
 void WindowReport::TickRowsNamed(const std::wstring& name) {
