@@ -128,6 +128,9 @@ else
   echo "WINDOW: no screenshot was taken"
   failures=$((failures + 1))
 fi
+version=$(unset DISPLAY; wine "$exe" --version | tr -d '\r')
+[ "$version" = "Velmora 1.0.2" ] || { echo "WINDOW: velmora.exe --version says \"$version\""; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
   echo "velmora.exe under Wine: $failures checks failed; the report:" >&2
   cat "$report" >&2

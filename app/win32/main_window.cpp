@@ -9,6 +9,7 @@
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
 #include "app/win32/special_progress_bar.h"
+#include "app/win32/window_text.h"
 #include "app/win32/window_report.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
@@ -31,11 +32,6 @@ constexpr int kFolderTextIndent = 6;
 constexpr int kStatusTextIndent = 4;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-std::wstring TextOf(HWND control) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 // The picture of SpeedButton6: a red question mark in a red circle.
 void DrawRedQuestionMark(HDC dc, const RECT& area, int dpi) {
@@ -392,7 +388,7 @@ void TFormMainF::DrawButton(const DRAWITEMSTRUCT& item) const {
     DrawRedQuestionMark(dc, item.rcItem, dpi_);
     return;
   }
-  const std::wstring caption = TextOf(item.hwndItem);
+  const std::wstring caption = WindowText(item.hwndItem);
   RECT area = item.rcItem;
   const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   ::SetBkMode(dc, TRANSPARENT);
@@ -553,7 +549,7 @@ void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string&
   ::InvalidateRect(ui_.DelDirPath, nullptr, FALSE);
 }
 
-std::string TFormMainF::SearchText() const { return Utf8FromWide(TextOf(ui_.EditFileNameSearch)); }
+std::string TFormMainF::SearchText() const { return Utf8FromWide(WindowText(ui_.EditFileNameSearch)); }
 
 void TFormMainF::ClearResultRows() {
   rows_.Clear();

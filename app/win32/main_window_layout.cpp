@@ -8,6 +8,7 @@
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
 #include "app/win32/special_progress_bar.h"
+#include "app/win32/window_text.h"
 #include "platform/win32/wide_text.h"
 
 #include <commctrl.h>
@@ -63,7 +64,8 @@ constexpr Spec kSpecs[] = {
      "Choose the directory where the recovered files should be saved."},
     {kDelDirPath, "DelDirPath", Kind::kFolderButton, Band::kFolder, {36, 15, 725, 22}, "Choose"},
     {kLabel11, "Label11", Kind::kStepLabel, Band::kSearch, {8, 6, 0, 0}, "5;"},
-    {kLabel13, "Label13", Kind::kLabel, Band::kSearch, {35, 6, 0, 0}, "ex: extension: .doc or word fragments: business"},
+    {kLabel13, "Label13", Kind::kLabel, Band::kSearch, {35, 6, 0, 0},
+     "ex: extension: .doc or word fragments: business"},
     {kEditFileNameSearch, "EditFileNameSearch", Kind::kTextBox, Band::kSearch, {51, 23, 149, kControlHeight}, ""},
     {kSpeedButton2, "SpeedButton2", Kind::kButton, Band::kSearch, {207, 23, 103, 22}, "Search in names"},
     {kSpeedButton6, "SpeedButton6", Kind::kPictureButton, Band::kSearch, {290, 1, 23, kControlHeight}, ""},
@@ -120,7 +122,8 @@ HWND MakeControl(HWND form, HINSTANCE instance, const Spec& spec) {
     case Kind::kPictureButton:
       return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_OWNERDRAW, spec.id);
     case Kind::kChoiceList:
-      return Make(form, instance, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS, spec.id);
+      return Make(form, instance, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                  spec.id);
     case Kind::kTextBox:
       return Make(form, instance, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, spec.id);
   }
@@ -170,11 +173,6 @@ SIZE TextSize(HWND control, HFONT font, const std::wstring& text) {
   return size;
 }
 
-std::wstring TextOf(HWND control) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 void Place(HWND control, int left, int top, int width, int height) {
   ::SetWindowPos(control, nullptr, left, top, std::max(0, width), std::max(0, height),
@@ -191,7 +189,7 @@ HFONT FontFor(const Spec& spec, HWND control, int dpi) {
       break;
   }
   if (spec.id == kLabel13) {
-    return TahomaFontToFit(kFontHeight, dpi, TextOf(control), Scaled(kHintEnd - spec.place.left, dpi));
+    return TahomaFontToFit(kFontHeight, dpi, WindowText(control), Scaled(kHintEnd - spec.place.left, dpi));
   }
   return TahomaFont(kFontHeight, dpi);
 }
@@ -202,7 +200,7 @@ void LayOutSpec(const Spec& spec, HWND control, int dpi) {
   int width = Scaled(spec.place.right, dpi);
   int height = Scaled(spec.place.bottom, dpi);
   if (width == 0 || height == 0) {
-    const SIZE size = TextSize(control, font, TextOf(control));
+    const SIZE size = TextSize(control, font, WindowText(control));
     if (width == 0) width = size.cx + 1;
     if (height == 0) height = size.cy;
   }
@@ -241,8 +239,8 @@ void LayOutStatusLine(const MainWindowControls& c, int width, int dpi) {
   Place(c.PanelAllFile, 0, top, width, height);
   ::SendMessageW(c.PanelAllFile, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(kFontHeight, dpi)), TRUE);
   const int left = Scaled(kProgressMargins[0], dpi);
-  Place(c.JvSpecialProgress1, left, top + Scaled(kProgressMargins[1], dpi), width - left - Scaled(kProgressMargins[2], dpi),
-        height - Scaled(kProgressMargins[1] + kProgressMargins[3], dpi));
+  Place(c.JvSpecialProgress1, left, top + Scaled(kProgressMargins[1], dpi),
+        width - left - Scaled(kProgressMargins[2], dpi), height - Scaled(kProgressMargins[1] + kProgressMargins[3], dpi));
   SpecialProgressBar::Of(c.JvSpecialProgress1).SetFont(TahomaFont(kFontHeight, dpi));
 }
 

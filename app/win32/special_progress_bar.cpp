@@ -93,8 +93,8 @@ void SpecialProgressBar::Paint(HDC dc, const RECT& area) const {
   const int filled = width * (position_ - kMinimum) / (kMaximum - kMinimum);
   for (int x = 0; x < filled; x += kBlockWidth + kBlockGap) {
     const RECT block{x, area.top + 1, x + std::min(kBlockWidth, filled - x), area.bottom - 1};
-    ::FillRect(dc, &block,
-               BrushOf(Blend(LavenderPalette::kProgressStart, LavenderPalette::kProgressEnd, x, std::max(1, width - 1))));
+    const Rgb color = Blend(LavenderPalette::kProgressStart, LavenderPalette::kProgressEnd, x, std::max(1, width - 1));
+    ::FillRect(dc, &block, BrushOf(color));
   }
   const HGDIOBJ before = ::SelectObject(dc, font_ != nullptr ? font_ : ::GetStockObject(DEFAULT_GUI_FONT));
   ::SetBkMode(dc, TRANSPARENT);

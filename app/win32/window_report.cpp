@@ -7,6 +7,7 @@
 
 #include "app/core/result_columns.h"
 #include "app/win32/main_window.h"
+#include "app/win32/window_text.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
 // After the core's headers: <windows.h> names the result codes too.
@@ -25,11 +26,6 @@ constexpr int kSizeColumn = 8;
 constexpr int kClientWidth = 900;  // the size of the README's picture
 constexpr int kClientHeight = 600;
 
-std::string TextOf(HWND control) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return Utf8FromWide(text);
-}
 
 std::string FirstLine(const std::wstring& text) {
   std::wistringstream lines(text);
@@ -134,10 +130,10 @@ void WindowReport::TickRowsNamed(const std::wstring& name) {
 
 void WindowReport::Write() const {
   std::ostringstream report;
-  report << "caption\t" << TextOf(form_.Window()) << '\n';
+  report << "caption\t" << Utf8FromWide(WindowText(form_.Window())) << '\n';
   for (const ToolButton& tool : ToolButtons()) report << "tool\t" << tool.name << '\t' << tool.caption << '\n';
   for (const NamedControl& control : NamedControls(form_.ui_, form_.Window())) {
-    report << "control\t" << control.name << '\t' << TextOf(control.window) << '\t'
+    report << "control\t" << control.name << '\t' << Utf8FromWide(WindowText(control.window)) << '\t'
            << (::IsWindowVisible(control.window) ? "shown" : "hidden") << '\n';
   }
   for (int column = 0; column < ResultList::kColumnCount; ++column) {
@@ -160,7 +156,8 @@ void WindowReport::Write() const {
                                                                     : form_.form_->Given().guideBase;
   const std::string guide = base + "docs\\help.rtf";
   if (form_.LoadGuide(guide, error)) {
-    report << "guide\t" << TextOf(form_.help_->Window()) << '\t' << FirstLine(form_.help_->Text()) << '\n';
+    report << "guide\t" << Utf8FromWide(WindowText(form_.help_->Window())) << '\t' << FirstLine(form_.help_->Text())
+           << '\n';
   } else {
     report << "guide\t" << error << '\n';
   }

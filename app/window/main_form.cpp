@@ -113,12 +113,11 @@ TFormMainF::~TFormMainF() {
 void TFormMainF::SetUpResultList() {
   QTreeView* list = ui_.ListView2;
   list->setModel(resultList_);
-  const auto headerWidth = [list](std::string_view text) {
-    return list->header()->fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); };
+  const auto headerWidth = [list, text](std::string_view caption) {
+    return list->header()->fontMetrics().horizontalAdvance(text(caption));
   };
-  const auto rowWidth = [list](std::string_view text) {
-    return list->fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-  };
+  const auto rowWidth = [list, text](std::string_view cell) { return list->fontMetrics().horizontalAdvance(text(cell)); };
   for (int column = 0; column < ResultList::kColumnCount; ++column) {
     if (ResultColumns::Hidden(column)) {
       list->setColumnHidden(column, true);
@@ -149,7 +148,8 @@ void TFormMainF::ConnectHandlers() {
   connect(ui_.SpeedButton4, &QPushButton::clicked, this, &TFormMainF::SpeedButton4Click);
   connect(ui_.ListView2->header(), &QHeaderView::sectionClicked, this, &TFormMainF::ListView2ColumnClick);
   connect(ui_.CheckBox1, &QCheckBox::toggled, this, &TFormMainF::CheckBox1Click);
-  connect(resultList_, &ResultListModel::RowTickChanged, this, [this](bool checked) { form_->RowTickChanged(checked); });
+  connect(resultList_, &ResultListModel::RowTickChanged, this,
+          [this](bool checked) { form_->RowTickChanged(checked); });
   connect(timer1_, &QTimer::timeout, this, &TFormMainF::Timer1Timer);
 }
 
