@@ -10,8 +10,10 @@ struct UserRights {
   bool elevated = false;
   // Who has them, for messages: "root", "administrator".
   std::string_view holder;
-  // How to get them, for messages: "Run as root (sudo)".
+  // How to get them, for the command line's messages: "Run as root (sudo)".
   std::string_view advice;
+  // The same for the window's messages.
+  std::string_view windowAdvice;
 };
 
 UserRights CurrentUserRights();

@@ -31,7 +31,7 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
   return result;
 }
 
-std::string VolumeOpenResult::Explain(const std::string& source) const {
+std::string VolumeOpenResult::Explain(const std::string& source, Audience audience) const {
   if (stage == VolumeStage::kOpen) {
     switch (code) {
       case ERROR_ACCESS_DENIED: {
@@ -39,7 +39,8 @@ std::string VolumeOpenResult::Explain(const std::string& source) const {
         if (rights.elevated) {
           return "Cannot open " + source + ": the system refuses access to it, even as " + std::string(rights.holder) + ".";
         }
-        return "Cannot open " + source + ": permission denied. " + std::string(rights.advice) + ", or work on a disk image.";
+        const std::string_view advice = audience == Audience::kWindow ? rights.windowAdvice : rights.advice;
+        return "Cannot open " + source + ": permission denied. " + std::string(advice) + ", or work on a disk image.";
       }
       case ERROR_FILE_NOT_FOUND:
       case ERROR_PATH_NOT_FOUND:

@@ -14,6 +14,9 @@ namespace velmora {
 // Where opening a volume failed.
 enum class VolumeStage { kOpen, kMount };
 
+// Who is told: the way to the rights that a disk needs differs.
+enum class Audience { kCommandLine, kWindow };
+
 struct VolumeOpenResult {
   ResultCode code = ERROR_SUCCESS;
   VolumeStage stage = VolumeStage::kOpen;
@@ -25,7 +28,7 @@ struct VolumeOpenResult {
 
   bool Ok() const { return code == ERROR_SUCCESS; }
   // Plain words for the user, naming `source`.
-  std::string Explain(const std::string& source) const;
+  std::string Explain(const std::string& source, Audience audience = Audience::kCommandLine) const;
 };
 
 // Opens `source` (a block device or an image file) read-only, attaches it to

@@ -37,7 +37,7 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
   if (const ResultCode code = FileDevice::Open(diskPath, disk); code != ERROR_SUCCESS) {
     VolumeOpenResult failed;
     failed.code = code;
-    listing.problem = failed.Explain(diskPath);
+    listing.problem = failed.Explain(diskPath, Audience::kWindow);
     return listing;
   }
   PartitionScan scan = ScanPartitions(*disk);

@@ -4,14 +4,15 @@
 #include <system_error>
 
 #include "app/core/program_folder.h"
+#include "platform/utf8_path.h"
 
 namespace velmora {
 
 namespace {
 
-bool HoldsGuideFolder(const std::filesystem::path& base) {
+bool HoldsGuideFolder(const std::string& base) {
   std::error_code error;
-  return std::filesystem::is_directory(base / ProgramLayout::kGuideFolderName, error);
+  return std::filesystem::is_directory(PathFromUtf8(base) / ProgramLayout::kGuideFolderName, error);
 }
 
 }  // namespace
@@ -21,10 +22,9 @@ ProgramLayout ProgramLayout::Of(const std::string& programFolder) {
   layout.programFolder = FolderWithSeparator(programFolder);
   layout.guideBase = layout.programFolder;
   if (HoldsGuideFolder(layout.programFolder)) return layout;
-  const std::filesystem::path data =
-      std::filesystem::path(layout.programFolder + kInstalledDataFolder).lexically_normal();
+  const std::string data = PathToUtf8(PathFromUtf8(layout.programFolder + kInstalledDataFolder).lexically_normal());
   if (HoldsGuideFolder(data)) {
-    layout.guideBase = FolderWithSeparator(data.string());
+    layout.guideBase = FolderWithSeparator(data);
     layout.installed = true;
   }
   return layout;

@@ -58,7 +58,7 @@ bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
   if (!opened.Ok()) {
     state_.Progress.SetText("");
     outcome.ending = ScanPassOutcome::Ending::kNotOpened;
-    outcome.problem = opened.Explain(choice->diskPath);
+    outcome.problem = opened.Explain(choice->diskPath, Audience::kWindow);
     return true;
   }
   return Walk(choice->diskPath, opened.backupsUsed, outcome);

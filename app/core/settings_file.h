@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/whole_file_write.h"
+#include "platform/whole_file_write.h"
 
 namespace velmora {
 

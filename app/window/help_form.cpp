@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/rtf_document.h"
-#include "app/core/text_file.h"
+#include "platform/text_file.h"
 #include "app/window/font_choice.h"
 #include "app/window/rtf_text_document.h"
 

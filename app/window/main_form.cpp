@@ -1,13 +1,10 @@
 #include "app/window/main_form.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,81 +19,45 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "app/core/file_system_listing.h"
-#include "app/core/name_search_job.h"
-#include "app/core/program_folder.h"
-#include "app/core/recovery_job.h"
-#include "app/core/scan_job.h"
+#include "app/core/result_columns.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
-#include "app/window/handed_over_controls.h"
 #include "app/window/help_form.h"
 #include "app/window/result_list_model.h"
 #include "app/window/special_progress_bar.h"
 #include "app/window/window_hand_over.h"
 #include "app/window/window_placement.h"
-#include "devices/drive_list.h"
 
 namespace velmora {
 
 namespace {
 
-const QString kOutputFolderKey = QStringLiteral("DelDirPath->Caption");
-const QString kNoFolderChosen = QStringLiteral("Choose");
-
-// Column widths of the result list; 0 hides a column that still holds its texts.
-constexpr int kColumnWidths[ResultList::kColumnCount] = {70, 380, 100, 0, 0, 0, 100, 100, 80, 200};
-constexpr int kCellPadding = 16;
-
-// A column's width: as the layout gives it, or wider where the font in use
-// needs more for the caption or for a date.
-int ColumnWidth(const QTreeView& list, int column) {
-  int width = kColumnWidths[column];
-  const QString caption = list.model()->headerData(column, Qt::Horizontal).toString();
-  width = std::max(width, list.header()->fontMetrics().horizontalAdvance(caption) + kCellPadding);
-  if (ResultList::ColumnText(column) == RowColumn::kCreated || ResultList::ColumnText(column) == RowColumn::kModified) {
-    width = std::max(width, list.fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00  00:00")) + kCellPadding);
-  }
-  return width;
-}
-
 QString WithoutMnemonics(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+std::optional<std::string> ToStd(const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
+  return text->toStdString();
+}
 
 }  // namespace
 
-TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent)
-    : QWidget(parent),
-      setup_(std::move(setup)),
-      settings_(setup_.settingsPath.toStdString(), setup_.settingsFoldersToMake, setup_.settingsOwner) {
+TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup)) {
   setObjectName(QStringLiteral("FormMainF"));
   setFont(TahomaFont(11));
   resize(kClientWidth, kClientHeight);
   ui_ = BuildMainFormControls(this);
-  resultList_ = new ResultListModel(state_.ListView1, this);
   handOver_ = new WindowHandOver(this);
-  workerControls_ = std::make_unique<HandedOverControls>(HandedOverControls::Window{
-      *handOver_, ui_, *resultList_, state_.ListView1, fileSystems_, delDirPathCaption_,
-      [this](const QString& report) { ShowFailureReportLater(report); }});
+  MainFormView& view = *this;
+  form_ = std::make_unique<MainForm>(setup_.ForCore(), view, handOver_->Queue());
+  resultList_ = new ResultListModel(form_->State().ListView1, this);
   SetUpResultList();
-  SetDelDirPathCaption(kNoFolderChosen);
-  CreateWorkers();
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(kTimerInterval);
   ConnectHandlers();
-  FormCreate();
-  FillDriveList({});
-  for (const QString& image : setup_.diskImages) AddDiskImage(image);
-  // The first source named on the command line is chosen already.
-  if (!setup_.diskImages.isEmpty()) {
-    const int first = AddDiskImage(setup_.diskImages.front());
-    ui_.ComboBoxDevices->setCurrentIndex(first);
-    ComboBoxDevicesChange(first);
-  }
+  form_->Start();
   timer1_->start();
   formHelpF_ = new TFormHelpF(this);
-  // Focus starts on the step that waits for the user.
-  (ui_.ComboBox1->count() > 0 ? static_cast<QWidget*>(ui_.ComboBox1) : ui_.SpeedButton1)->setFocus();
 }
 
 QSize TFormMainF::StepsMinimumSize() const {
@@ -142,19 +103,9 @@ void TFormMainF::FitOnScreen(const QRect& available, const QMargins& frame) {
   move(placement.frame.topLeft());
 }
 
-void TFormMainF::CreateWorkers() {
-  // Once a worker's thread has ended, the command buttons are set anew.
-  const auto finished = [this] { handOver_->Post([this] { UpdateCommandStates(); }); };
-  idThreadComponent1_ = std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent1Run(c); },
-                                                          finished);
-  idThreadComponent2_ = std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent2Run(c); },
-                                                          finished);
-  idThreadComponent3_ = std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent3Run(c); },
-                                                          finished);
-}
-
 TFormMainF::~TFormMainF() {
-  StopWorkers();
+  form_->StopWorkers();
+  timer1_->stop();
   // The controls show the state below; they go first.
   qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
@@ -162,11 +113,16 @@ TFormMainF::~TFormMainF() {
 void TFormMainF::SetUpResultList() {
   QTreeView* list = ui_.ListView2;
   list->setModel(resultList_);
+  const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); };
+  const auto headerWidth = [list, text](std::string_view caption) {
+    return list->header()->fontMetrics().horizontalAdvance(text(caption));
+  };
+  const auto rowWidth = [list, text](std::string_view cell) { return list->fontMetrics().horizontalAdvance(text(cell)); };
   for (int column = 0; column < ResultList::kColumnCount; ++column) {
-    if (kColumnWidths[column] == 0) {
+    if (ResultColumns::Hidden(column)) {
       list->setColumnHidden(column, true);
     } else {
-      list->header()->resizeSection(column, ColumnWidth(*list, column));
+      list->header()->resizeSection(column, ResultColumns::Width(column, headerWidth, rowWidth));
     }
   }
   const auto place = [this] { PlaceCheckAll(ui_); };
@@ -192,286 +148,23 @@ void TFormMainF::ConnectHandlers() {
   connect(ui_.SpeedButton4, &QPushButton::clicked, this, &TFormMainF::SpeedButton4Click);
   connect(ui_.ListView2->header(), &QHeaderView::sectionClicked, this, &TFormMainF::ListView2ColumnClick);
   connect(ui_.CheckBox1, &QCheckBox::toggled, this, &TFormMainF::CheckBox1Click);
-  connect(resultList_, &ResultListModel::RowTickChanged, this, &TFormMainF::OnRowTickChanged);
+  connect(resultList_, &ResultListModel::RowTickChanged, this,
+          [this](bool checked) { form_->RowTickChanged(checked); });
   connect(timer1_, &QTimer::timeout, this, &TFormMainF::Timer1Timer);
 }
 
-// Start-up: the output folder from the settings file, the program's folder and
-// the caption.
-void TFormMainF::FormCreate() {
-  const QString folder = ReadSetting(kOutputFolderKey);
-  if (!folder.isEmpty()) SetDelDirPathCaption(folder);
-  state_.ProgramFolder = FolderWithSeparator(setup_.programFolder.toStdString());
-  setWindowTitle(QStringLiteral("Velmora 1.0.2"));
-}
-
 QString TFormMainF::ReadSetting(const QString& key) const {
-  return QString::fromStdString(settings_.ReadSetting(key.toStdString()));
+  return QString::fromStdString(form_->ReadSetting(key.toStdString()));
 }
 
 bool TFormMainF::WriteSetting(const QString& key, const QString& value) {
-  if (settings_.WriteSetting(key.toStdString(), value.toStdString())) return true;
-  setup_.prompts->ShowError(this, QStringLiteral("Unable to write to %1").arg(setup_.settingsPath));
-  return false;
+  return form_->WriteSetting(key.toStdString(), value.toStdString());
 }
 
-void TFormMainF::SetDelDirPathCaption(const QString& folder) {
-  delDirPathCaption_ = folder;
-  ui_.DelDirPath->setText(WithoutMnemonics(folder));
-  // A long path is cut off by the button; its tooltip holds all of it.
-  ui_.DelDirPath->setToolTip(folder == kNoFolderChosen ? QString() : folder);
-}
-
-void TFormMainF::DelDirPathClick() {
-  const QString remembered = DelDirPathCaption();
-  const QString start = QDir::isAbsolutePath(remembered) && QFileInfo(remembered).isDir() ? remembered : QString();
-  const auto folder = setup_.prompts->ChooseFolder(this, QStringLiteral("Select directory"), start);
-  if (!folder) return;
-  SetDelDirPathCaption(*folder);
-  WriteSetting(kOutputFolderKey, DelDirPathCaption());
-}
-
-void TFormMainF::ShowGuide(const QString& relativePath) {
-  QString error;
-  const QString base = setup_.guideBase.isEmpty() ? QString::fromStdString(state_.ProgramFolder) : setup_.guideBase;
-  if (!formHelpF_->LoadDocument(base + relativePath, error)) {
-    setup_.prompts->ShowError(this, error);
-    return;
-  }
-  formHelpF_->ShowOverMainWindow();
-}
-
-void TFormMainF::ToolButton3Click() { ShowGuide(QStringLiteral("docs/help.rtf")); }
-void TFormMainF::SpeedButton6Click() { ShowGuide(QStringLiteral("docs/search.rtf")); }
-void TFormMainF::ToolButton4Click() { ShowGuide(QStringLiteral("docs/about.rtf")); }
-void TFormMainF::ToolButton1Click() { close(); }
-
-void TFormMainF::SpeedButton1Click() {
-  if (IsAnyWorkerRunning()) return;
-  ui_.SpeedButton1->setEnabled(false);
-  ui_.ComboBoxDevices->setEnabled(false);
-  std::vector<DeviceChoice> drives;
-  for (const DriveItem& item : ListDrives(setup_.systemRoots)) {
-    drives.push_back({DeviceChoice::Kind::kDrive, item.name, item.text});
-  }
-  FillDriveList(drives);
-  // No drive is chosen now, so no file system of one either.
-  ClearFileSystems();
-  ForgetList();
-  ui_.SpeedButton1->setEnabled(true);
-  ui_.ComboBoxDevices->setEnabled(true);
-  UpdateCommandStates();
-}
-
-// The drive list: the drives, then the disk images, then "Disk image…"; no
-// item is chosen.
-void TFormMainF::FillDriveList(const std::vector<DeviceChoice>& drives) {
-  drives_ = drives;
-  deviceChoices_ = drives;
-  for (const QString& image : diskImages_) {
-    deviceChoices_.push_back({DeviceChoice::Kind::kImage, image.toStdString(),
-                              QStringLiteral("%1 (disk image)").arg(QFileInfo(image).fileName()).toStdString()});
-  }
-  deviceChoices_.push_back({DeviceChoice::Kind::kImageChooser, {}, "Disk image\u2026"});
-  ui_.ComboBoxDevices->clear();
-  for (const DeviceChoice& choice : deviceChoices_) ui_.ComboBoxDevices->addItem(QString::fromStdString(choice.text));
-  ui_.ComboBoxDevices->setCurrentIndex(-1);
-  chosenDevice_ = -1;
-}
-
-int TFormMainF::AddDiskImage(const QString& path) {
-  const QString image = QFileInfo(path).absoluteFilePath();
-  if (!diskImages_.contains(image)) {
-    diskImages_.push_back(image);
-    FillDriveList(drives_);
-  }
-  const auto found = std::find_if(deviceChoices_.begin(), deviceChoices_.end(), [&](const DeviceChoice& choice) {
-    return choice.kind == DeviceChoice::Kind::kImage && choice.name == image.toStdString();
-  });
-  return static_cast<int>(found - deviceChoices_.begin());
-}
-
-void TFormMainF::ComboBoxDevicesChange(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= deviceChoices_.size() || IsAnyWorkerRunning()) return;
-  if (deviceChoices_[static_cast<std::size_t>(index)].kind == DeviceChoice::Kind::kImageChooser) {
-    const int before = chosenDevice_;
-    const auto image = setup_.prompts->ChooseDiskImage(this);
-    if (!image) {
-      ui_.ComboBoxDevices->setCurrentIndex(before);
-      return;
-    }
-    index = AddDiskImage(*image);
-    ui_.ComboBoxDevices->setCurrentIndex(index);
-  }
-  chosenDevice_ = index;
-  ForgetList();
-  ListFileSystemsOf(deviceChoices_[static_cast<std::size_t>(index)]);
-}
-
-void TFormMainF::ComboBox1Change(int) {
-  if (!IsAnyWorkerRunning()) ForgetList();
-}
-
-void TFormMainF::ClearFileSystems() {
-  ui_.ComboBox1->clear();
-  fileSystems_.clear();
-}
-
-void TFormMainF::ListFileSystemsOf(const DeviceChoice& device) {
-  ClearFileSystems();
-  const FileSystemListing listing =
-      ListFileSystems(device, state_.PhysicalDriveName, std::cout, setup_.systemRoots);
-  std::cout.flush();
-  fileSystems_ = listing.items;
-  for (std::size_t i = 0; i < fileSystems_.size(); ++i) {
-    const QString text = QString::fromStdString(fileSystems_[i].ItemText());
-    ui_.ComboBox1->addItem(text, static_cast<int>(i));
-    ui_.ComboBox1->setItemData(static_cast<int>(i), text, Qt::ToolTipRole);
-  }
-  ui_.ComboBox1->setCurrentIndex(-1);
-  ShowStatusMessage(QString::fromStdString(listing.problem));
-}
-
-void TFormMainF::ForgetList() {
-  {
-    const QSignalBlocker keepRowTicks(ui_.CheckBox1);
-    ui_.CheckBox1->setChecked(false);
-  }
-  resultList_->Clear();
-  state_.ListView1.Clear();
-  state_.Drive.AttachDevice(nullptr);
-  state_.DeviceHandle.reset();
-  ui_.StatusPanel0->clear();
-  ui_.StatusPanel1->clear();
-  ui_.PanelAllFile->clear();
-  ShowStatusMessage({});
-}
-
-bool TFormMainF::IsAnyWorkerRunning() const {
-  return idThreadComponent1_->IsRunning() || idThreadComponent2_->IsRunning() || idThreadComponent3_->IsRunning();
-}
-
-// Scan, name search and recovery never run together: while one runs, the
-// others' buttons are disabled (the recovery's own as well).
-void TFormMainF::UpdateCommandStates() {
-  const bool scanning = idThreadComponent1_->IsRunning();
-  const bool recovering = idThreadComponent2_->IsRunning();
-  const bool searching = idThreadComponent3_->IsRunning();
-  // The workers use the chosen volume and its list: steps 1 and 2 wait.
-  const bool idle = !scanning && !recovering && !searching;
-  ui_.SpeedButton1->setEnabled(idle);
-  ui_.ComboBoxDevices->setEnabled(idle);
-  ui_.ComboBox1->setEnabled(idle);
-  ui_.SpeedButton3->setEnabled(!searching && !recovering);
-  ui_.SpeedButton2->setEnabled(!scanning && !recovering);
-  ui_.SpeedButton4->setEnabled(!scanning && !searching && !recovering);
-}
-
-void TFormMainF::ShowStatusMessage(const QString& message) { ui_.StatusMessage->setText(message); }
-
-void TFormMainF::SpeedButton3Click() {
-  // A scan that runs keeps its rows: pressing again starts nothing.
-  if (workersStopped_ || IsAnyWorkerRunning()) return;
-  ShowStatusMessage({});
-  // No count of an earlier list stands over the new, empty one.
-  ui_.StatusPanel0->clear();
-  ui_.StatusPanel1->clear();
-  ui_.CheckBox1->setChecked(false);
-  resultList_->Clear();
-  state_.ListView1.Clear();
-  idThreadComponent1_->Start();
-  UpdateCommandStates();
-}
-
-void TFormMainF::SpeedButton5Click() { state_.Progress.RequestAbort(); }
-
-void TFormMainF::SpeedButton2Click() {
-  if (workersStopped_ || IsAnyWorkerRunning()) return;
-  ShowStatusMessage({});
-  ui_.CheckBox1->setChecked(false);
-  idThreadComponent3_->Start();
-  UpdateCommandStates();
-}
-
-void TFormMainF::SpeedButton4Click() {
-  if (workersStopped_ || IsAnyWorkerRunning()) return;
-  const QString folder = DelDirPathCaption();
-  if (!QDir::isAbsolutePath(folder)) {
-    setup_.prompts->ShowMessage(this, QStringLiteral("No have selected folder for the restored elements."));
-    return;
-  }
-  if (!QFileInfo(folder).isDir()) {
-    setup_.prompts->ShowMessage(
-        this, QStringLiteral("The folder %1 does not exist (any more). Was its disk unplugged? Choose the output "
-                             "folder again in step 4.")
-                  .arg(folder));
-    return;
-  }
-  if (!ConfirmOutputOnSource(folder)) return;
-  ShowStatusMessage({});
-  // Cleared here, not on the worker, so that an Abort pressed right after
-  // the start is never lost.
-  state_.Progress.ClearAbort();
-  ui_.SpeedButton4->setEnabled(false);
-  idThreadComponent2_->Start();
-  UpdateCommandStates();
-}
-
-bool TFormMainF::ConfirmOutputOnSource(const QString& folder) {
-  if (!state_.DeviceHandle || !setup_.outputLiesOnSource ||
-      !setup_.outputLiesOnSource(folder.toStdString(), *state_.DeviceHandle)) {
-    return true;
-  }
-  return setup_.prompts->Confirm(
-      this, QStringLiteral("The folder %1 lies on the disk being read (%2). Writing there can overwrite the very "
-                           "files you want to restore.\n\nRestore into it all the same?")
-                .arg(folder, QString::fromStdString(state_.DeviceHandle->Path())));
-}
-
-void TFormMainF::ListView2ColumnClick(int column) { resultList_->SortBy(column); }
-
-void TFormMainF::CheckBox1Click() { resultList_->SetAllChecked(ui_.CheckBox1->isChecked()); }
-
-// A row unticked by hand unticks "Check All", which then no longer tells the
-// truth; the other rows keep their ticks.
-void TFormMainF::OnRowTickChanged(bool checked) {
-  if (checked || !ui_.CheckBox1->isChecked()) return;
-  const QSignalBlocker keepRowTicks(ui_.CheckBox1);
-  ui_.CheckBox1->setChecked(false);
-}
-
-// The box opens from the event loop, after the worker's hand-over has
-// returned: a hand-over must not run a dialog's loop of its own.
-void TFormMainF::ShowFailureReportLater(const QString& report) {
-  QMetaObject::invokeMethod(
-      this, [this, report] { setup_.prompts->ShowError(this, report); }, Qt::QueuedConnection);
-}
-
-void TFormMainF::Timer1Timer() {
-  if (++progressTick_ == kProgressTickWrap) progressTick_ = 0;
-  const QString text = QString::fromStdString(state_.Progress.Text());
-  ui_.JvSpecialProgress1->setVisible(!text.isEmpty());
-  ui_.JvSpecialProgress1->SetPosition(progressTick_);
-  ui_.JvSpecialProgress1->SetCaption(text);
-  const QString detail = QString::fromStdString(state_.Progress.Detail());
-  if (ui_.StatusProgress->text() != detail) ui_.StatusProgress->setText(detail);
-  ui_.StatusProgress->setVisible(!detail.isEmpty());
-}
-
-void TFormMainF::IdThreadComponent1Run(WorkerComponent& sender) { ScanJob(state_, *workerControls_).Run(sender); }
-
-void TFormMainF::IdThreadComponent2Run(WorkerComponent& sender) {
-  RecoveryJob(state_, *workerControls_).Run(sender);
-}
-
-void TFormMainF::IdThreadComponent3Run(WorkerComponent& sender) {
-  RunNameSearch(state_, *workerControls_, sender);
-}
+void TFormMainF::CheckBox1Click() { form_->CheckBox1Click(ui_.CheckBox1->isChecked()); }
 
 void TFormMainF::closeEvent(QCloseEvent* event) {
-  if (!workersStopped_ && idThreadComponent2_->IsRunning() &&
-      !setup_.prompts->Confirm(this, QStringLiteral("Files are being restored. Stop now and close Velmora? The "
-                                                    "file being written is not kept."))) {
+  if (!form_->MayClose()) {
     event->ignore();
     return;
   }
@@ -479,20 +172,131 @@ void TFormMainF::closeEvent(QCloseEvent* event) {
   // an MFT that cannot be interrupted.
   formHelpF_->hide();
   hide();
-  StopWorkers();
+  form_->StopWorkers();
+  timer1_->stop();
   event->accept();
 }
 
-void TFormMainF::StopWorkers() {
-  if (workersStopped_) return;
-  workersStopped_ = true;
-  state_.Progress.RequestAbort();
-  state_.Progress.RequestClose();
-  handOver_->Close();
-  idThreadComponent1_->Stop();
-  idThreadComponent2_->Stop();
-  idThreadComponent3_->Stop();
-  timer1_->stop();
+// What the logic shows and reads.
+
+void TFormMainF::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void TFormMainF::CloseWindow() { close(); }
+
+void TFormMainF::FocusFirst(FirstFocus focus) {
+  (focus == FirstFocus::kFileSystems ? static_cast<QWidget*>(ui_.ComboBox1) : ui_.SpeedButton1)->setFocus();
 }
+
+void TFormMainF::SetDriveItems(const std::vector<std::string>& texts) {
+  ui_.ComboBoxDevices->clear();
+  for (const std::string& text : texts) ui_.ComboBoxDevices->addItem(QString::fromStdString(text));
+  ui_.ComboBoxDevices->setCurrentIndex(-1);
+}
+
+void TFormMainF::ChooseDriveItem(int index) { ui_.ComboBoxDevices->setCurrentIndex(index); }
+
+void TFormMainF::SetFileSystemItems(const std::vector<std::string>& texts) {
+  // Filling the list is no choice of the user's.
+  const QSignalBlocker quiet(ui_.ComboBox1);
+  ui_.ComboBox1->clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const QString text = QString::fromStdString(texts[i]);
+    ui_.ComboBox1->addItem(text, static_cast<int>(i));
+    ui_.ComboBox1->setItemData(static_cast<int>(i), text, Qt::ToolTipRole);
+  }
+  ui_.ComboBox1->setCurrentIndex(-1);
+}
+
+int TFormMainF::ChosenFileSystem() const {
+  bool valid = false;
+  const int index = ui_.ComboBox1->currentData().toInt(&valid);
+  return valid ? index : -1;
+}
+
+void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {
+  ui_.DelDirPath->setText(WithoutMnemonics(QString::fromStdString(caption)));
+  ui_.DelDirPath->setToolTip(QString::fromStdString(tooltip));
+}
+
+std::string TFormMainF::SearchText() const { return ui_.EditFileNameSearch->text().toStdString(); }
+
+const ResultList& TFormMainF::ShownRows() const { return resultList_->Rows(); }
+void TFormMainF::ClearResultRows() { resultList_->Clear(); }
+void TFormMainF::AppendResultRows(const std::vector<std::size_t>& masterIndexes) { resultList_->Append(masterIndexes); }
+void TFormMainF::SetAllResultRowsChecked(bool checked) { resultList_->SetAllChecked(checked); }
+void TFormMainF::SortResultRows(int column) { resultList_->SortBy(column); }
+void TFormMainF::SetResultListEnabled(bool enabled) { ui_.ListView2->setEnabled(enabled); }
+bool TFormMainF::CheckAllTicked() const { return ui_.CheckBox1->isChecked(); }
+
+void TFormMainF::SetCheckAll(bool checked) {
+  const QSignalBlocker keepRowTicks(ui_.CheckBox1);
+  ui_.CheckBox1->setChecked(checked);
+}
+
+void TFormMainF::SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) {
+  if (panel0) ui_.StatusPanel0->setText(QString::fromStdString(*panel0));
+  if (panel1) ui_.StatusPanel1->setText(QString::fromStdString(*panel1));
+}
+
+void TFormMainF::SetStatusMessage(const std::string& message) {
+  ui_.StatusMessage->setText(QString::fromStdString(message));
+}
+
+void TFormMainF::SetPanelAllFile(const std::string& caption) {
+  ui_.PanelAllFile->setText(QString::fromStdString(caption));
+}
+
+void TFormMainF::ShowProgress(bool visible, int position, const std::string& caption) {
+  ui_.JvSpecialProgress1->setVisible(visible);
+  ui_.JvSpecialProgress1->SetPosition(position);
+  ui_.JvSpecialProgress1->SetCaption(QString::fromStdString(caption));
+}
+
+void TFormMainF::ShowProgressDetail(const std::string& detail) {
+  ui_.StatusProgress->setText(QString::fromStdString(detail));
+  ui_.StatusProgress->setVisible(!detail.empty());
+}
+
+void TFormMainF::SetCommandStates(const CommandStates& states) {
+  ui_.SpeedButton1->setEnabled(states.chooseSource);
+  ui_.ComboBoxDevices->setEnabled(states.chooseSource);
+  ui_.ComboBox1->setEnabled(states.chooseSource);
+  ui_.SpeedButton3->setEnabled(states.scan);
+  ui_.SpeedButton2->setEnabled(states.search);
+  ui_.SpeedButton4->setEnabled(states.restore);
+}
+
+bool TFormMainF::LoadGuide(const std::string& path, std::string& error) {
+  QString message;
+  if (formHelpF_->LoadDocument(QString::fromStdString(path), message)) return true;
+  error = message.toStdString();
+  return false;
+}
+
+void TFormMainF::ShowGuide() { formHelpF_->ShowOverMainWindow(); }
+
+void TFormMainF::ShowError(const std::string& text) { setup_.prompts->ShowError(this, QString::fromStdString(text)); }
+
+// The box opens from the event loop, after the worker's hand-over has
+// returned: a hand-over must not run a dialog's loop of its own.
+void TFormMainF::ShowErrorLater(const std::string& text) {
+  QMetaObject::invokeMethod(
+      this, [this, report = QString::fromStdString(text)] { setup_.prompts->ShowError(this, report); },
+      Qt::QueuedConnection);
+}
+
+void TFormMainF::ShowMessage(const std::string& text) {
+  setup_.prompts->ShowMessage(this, QString::fromStdString(text));
+}
+
+bool TFormMainF::Confirm(const std::string& question) {
+  return setup_.prompts->Confirm(this, QString::fromStdString(question));
+}
+
+std::optional<std::string> TFormMainF::ChooseFolder(const std::string& title, const std::string& startFolder) {
+  return ToStd(setup_.prompts->ChooseFolder(this, QString::fromStdString(title), QString::fromStdString(startFolder)));
+}
+
+std::optional<std::string> TFormMainF::ChooseDiskImage() { return ToStd(setup_.prompts->ChooseDiskImage(this)); }
 
 }  // namespace velmora

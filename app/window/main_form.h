@@ -7,11 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/core/device_choice.h"
-#include "app/core/file_system_choice.h"
-#include "app/core/main_form_state.h"
-#include "app/core/settings_file.h"
-#include "app/core/worker_component.h"
+#include "app/core/main_form.h"
+#include "app/core/main_form_view.h"
 #include "app/window/main_form_layout.h"
 #include "app/window/main_form_setup.h"
 
@@ -19,38 +16,37 @@ class QTimer;
 
 namespace velmora {
 
-class HandedOverControls;
 class ResultListModel;
 class TFormHelpF;
 class WindowHandOver;
 
-// The main window: six numbered steps from a drive to restored files. Each
-// user action runs its handler here on the window thread; the three long
-// commands (scan, name search, recovery) run on worker components, one at a
-// time, and reach the controls only through the window thread.
-class TFormMainF : public QWidget {
+// The main window in Qt: six numbered steps from a drive to restored files.
+// Its logic is the core's MainForm; this class draws it: it builds the
+// controls, passes each user action to the MainForm's handler, and shows
+// what the MainForm asks for (MainFormView).
+class TFormMainF : public QWidget, private MainFormView {
   Q_OBJECT
 
  public:
   static constexpr int kClientWidth = 778;
   static constexpr int kClientHeight = 416;
-  static constexpr int kTimerInterval = 50;  // ms
-  static constexpr int kProgressTickWrap = 1000;
+  static constexpr int kTimerInterval = MainForm::kTimerInterval;  // ms
+  static constexpr int kProgressTickWrap = MainForm::kProgressTickWrap;
 
   explicit TFormMainF(MainFormSetup setup, QWidget* parent = nullptr);
   ~TFormMainF() override;
 
   const MainFormControls& Controls() const { return ui_; }
-  const MainFormState& State() const { return state_; }
-  MainFormState& State() { return state_; }
+  const MainFormState& State() const { return form_->State(); }
+  MainFormState& State() { return form_->State(); }
   const ResultListModel& ResultRows() const { return *resultList_; }
   TFormHelpF& FormHelpF() const { return *formHelpF_; }
-  int ProgressTick() const { return progressTick_; }
-  QString DelDirPathCaption() const { return delDirPathCaption_; }
-  bool IsAnyWorkerRunning() const;
-  const WorkerComponent& IdThreadComponent1() const { return *idThreadComponent1_; }
-  const WorkerComponent& IdThreadComponent2() const { return *idThreadComponent2_; }
-  const WorkerComponent& IdThreadComponent3() const { return *idThreadComponent3_; }
+  int ProgressTick() const { return form_->ProgressTick(); }
+  QString DelDirPathCaption() const { return QString::fromStdString(form_->DelDirPathCaption()); }
+  bool IsAnyWorkerRunning() const { return form_->IsAnyWorkerRunning(); }
+  const WorkerComponent& IdThreadComponent1() const { return form_->IdThreadComponent1(); }
+  const WorkerComponent& IdThreadComponent2() const { return form_->IdThreadComponent2(); }
+  const WorkerComponent& IdThreadComponent3() const { return form_->IdThreadComponent3(); }
 
   // The smallest size, without the frame, at which every step is whole and
   // the list shows a few rows.
@@ -70,79 +66,77 @@ class TFormMainF : public QWidget {
   bool WriteSetting(const QString& key, const QString& value);
 
  public slots:
-  void FormCreate();
-  void ToolButton3Click();
-  void ToolButton4Click();
-  void ToolButton1Click();
-  void SpeedButton1Click();
-  void ComboBoxDevicesChange(int index);
-  void ComboBox1Change(int index);
-  void SpeedButton3Click();
-  void SpeedButton5Click();
-  void DelDirPathClick();
-  void SpeedButton6Click();
-  void SpeedButton2Click();
-  void SpeedButton4Click();
-  void ListView2ColumnClick(int column);
+  void FormCreate() { form_->FormCreate(); }
+  void ToolButton3Click() { form_->ToolButton3Click(); }
+  void ToolButton4Click() { form_->ToolButton4Click(); }
+  void ToolButton1Click() { form_->ToolButton1Click(); }
+  void SpeedButton1Click() { form_->SpeedButton1Click(); }
+  void ComboBoxDevicesChange(int index) { form_->ComboBoxDevicesChange(index); }
+  void ComboBox1Change(int) { form_->ComboBox1Change(); }
+  void SpeedButton3Click() { form_->SpeedButton3Click(); }
+  void SpeedButton5Click() { form_->SpeedButton5Click(); }
+  void DelDirPathClick() { form_->DelDirPathClick(); }
+  void SpeedButton6Click() { form_->SpeedButton6Click(); }
+  void SpeedButton2Click() { form_->SpeedButton2Click(); }
+  void SpeedButton4Click() { form_->SpeedButton4Click(); }
+  void ListView2ColumnClick(int column) { form_->ListView2ColumnClick(column); }
   void CheckBox1Click();
-  void Timer1Timer();
+  void Timer1Timer() { form_->Timer1Timer(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
-  void IdThreadComponent1Run(WorkerComponent& sender);
-  void IdThreadComponent2Run(WorkerComponent& sender);
-  void IdThreadComponent3Run(WorkerComponent& sender);
+  // MainFormView: what the logic shows and reads.
+  void SetCaption(const std::string& caption) override;
+  void CloseWindow() override;
+  void FocusFirst(FirstFocus focus) override;
+  void SetDriveItems(const std::vector<std::string>& texts) override;
+  void ChooseDriveItem(int index) override;
+  void SetFileSystemItems(const std::vector<std::string>& texts) override;
+  int ChosenFileSystem() const override;
+  void ShowOutputFolder(const std::string& caption, const std::string& tooltip) override;
+  std::string SearchText() const override;
+  const ResultList& ShownRows() const override;
+  void ClearResultRows() override;
+  void AppendResultRows(const std::vector<std::size_t>& masterIndexes) override;
+  void SetAllResultRowsChecked(bool checked) override;
+  void SortResultRows(int column) override;
+  void SetResultListEnabled(bool enabled) override;
+  bool CheckAllTicked() const override;
+  void SetCheckAll(bool checked) override;
+  void SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
+  void SetStatusMessage(const std::string& message) override;
+  void SetPanelAllFile(const std::string& caption) override;
+  void ShowProgress(bool visible, int position, const std::string& caption) override;
+  void ShowProgressDetail(const std::string& detail) override;
+  void SetCommandStates(const CommandStates& states) override;
+  bool LoadGuide(const std::string& path, std::string& error) override;
+  void ShowGuide() override;
+  void ShowError(const std::string& text) override;
+  void ShowErrorLater(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string& question) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
+  std::optional<std::string> ChooseDiskImage() override;
 
-  void CreateWorkers();
   void ConnectHandlers();
   void SetUpResultList();
-  void ShowGuide(const QString& relativePath);
-  void SetDelDirPathCaption(const QString& folder);
-  void FillDriveList(const std::vector<DeviceChoice>& drives);
-  int AddDiskImage(const QString& path);
-  void ListFileSystemsOf(const DeviceChoice& device);
-  void ClearFileSystems();
-  // The list, its counts and the open volume belong to the file system they
-  // were made from: when the choice in step 1 or 2 changes, they go.
-  void ForgetList();
-  void ShowFailureReportLater(const QString& report);
-  void OnRowTickChanged(bool checked);
-  bool ConfirmOutputOnSource(const QString& folder);
-  void UpdateCommandStates();
-  void ShowStatusMessage(const QString& message);
-  // Aborts the scan and waits for every worker; afterwards no worker runs and
-  // none can start.
-  void StopWorkers();
 
   MainFormSetup setup_;
-  SettingsFile settings_;
-  MainFormState state_;
   MainFormControls ui_;
   ResultListModel* resultList_ = nullptr;
   TFormHelpF* formHelpF_ = nullptr;
   QTimer* timer1_ = nullptr;
-  int progressTick_ = 0;
-  QString delDirPathCaption_;
-  std::vector<DeviceChoice> drives_;  // the drives listed last
-  std::vector<DeviceChoice> deviceChoices_;  // the items of ComboBoxDevices
-  QStringList diskImages_;
-  int chosenDevice_ = -1;
-  std::vector<FileSystemChoice> fileSystems_;  // the items of ComboBox1
   WindowHandOver* handOver_ = nullptr;
-  std::unique_ptr<HandedOverControls> workerControls_;
-  bool workersStopped_ = false;
   // Placement on the screen: whether PlaceOnItsScreen has run, the frame it
   // allowed for, and whether the window system's own frame is known.
   bool placed_ = false;
   QMargins placedFrame_;
   bool frameKnown_ = false;
-  // Last, so that they are stopped before anything they use goes away.
-  std::unique_ptr<WorkerComponent> idThreadComponent1_;  // scan
-  std::unique_ptr<WorkerComponent> idThreadComponent2_;  // recovery
-  std::unique_ptr<WorkerComponent> idThreadComponent3_;  // name search
+  // Last, so that its workers are stopped before anything they use goes away.
+  std::unique_ptr<MainForm> form_;
 };
 
 }  // namespace velmora

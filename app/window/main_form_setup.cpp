@@ -1,28 +1,36 @@
 #include "app/window/main_form_setup.h"
 
-#include <QFileInfo>
-
-#include "app/core/program_layout.h"
-#include "app/core/settings_place.h"
-#include "recovery/output_guard.h"
+#include "app/core/main_form.h"
 
 namespace velmora {
 
 MainFormSetup MainFormSetup::ForProgram(const QString& programFilePath, const QStringList& diskImages) {
+  std::vector<std::string> images;
+  for (const QString& image : diskImages) images.push_back(image.toStdString());
+  MainForm::Setup core = MainForm::Setup::ForProgram(programFilePath.toStdString(), images);
   MainFormSetup setup;
-  const ProgramLayout layout = ProgramLayout::Of(QFileInfo(programFilePath).absolutePath().toStdString());
-  setup.programFolder = QString::fromStdString(layout.programFolder);
-  setup.guideBase = QString::fromStdString(layout.guideBase);
-  SettingsPlace settings = SettingsPlace::ForProgram(layout);
-  setup.settingsPath = QString::fromStdString(settings.file.string());
-  setup.settingsFoldersToMake = std::move(settings.foldersToMake);
-  setup.settingsOwner = settings.handTo;
+  setup.programFolder = QString::fromStdString(core.programFolder);
+  setup.guideBase = QString::fromStdString(core.guideBase);
+  setup.settingsPath = QString::fromStdString(core.settingsPath.string());
+  setup.settingsFoldersToMake = std::move(core.settingsFoldersToMake);
+  setup.settingsOwner = core.settingsOwner;
   setup.diskImages = diskImages;
   setup.prompts = std::make_shared<DialogPrompts>();
-  setup.outputLiesOnSource = [](const std::filesystem::path& output, const FileDevice& source) {
-    return OutputLiesOnSource(output, source);
-  };
+  setup.outputLiesOnSource = std::move(core.outputLiesOnSource);
   return setup;
+}
+
+MainForm::Setup MainFormSetup::ForCore() const {
+  MainForm::Setup core;
+  core.programFolder = programFolder.toStdString();
+  core.guideBase = guideBase.toStdString();
+  core.settingsPath = settingsPath.toStdString();
+  core.settingsFoldersToMake = settingsFoldersToMake;
+  core.settingsOwner = settingsOwner;
+  for (const QString& image : diskImages) core.diskImages.push_back(image.toStdString());
+  core.systemRoots = systemRoots;
+  core.outputLiesOnSource = outputLiesOnSource;
+  return core;
 }
 
 }  // namespace velmora

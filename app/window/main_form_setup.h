@@ -8,10 +8,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/core/whole_file_write.h"
+#include "app/core/main_form.h"
 #include "app/window/user_prompts.h"
 #include "platform/file_device.h"
 #include "platform/system_roots.h"
+#include "platform/whole_file_write.h"
 
 namespace velmora {
 
@@ -39,6 +40,8 @@ struct MainFormSetup {
 
   // The setup of the program as started from its own program file.
   static MainFormSetup ForProgram(const QString& programFilePath, const QStringList& diskImages);
+  // The same for the window's logic.
+  MainForm::Setup ForCore() const;
 };
 
 }  // namespace velmora

@@ -1,17 +1,14 @@
 #include "app/window/result_list_model.h"
 
-#include <array>
 #include <unordered_map>
 
 #include <QLocale>
 
+#include "app/core/result_columns.h"
+
 namespace velmora {
 
 namespace {
-
-const std::array<const char*, ResultList::kColumnCount> kCaptions = {
-    "", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date", "Modification Date",
-    "Size", "Folder"};
 
 // A number with its digits grouped as the user's locale does, also in the C
 // locale, which leaves them ungrouped by default.
@@ -19,13 +16,6 @@ QString GroupedNumber(std::uint64_t number) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
   return locale.toString(static_cast<qulonglong>(number));
-}
-
-// The columns whose texts can be longer than the column: their whole text is
-// the cell's tooltip.
-bool ShowsLongText(int column) {
-  const auto text = ResultList::ColumnText(column);
-  return text == RowColumn::kFileName || text == RowColumn::kFolder;
 }
 
 }  // namespace
@@ -60,10 +50,10 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole && index.column() == ResultList::kTickColumn) {
     return rows_.Checked(row) ? Qt::Checked : Qt::Unchecked;
   }
-  if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && ShowsLongText(index.column()))) {
+  if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && ResultColumns::ShowsLongText(index.column()))) {
     return Text(index.row(), index.column());
   }
-  if (role == Qt::TextAlignmentRole && ResultList::ColumnText(index.column()) == RowColumn::kSize) {
+  if (role == Qt::TextAlignmentRole && ResultColumns::RightAligned(index.column())) {
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   }
   return {};
@@ -74,7 +64,7 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
       section >= ResultList::kColumnCount) {
     return {};
   }
-  return QString::fromLatin1(kCaptions[static_cast<std::size_t>(section)]);
+  return QString::fromLatin1(ResultColumns::kCaptions[static_cast<std::size_t>(section)]);
 }
 
 Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {

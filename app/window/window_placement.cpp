@@ -3,16 +3,14 @@
 namespace velmora {
 
 WindowPlacement PlaceWindow(const QRect& available, const QSize& preferred, const QSize& minimum,
-                            const QMargins& frame) {
-  const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
-  WindowPlacement placement;
-  placement.client = preferred.expandedTo(minimum).boundedTo(room);
-  placement.minimumClient = minimum.boundedTo(placement.client);
-  const QSize frameSize = placement.client.grownBy(frame);
-  placement.frame = QRect(available.topLeft() + QPoint((available.width() - frameSize.width()) / 2,
-                                                      (available.height() - frameSize.height()) / 2),
-                          frameSize);
-  return placement;
+                              const QMargins& frame) {
+  const ScreenPlacement placed = PlaceOnWorkArea(
+      PixelRect{available.x(), available.y(), available.width(), available.height()},
+      PixelSize{preferred.width(), preferred.height()}, PixelSize{minimum.width(), minimum.height()},
+      PixelMargins{frame.left(), frame.top(), frame.right(), frame.bottom()});
+  return {QRect(placed.frame.left, placed.frame.top, placed.frame.width, placed.frame.height),
+          QSize(placed.client.width, placed.client.height),
+          QSize(placed.minimumClient.width, placed.minimumClient.height)};
 }
 
 }  // namespace velmora

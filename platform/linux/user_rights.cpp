@@ -4,6 +4,6 @@
 
 namespace velmora {
 
-UserRights CurrentUserRights() { return {::geteuid() == 0, "root", "Run as root (sudo)"}; }
+UserRights CurrentUserRights() { return {::geteuid() == 0, "root", "Run as root (sudo)", "Run as root (sudo)"}; }
 
 }  // namespace velmora

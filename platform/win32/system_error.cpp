@@ -1,5 +1,7 @@
 #include "platform/win32/system_error.h"
 
+#include "platform/win32/wide_text.h"
+
 #include <windows.h>
 
 namespace velmora {
@@ -19,5 +21,17 @@ ResultCode ResultFromSystemError(std::uint32_t systemError) {
 }
 
 ResultCode ResultFromLastError() { return ResultFromSystemError(::GetLastError()); }
+
+std::string SystemErrorText(std::uint32_t systemError) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      systemError, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : std::wstring();
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  if (text.empty()) return "Error " + std::to_string(systemError) + ".";
+  return Utf8FromWide(text);
+}
 
 }  // namespace velmora

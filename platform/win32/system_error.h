@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/result_code.h"
 
@@ -13,5 +14,9 @@ namespace velmora {
 ResultCode ResultFromSystemError(std::uint32_t systemError);
 // The same for GetLastError().
 ResultCode ResultFromLastError();
+
+// The system's own description of a Win32 error code, in UTF-8, without its
+// line break ("The system cannot find the file specified.").
+std::string SystemErrorText(std::uint32_t systemError);
 
 }  // namespace velmora

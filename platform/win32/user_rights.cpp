@@ -19,7 +19,8 @@ bool IsElevated() {
 }  // namespace
 
 UserRights CurrentUserRights() {
-  return {IsElevated(), "administrator", "Run the command prompt as administrator"};
+  return {IsElevated(), "administrator", "Run the command prompt as administrator",
+          "Start Velmora with \"Run as administrator\""};
 }
 
 }  // namespace velmora

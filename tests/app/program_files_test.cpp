@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "app/core/program_folder.h"
-#include "app/core/text_file.h"
+#include "platform/text_file.h"
 #include "platform/utf16.h"
 
 namespace velmora {

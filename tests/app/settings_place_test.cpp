@@ -13,8 +13,8 @@
 #include "app/core/program_layout.h"
 #include "app/core/settings_file.h"
 #include "app/core/settings_place.h"
-#include "app/core/settings_user.h"
-#include "app/core/whole_file_write.h"
+#include "platform/settings_user.h"
+#include "platform/whole_file_write.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/settings_user.h"
+#include "platform/settings_user.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -57,6 +57,10 @@ bool OnReadOnlyFileSystem(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+std::filesystem::path SettingsUser::SettingsHome() const {
+  return XdgConfigHome(EnvironmentValue("XDG_CONFIG_HOME"), home_);
+}
 
 SettingsUser SettingsUser::OfThisProcess() {
   if (const auto uid = InvokingUserId()) {

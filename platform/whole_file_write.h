@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-// A user to whom files made by root on their behalf are handed.
+// A user to whom files made by root on their behalf are handed (Linux).
 struct FileOwner {
   unsigned uid = 0;
   unsigned gid = 0;
@@ -14,7 +14,8 @@ struct FileOwner {
 
 // Writes `text` as the whole content of the file at `path`. Each folder of
 // `folders` (outer first) that is missing is made first, readable by its
-// owner only. With an `owner`, the folders made and the file are handed to
+// owner only (on Windows, with the rights it takes from its parent). With an
+// `owner`, the folders made and the file are handed to
 // that user, and a symbolic link in the file's place is not followed: root
 // writes there for someone else. False when any step fails.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view text,

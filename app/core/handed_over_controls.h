@@ -1,14 +1,11 @@
 #pragma once
-#include <functional>
+#include <string>
 #include <vector>
 
-#include <QString>
-
 #include "app/core/file_system_choice.h"
+#include "app/core/hand_over_queue.h"
+#include "app/core/main_form_view.h"
 #include "app/core/worker_controls.h"
-#include "app/window/main_form_layout.h"
-#include "app/window/result_list_model.h"
-#include "app/window/window_hand_over.h"
 
 namespace velmora {
 
@@ -19,15 +16,11 @@ class HandedOverControls final : public WorkerControls {
   // What of the window the workers may reach; it all lives as long as the
   // window.
   struct Window {
-    WindowHandOver& handOver;
-    const MainFormControls& controls;
-    ResultListModel& resultList;
+    HandOverQueue& handOver;
+    MainFormView& view;
     RowStore& master;
     const std::vector<FileSystemChoice>& fileSystems;
-    const QString& outputFolder;  // the caption of DelDirPath
-    // Opens the failure report's message box; called on the window thread,
-    // it must not open the box before the hand-over has returned.
-    std::function<void(const QString& report)> showFailureReport;
+    const std::string& outputFolder;  // the caption of DelDirPath
   };
 
   explicit HandedOverControls(Window window) : w_(window) {}
@@ -50,9 +43,8 @@ class HandedOverControls final : public WorkerControls {
   bool ShowFailureReport(const std::string& report) override;
 
  private:
-  // The parts run on the window thread, inside a hand-over.
+  // Runs on the window thread, inside a hand-over.
   void ChangeMasterNow(const std::function<void(RowStore& master)>& change);
-  void ShowPanelsNow(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1);
 
   Window w_;
 };

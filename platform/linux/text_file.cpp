@@ -1,4 +1,4 @@
-#include "app/core/text_file.h"
+#include "platform/text_file.h"
 
 #include <cerrno>
 #include <cstdint>

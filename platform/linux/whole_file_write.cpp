@@ -1,4 +1,4 @@
-#include "app/core/whole_file_write.h"
+#include "platform/whole_file_write.h"
 
 #include <cerrno>
 #include <fcntl.h>

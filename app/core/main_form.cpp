@@ -1,0 +1,365 @@
+#include "app/core/main_form.h"
+
+#include <algorithm>
+#include <iostream>
+#include <system_error>
+
+#include "app/core/file_system_listing.h"
+#include "app/core/name_search_job.h"
+#include "app/core/program_folder.h"
+#include "app/core/program_layout.h"
+#include "app/core/recovery_job.h"
+#include "app/core/scan_job.h"
+#include "app/core/settings_place.h"
+#include "devices/drive_list.h"
+#include "platform/utf8_path.h"
+#include "recovery/output_guard.h"
+
+namespace velmora {
+
+namespace {
+
+// The guide documents, in the "docs" folder beside the program.
+constexpr const char* kRestoreGuide = "help.rtf";
+constexpr const char* kSearchGuide = "search.rtf";
+constexpr const char* kAboutGuide = "about.rtf";
+
+std::string GuideRelativePath(const char* guide) {
+  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  return std::string(ProgramLayout::kGuideFolderName) + separator + guide;
+}
+
+bool IsAbsolute(const std::string& path) { return PathFromUtf8(path).is_absolute(); }
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(PathFromUtf8(path), error);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(path), error);
+  return error ? path : PathToUtf8(absolute.lexically_normal());
+}
+
+std::string FileNameOf(const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); }
+
+}  // namespace
+
+MainForm::Setup MainForm::Setup::ForProgram(const std::filesystem::path& programFile,
+                                            const std::vector<std::string>& diskImages) {
+  Setup setup;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(programFile, error);
+  const ProgramLayout layout = ProgramLayout::Of(PathToUtf8((error ? programFile : absolute).parent_path()));
+  setup.programFolder = layout.programFolder;
+  setup.guideBase = layout.guideBase;
+  SettingsPlace settings = SettingsPlace::ForProgram(layout);
+  setup.settingsPath = std::move(settings.file);
+  setup.settingsFoldersToMake = std::move(settings.foldersToMake);
+  setup.settingsOwner = settings.handTo;
+  setup.diskImages = diskImages;
+  setup.outputLiesOnSource = [](const std::filesystem::path& output, const FileDevice& source) {
+    return OutputLiesOnSource(output, source);
+  };
+  return setup;
+}
+
+MainForm::MainForm(Setup setup, MainFormView& view, HandOverQueue& handOver)
+    : setup_(std::move(setup)),
+      view_(view),
+      handOver_(handOver),
+      settings_(setup_.settingsPath, setup_.settingsFoldersToMake, setup_.settingsOwner),
+      workerControls_(HandedOverControls::Window{handOver_, view_, state_.ListView1, fileSystems_,
+                                                 delDirPathCaption_}) {
+  CreateWorkers();
+}
+
+MainForm::~MainForm() { StopWorkers(); }
+
+void MainForm::CreateWorkers() {
+  // Once a worker's thread has ended, the command buttons are set anew.
+  const auto finished = [this] { handOver_.Post([this] { UpdateCommandStates(); }); };
+  idThreadComponent1_ =
+      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent1Run(c); }, finished);
+  idThreadComponent2_ =
+      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent2Run(c); }, finished);
+  idThreadComponent3_ =
+      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent3Run(c); }, finished);
+}
+
+void MainForm::Start() {
+  SetDelDirPathCaption(kNoFolderChosen);
+  FormCreate();
+  FillDriveList({});
+  for (const std::string& image : setup_.diskImages) AddDiskImage(image);
+  // The first source named on the command line is chosen already.
+  if (!setup_.diskImages.empty()) {
+    const int first = AddDiskImage(setup_.diskImages.front());
+    view_.ChooseDriveItem(first);
+    ComboBoxDevicesChange(first);
+  }
+  view_.FocusFirst(fileSystems_.empty() ? FirstFocus::kListDrives : FirstFocus::kFileSystems);
+}
+
+// Start-up: the output folder from the settings file, the program's folder and
+// the caption.
+void MainForm::FormCreate() {
+  const std::string folder = ReadSetting(kOutputFolderKey);
+  if (!folder.empty()) SetDelDirPathCaption(folder);
+  state_.ProgramFolder = FolderWithSeparator(setup_.programFolder);
+  view_.SetCaption(kCaption);
+}
+
+std::string MainForm::ReadSetting(const std::string& key) const { return settings_.ReadSetting(key); }
+
+bool MainForm::WriteSetting(const std::string& key, const std::string& value) {
+  if (settings_.WriteSetting(key, value)) return true;
+  view_.ShowError("Unable to write to " + PathToUtf8(setup_.settingsPath));
+  return false;
+}
+
+void MainForm::SetDelDirPathCaption(const std::string& folder) {
+  delDirPathCaption_ = folder;
+  // A long path is cut off by the button; its tooltip holds all of it.
+  view_.ShowOutputFolder(folder, folder == kNoFolderChosen ? std::string() : folder);
+}
+
+void MainForm::DelDirPathClick() {
+  const std::string& remembered = delDirPathCaption_;
+  const std::string start = IsAbsolute(remembered) && IsFolder(remembered) ? remembered : std::string();
+  const auto folder = view_.ChooseFolder("Select directory", start);
+  if (!folder) return;
+  SetDelDirPathCaption(*folder);
+  WriteSetting(kOutputFolderKey, delDirPathCaption_);
+}
+
+void MainForm::ShowGuide(const std::string& relativePath) {
+  std::string error;
+  const std::string& base = setup_.guideBase.empty() ? state_.ProgramFolder : setup_.guideBase;
+  if (!view_.LoadGuide(base + relativePath, error)) {
+    view_.ShowError(error);
+    return;
+  }
+  view_.ShowGuide();
+}
+
+void MainForm::ToolButton3Click() { ShowGuide(GuideRelativePath(kRestoreGuide)); }
+void MainForm::SpeedButton6Click() { ShowGuide(GuideRelativePath(kSearchGuide)); }
+void MainForm::ToolButton4Click() { ShowGuide(GuideRelativePath(kAboutGuide)); }
+void MainForm::ToolButton1Click() { view_.CloseWindow(); }
+
+void MainForm::SpeedButton1Click() {
+  if (IsAnyWorkerRunning()) return;
+  std::vector<DeviceChoice> drives;
+  for (const DriveItem& item : ListDrives(setup_.systemRoots)) {
+    drives.push_back({DeviceChoice::Kind::kDrive, item.name, item.text});
+  }
+  FillDriveList(drives);
+  // No drive is chosen now, so no file system of one either.
+  ClearFileSystems();
+  ForgetList();
+  UpdateCommandStates();
+}
+
+// The drive list: the drives, then the disk images, then "Disk image…"; no
+// item is chosen.
+void MainForm::FillDriveList(const std::vector<DeviceChoice>& drives) {
+  drives_ = drives;
+  deviceChoices_ = drives;
+  for (const std::string& image : diskImages_) {
+    deviceChoices_.push_back({DeviceChoice::Kind::kImage, image, FileNameOf(image) + " (disk image)"});
+  }
+  deviceChoices_.push_back({DeviceChoice::Kind::kImageChooser, {}, "Disk image\u2026"});
+  std::vector<std::string> texts;
+  for (const DeviceChoice& choice : deviceChoices_) texts.push_back(choice.text);
+  view_.SetDriveItems(texts);
+  chosenDevice_ = -1;
+}
+
+int MainForm::AddDiskImage(const std::string& path) {
+  const std::string image = AbsolutePath(path);
+  if (std::find(diskImages_.begin(), diskImages_.end(), image) == diskImages_.end()) {
+    diskImages_.push_back(image);
+    FillDriveList(drives_);
+  }
+  const auto found = std::find_if(deviceChoices_.begin(), deviceChoices_.end(), [&](const DeviceChoice& choice) {
+    return choice.kind == DeviceChoice::Kind::kImage && choice.name == image;
+  });
+  return static_cast<int>(found - deviceChoices_.begin());
+}
+
+void MainForm::ComboBoxDevicesChange(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= deviceChoices_.size() || IsAnyWorkerRunning()) return;
+  if (deviceChoices_[static_cast<std::size_t>(index)].kind == DeviceChoice::Kind::kImageChooser) {
+    const int before = chosenDevice_;
+    const auto image = view_.ChooseDiskImage();
+    if (!image) {
+      view_.ChooseDriveItem(before);
+      return;
+    }
+    index = AddDiskImage(*image);
+    view_.ChooseDriveItem(index);
+  }
+  chosenDevice_ = index;
+  ForgetList();
+  ListFileSystemsOf(deviceChoices_[static_cast<std::size_t>(index)]);
+}
+
+void MainForm::ComboBox1Change() {
+  if (!IsAnyWorkerRunning()) ForgetList();
+}
+
+void MainForm::ClearFileSystems() {
+  fileSystems_.clear();
+  view_.SetFileSystemItems({});
+}
+
+void MainForm::ListFileSystemsOf(const DeviceChoice& device) {
+  ClearFileSystems();
+  const FileSystemListing listing =
+      ListFileSystems(device, state_.PhysicalDriveName, std::cout, setup_.systemRoots);
+  std::cout.flush();
+  fileSystems_ = listing.items;
+  std::vector<std::string> texts;
+  for (const FileSystemChoice& item : fileSystems_) texts.push_back(item.ItemText());
+  view_.SetFileSystemItems(texts);
+  view_.SetStatusMessage(listing.problem);
+}
+
+void MainForm::ForgetList() {
+  view_.SetCheckAll(false);
+  view_.ClearResultRows();
+  state_.ListView1.Clear();
+  state_.Drive.AttachDevice(nullptr);
+  state_.DeviceHandle.reset();
+  view_.SetStatusPanels(std::string(), std::string());
+  view_.SetPanelAllFile({});
+  view_.SetStatusMessage({});
+}
+
+void MainForm::UntickCheckAll() {
+  if (!view_.CheckAllTicked()) return;
+  view_.SetCheckAll(false);
+  view_.SetAllResultRowsChecked(false);
+}
+
+bool MainForm::IsAnyWorkerRunning() const {
+  return idThreadComponent1_->IsRunning() || idThreadComponent2_->IsRunning() || idThreadComponent3_->IsRunning();
+}
+
+// Scan, name search and recovery never run together: while one runs, the
+// others' buttons are disabled (the recovery's own as well).
+void MainForm::UpdateCommandStates() {
+  const bool scanning = idThreadComponent1_->IsRunning();
+  const bool recovering = idThreadComponent2_->IsRunning();
+  const bool searching = idThreadComponent3_->IsRunning();
+  CommandStates states;
+  // The workers use the chosen volume and its list: steps 1 and 2 wait.
+  states.chooseSource = !scanning && !recovering && !searching;
+  states.scan = !searching && !recovering;
+  states.search = !scanning && !recovering;
+  states.restore = !scanning && !searching && !recovering;
+  view_.SetCommandStates(states);
+}
+
+void MainForm::SpeedButton3Click() {
+  // A scan that runs keeps its rows: pressing again starts nothing.
+  if (workersStopped_ || IsAnyWorkerRunning()) return;
+  view_.SetStatusMessage({});
+  // No count of an earlier list stands over the new, empty one.
+  view_.SetStatusPanels(std::string(), std::string());
+  UntickCheckAll();
+  view_.ClearResultRows();
+  state_.ListView1.Clear();
+  idThreadComponent1_->Start();
+  UpdateCommandStates();
+}
+
+void MainForm::SpeedButton5Click() { state_.Progress.RequestAbort(); }
+
+void MainForm::SpeedButton2Click() {
+  if (workersStopped_ || IsAnyWorkerRunning()) return;
+  view_.SetStatusMessage({});
+  UntickCheckAll();
+  idThreadComponent3_->Start();
+  UpdateCommandStates();
+}
+
+void MainForm::SpeedButton4Click() {
+  if (workersStopped_ || IsAnyWorkerRunning()) return;
+  const std::string folder = delDirPathCaption_;
+  if (!IsAbsolute(folder)) {
+    view_.ShowMessage("No have selected folder for the restored elements.");
+    return;
+  }
+  if (!IsFolder(folder)) {
+    view_.ShowMessage("The folder " + folder +
+                      " does not exist (any more). Was its disk unplugged? Choose the output folder again in step 4.");
+    return;
+  }
+  if (!ConfirmOutputOnSource(folder)) return;
+  view_.SetStatusMessage({});
+  // Cleared here, not on the worker, so that an Abort pressed right after
+  // the start is never lost.
+  state_.Progress.ClearAbort();
+  idThreadComponent2_->Start();
+  UpdateCommandStates();
+}
+
+bool MainForm::ConfirmOutputOnSource(const std::string& folder) {
+  if (!state_.DeviceHandle || !setup_.outputLiesOnSource ||
+      !setup_.outputLiesOnSource(PathFromUtf8(folder), *state_.DeviceHandle)) {
+    return true;
+  }
+  return view_.Confirm("The folder " + folder + " lies on the disk being read (" + state_.DeviceHandle->Path() +
+                       "). Writing there can overwrite the very files you want to restore.\n\nRestore into it all "
+                       "the same?");
+}
+
+void MainForm::ListView2ColumnClick(int column) { view_.SortResultRows(column); }
+
+void MainForm::CheckBox1Click(bool checked) { view_.SetAllResultRowsChecked(checked); }
+
+// A row unticked by hand unticks "Check All", which then no longer tells the
+// truth; the other rows keep their ticks.
+void MainForm::RowTickChanged(bool checked) {
+  if (checked || !view_.CheckAllTicked()) return;
+  view_.SetCheckAll(false);
+}
+
+void MainForm::Timer1Timer() {
+  if (++progressTick_ == kProgressTickWrap) progressTick_ = 0;
+  const std::string text = state_.Progress.Text();
+  view_.ShowProgress(!text.empty(), progressTick_, text);
+  const std::string detail = state_.Progress.Detail();
+  if (detail != shownDetail_) {
+    shownDetail_ = detail;
+    view_.ShowProgressDetail(detail);
+  }
+}
+
+void MainForm::IdThreadComponent1Run(WorkerComponent& sender) { ScanJob(state_, workerControls_).Run(sender); }
+
+void MainForm::IdThreadComponent2Run(WorkerComponent& sender) { RecoveryJob(state_, workerControls_).Run(sender); }
+
+void MainForm::IdThreadComponent3Run(WorkerComponent& sender) { RunNameSearch(state_, workerControls_, sender); }
+
+bool MainForm::MayClose() {
+  return workersStopped_ || !idThreadComponent2_->IsRunning() ||
+         view_.Confirm(
+             "Files are being restored. Stop now and close Velmora? The file being written is not kept.");
+}
+
+void MainForm::StopWorkers() {
+  if (workersStopped_) return;
+  workersStopped_ = true;
+  state_.Progress.RequestAbort();
+  state_.Progress.RequestClose();
+  handOver_.Close();
+  idThreadComponent1_->Stop();
+  idThreadComponent2_->Stop();
+  idThreadComponent3_->Stop();
+}
+
+}  // namespace velmora

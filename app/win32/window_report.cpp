@@ -1,0 +1,172 @@
+#include "app/win32/window_report.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/core/result_columns.h"
+#include "app/win32/main_window.h"
+#include "app/win32/window_text.h"
+#include "platform/utf8_path.h"
+#include "platform/win32/wide_text.h"
+// After the core's headers: <windows.h> names the result codes too.
+#include "app/win32/font_choice.h"
+
+#include <commctrl.h>
+
+namespace velmora::win32 {
+
+namespace {
+
+// The sample files whose rows are ticked, as a user would before a restore.
+constexpr const wchar_t* kTickedNames[] = {L"report.txt", L"random.bin"};
+constexpr int kFileNameColumn = 1;
+constexpr int kSizeColumn = 8;
+constexpr int kClientWidth = 900;  // the size of the README's picture
+constexpr int kClientHeight = 600;
+
+
+std::string FirstLine(const std::wstring& text) {
+  std::wistringstream lines(text);
+  std::wstring line;
+  while (std::getline(lines, line, L'\r')) {
+    while (!line.empty() && (line.front() == L'\n' || line.front() == L' ')) line.erase(line.begin());
+    if (!line.empty()) return Utf8FromWide(line.substr(0, line.find(L'\n')));
+  }
+  return {};
+}
+
+// A click of the left mouse button at `at` in `window`'s client area.
+void PostClick(HWND window, POINT at) {
+  const LPARAM place = MAKELPARAM(at.x, at.y);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, place);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, place);
+}
+
+}  // namespace
+
+void WindowReport::OnTick() {
+  switch (stage_) {
+    case Stage::kChooseFileSystem:
+      StartScan();
+      break;
+    case Stage::kScanning:
+      if (form_.form_->IsAnyWorkerRunning()) break;
+      // As a user's mouse would: the first row's tick box, then the header
+      // of the Size column.
+      ClickTickBox(0);
+      ClickHeader(kSizeColumn);
+      stage_ = Stage::kClicked;
+      break;
+    case Stage::kClicked:
+      for (const wchar_t* name : kTickedNames) TickRowsNamed(name);
+      Write();
+      stage_ = Stage::kWaitForClose;
+      break;
+    case Stage::kWaitForClose: {
+      std::error_code error;
+      if (!std::filesystem::exists(PathFromUtf8(path_ + ".close"), error)) break;
+      stage_ = Stage::kClosing;
+      ::PostMessageW(form_.Window(), WM_CLOSE, 0, 0);
+      break;
+    }
+    case Stage::kClosing:
+      break;
+  }
+}
+
+void WindowReport::StartScan() {
+  // Room for more rows than the first size shows, as in the README's picture.
+  const int dpi = DpiOf(form_.Window());
+  RECT frame{0, 0, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)};
+  ::AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(::GetWindowLongPtrW(form_.Window(), GWL_STYLE)), FALSE, 0,
+                             static_cast<UINT>(dpi));
+  RECT now;
+  ::GetWindowRect(form_.Window(), &now);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  ::SetWindowPos(form_.Window(), nullptr, (now.left + now.right - width) / 2, (now.top + now.bottom - height) / 2,
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND fileSystems = form_.ui_.ComboBox1;
+  if (::SendMessageW(fileSystems, CB_GETCOUNT, 0, 0) > 0) {
+    ::SendMessageW(fileSystems, CB_SETCURSEL, 0, 0);
+    form_.form_->ComboBox1Change();
+    form_.form_->SpeedButton3Click();
+  }
+  stage_ = Stage::kScanning;
+}
+
+void WindowReport::ClickTickBox(int row) const {
+  const HWND list = form_.ui_.ListView2;
+  RECT item{};
+  if (!ListView_GetItemRect(list, row, &item, LVIR_BOUNDS)) return;
+  LVHITTESTINFO hit{};
+  hit.pt.y = (item.top + item.bottom) / 2;
+  for (hit.pt.x = item.left; hit.pt.x < item.right; ++hit.pt.x) {
+    if (ListView_SubItemHitTest(list, &hit) == row && (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+      PostClick(list, hit.pt);
+      return;
+    }
+  }
+}
+
+void WindowReport::ClickHeader(int column) const {
+  const HWND header = ListView_GetHeader(form_.ui_.ListView2);
+  RECT cell{};
+  if (Header_GetItemRect(header, column, &cell)) {
+    PostClick(header, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+  }
+}
+
+void WindowReport::TickRowsNamed(const std::wstring& name) {
+  for (std::size_t row = 0; row < form_.rows_.Size(); ++row) {
+    if (form_.list_->CellText(row, kFileNameColumn) != name) continue;
+    form_.rows_.SetChecked(row, true);
+    form_.form_->RowTickChanged(true);
+  }
+  form_.list_->TicksChanged();
+}
+
+void WindowReport::Write() const {
+  std::ostringstream report;
+  report << "caption\t" << Utf8FromWide(WindowText(form_.Window())) << '\n';
+  for (const ToolButton& tool : ToolButtons()) report << "tool\t" << tool.name << '\t' << tool.caption << '\n';
+  for (const NamedControl& control : NamedControls(form_.ui_, form_.Window())) {
+    report << "control\t" << control.name << '\t' << Utf8FromWide(WindowText(control.window)) << '\t'
+           << (::IsWindowVisible(control.window) ? "shown" : "hidden") << '\n';
+  }
+  for (int column = 0; column < ResultList::kColumnCount; ++column) {
+    report << "column\t" << column << '\t' << ResultColumns::kCaptions[static_cast<std::size_t>(column)] << '\t'
+           << ListView_GetColumnWidth(form_.ui_.ListView2, column) << '\n';
+  }
+  report << "rows\t" << form_.rows_.Size() << '\t' << ListView_GetItemCount(form_.ui_.ListView2) << '\n';
+  for (std::size_t row = 0; row < form_.rows_.Size(); ++row) {
+    report << "row\t" << (form_.rows_.Checked(row) ? "ticked" : "unticked");
+    for (int column = 1; column < ResultList::kColumnCount; ++column) {
+      report << '\t' << Utf8FromWide(form_.list_->CellText(row, column));
+    }
+    report << '\n';
+  }
+  report << "panel0\t" << Utf8FromWide(form_.statusTexts_[0]) << '\n'
+         << "panel1\t" << Utf8FromWide(form_.statusTexts_[1]) << '\n'
+         << "message\t" << Utf8FromWide(form_.statusTexts_[2]) << '\n';
+  std::string error;
+  const std::string& base = form_.form_->Given().guideBase.empty() ? form_.form_->State().ProgramFolder
+                                                                    : form_.form_->Given().guideBase;
+  const std::string guide = base + "docs\\help.rtf";
+  if (form_.LoadGuide(guide, error)) {
+    report << "guide\t" << Utf8FromWide(WindowText(form_.help_->Window())) << '\t' << FirstLine(form_.help_->Text())
+           << '\n';
+  } else {
+    report << "guide\t" << error << '\n';
+  }
+  report << "end\n";
+  // Written whole under another name first, so that the test never reads half of it.
+  const std::filesystem::path part = PathFromUtf8(path_ + ".part");
+  std::ofstream(part, std::ios::binary) << report.str();
+  std::error_code ignored;
+  std::filesystem::rename(part, PathFromUtf8(path_), ignored);
+}
+
+}  // namespace velmora::win32

@@ -1,0 +1,242 @@
+// The window's logic without a toolkit: MainForm over a view that records
+// what it is asked to show, with the test's own thread as the window thread.
+// The same logic runs under the Qt window on Linux and the Win32 window on
+// Windows; here it runs on both systems' file paths and threads.
+#include "app/core/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "app/core/settings_file.h"
+#include "fixture_volume.h"
+#include "platform/utf8_path.h"
+#include "test_system.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExpectedData;
+using testing::FixtureDir;
+using testing::ManifestCase;
+using testing::ReadManifest;
+using testing::ReadWholeFile;
+
+// Everything the logic shows, kept as the last call left it; the dialogs
+// answer as the test tells them.
+class RecordingView final : public MainFormView {
+ public:
+  std::string caption;
+  std::optional<FirstFocus> focus;
+  std::vector<std::string> driveItems;
+  int chosenDrive = -1;
+  std::vector<std::string> fileSystemItems;
+  int chosenFileSystem = -1;
+  std::string outputFolder;
+  std::string search;
+  ResultList rows;
+  bool listEnabled = true;
+  bool checkAll = false;
+  std::string panel0, panel1, message, panelAllFile;
+  bool progressShown = false;
+  std::string progressDetail;
+  CommandStates commands;
+  std::string loadedGuide;
+  bool guideShown = false;
+  std::vector<std::string> errors;
+  std::vector<std::string> messages;
+  std::optional<std::string> folderAnswer;
+  int closed = 0;
+
+  void SetCaption(const std::string& text) override { caption = text; }
+  void CloseWindow() override { ++closed; }
+  void FocusFirst(FirstFocus first) override { focus = first; }
+  void SetDriveItems(const std::vector<std::string>& texts) override {
+    driveItems = texts;
+    chosenDrive = -1;
+  }
+  void ChooseDriveItem(int index) override { chosenDrive = index; }
+  void SetFileSystemItems(const std::vector<std::string>& texts) override {
+    fileSystemItems = texts;
+    chosenFileSystem = -1;
+  }
+  int ChosenFileSystem() const override { return chosenFileSystem; }
+  void ShowOutputFolder(const std::string& folder, const std::string&) override { outputFolder = folder; }
+  std::string SearchText() const override { return search; }
+  const ResultList& ShownRows() const override { return rows; }
+  void ClearResultRows() override { rows.Clear(); }
+  void AppendResultRows(const std::vector<std::size_t>& masterIndexes) override { rows.Append(masterIndexes); }
+  void SetAllResultRowsChecked(bool checked) override { rows.SetAllChecked(checked); }
+  void SortResultRows(int) override {}
+  void SetResultListEnabled(bool enabled) override { listEnabled = enabled; }
+  bool CheckAllTicked() const override { return checkAll; }
+  void SetCheckAll(bool checked) override { checkAll = checked; }
+  void SetStatusPanels(const std::optional<std::string>& p0, const std::optional<std::string>& p1) override {
+    if (p0) panel0 = *p0;
+    if (p1) panel1 = *p1;
+  }
+  void SetStatusMessage(const std::string& text) override { message = text; }
+  void SetPanelAllFile(const std::string& text) override { panelAllFile = text; }
+  void ShowProgress(bool visible, int, const std::string&) override { progressShown = visible; }
+  void ShowProgressDetail(const std::string& detail) override { progressDetail = detail; }
+  void SetCommandStates(const CommandStates& states) override { commands = states; }
+  bool LoadGuide(const std::string& path, std::string& error) override {
+    std::error_code missing;
+    if (!fs::exists(PathFromUtf8(path), missing)) {
+      error = "Cannot open file \"" + path + "\".";
+      return false;
+    }
+    loadedGuide = path;
+    return true;
+  }
+  void ShowGuide() override { guideShown = true; }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void ShowErrorLater(const std::string& text) override { errors.push_back(text); }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool Confirm(const std::string&) override { return false; }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return folderAnswer; }
+  std::optional<std::string> ChooseDiskImage() override { return std::nullopt; }
+};
+
+// The window thread's side of the hand-over: woken by the queue, it runs the
+// workers' changes.
+class WindowThread {
+ public:
+  void Wake() {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+    changed_.notify_all();
+  }
+  // Runs the queue until `done` holds, or gives up after many idle rounds.
+  template <typename Done>
+  bool RunUntil(HandOverQueue& queue, Done done) {
+    for (int idle = 0; idle < kMaxIdleRounds; ++idle) {
+      queue.RunQueue();
+      if (done()) return true;
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return woken_; })) idle = 0;
+      woken_ = false;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxIdleRounds = 1200;  // a bound for slow machines, not a timing
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool woken_ = false;
+};
+
+class MainFormCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing::TempPath("main-form");
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "program" / "docs");
+    fs::create_directories(folder_ / "out");
+    std::ofstream(folder_ / "program" / "docs" / "help.rtf") << "{\\rtf1 Restore Guide}";
+  }
+  void TearDown() override {
+    form_.reset();
+    fs::remove_all(folder_);
+  }
+
+  MainForm& Start(const std::vector<std::string>& images) {
+    MainForm::Setup setup;
+    setup.programFolder = PathToUtf8(folder_ / "program");
+    setup.settingsPath = folder_ / "program" / SettingsFile::kFileName;
+    setup.diskImages = images;
+    form_ = std::make_unique<MainForm>(setup, view_, queue_);
+    form_->Start();
+    return *form_;
+  }
+  bool Idle() {
+    return window_.RunUntil(queue_, [this] { return !form_->IsAnyWorkerRunning() && view_.commands.restore; });
+  }
+
+  fs::path folder_;
+  RecordingView view_;
+  WindowThread window_;
+  HandOverQueue queue_{[this] { window_.Wake(); }};
+  std::unique_ptr<MainForm> form_;
+};
+
+TEST_F(MainFormCore, AnImageFromTheCommandLineIsScannedSearchedAndRestored) {
+  const std::string image = PathToUtf8(FixtureDir("ntfs-1k") / "volume.img");
+  MainForm& form = Start({image});
+  EXPECT_EQ(view_.caption, "Velmora 1.0.2");
+  EXPECT_EQ(view_.outputFolder, "Choose");
+  EXPECT_EQ(view_.driveItems, (std::vector<std::string>{"volume.img (disk image)", "Disk image\u2026"}));
+  EXPECT_EQ(view_.chosenDrive, 0);
+  ASSERT_EQ(view_.fileSystemItems.size(), 1u);
+  EXPECT_EQ(view_.focus, FirstFocus::kFileSystems);
+
+  // Step 3 without a file system chosen lists nothing, and says why.
+  form.SpeedButton3Click();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.panelAllFile, "No list made.");
+  EXPECT_EQ(view_.rows.Size(), 0u);
+
+  view_.chosenFileSystem = 0;
+  form.ComboBox1Change();
+  form.SpeedButton3Click();
+  ASSERT_TRUE(Idle());
+  std::size_t deleted = 0;
+  for (const auto& row : ReadManifest("ntfs-1k")) deleted += row.deleted && !row.directory ? 1 : 0;
+  EXPECT_EQ(view_.rows.Size(), deleted);
+  EXPECT_EQ(view_.panelAllFile, "List of the files done.");
+  EXPECT_EQ(view_.panel0, "The number of added elements: ");
+  EXPECT_EQ(view_.panel1, std::to_string(deleted));
+  EXPECT_TRUE(view_.listEnabled);
+
+  view_.search = "REPORT.TXT";
+  form.SpeedButton2Click();
+  ASSERT_TRUE(Idle());
+  ASSERT_EQ(view_.rows.Size(), 2u);
+  EXPECT_EQ(view_.panelAllFile, "Searching completed.");
+
+  // No folder chosen yet: nothing is restored.
+  form.SpeedButton4Click();
+  EXPECT_EQ(view_.messages, (std::vector<std::string>{"No have selected folder for the restored elements."}));
+  view_.folderAnswer = PathToUtf8(folder_ / "out");
+  form.DelDirPathClick();
+  EXPECT_EQ(view_.outputFolder, *view_.folderAnswer);
+  EXPECT_EQ(SettingsFile(folder_ / "program" / SettingsFile::kFileName).ReadSetting(MainForm::kOutputFolderKey),
+            *view_.folderAnswer);
+
+  view_.rows.SetChecked(0, true);
+  form.SpeedButton4Click();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.panelAllFile, "Recovery completed.");
+  EXPECT_EQ(view_.panel1, "1");
+  EXPECT_EQ(view_.message, "1 file written, 0 failed.");
+  const auto rows = ReadManifest("ntfs-1k");
+  const auto written = ReadWholeFile(folder_ / "out" / "report.txt");
+  EXPECT_EQ(written, ExpectedData("ntfs-1k", ManifestCase(rows, "same_name_alpha").entry));
+  EXPECT_TRUE(view_.errors.empty());
+}
+
+TEST_F(MainFormCore, GuidesAreReadFromTheDocsFolderBesideTheProgram) {
+  MainForm& form = Start({});
+  EXPECT_EQ(view_.focus, FirstFocus::kListDrives);
+  form.ToolButton3Click();
+  EXPECT_EQ(PathFromUtf8(view_.loadedGuide), folder_ / "program" / "docs" / "help.rtf");
+  EXPECT_TRUE(view_.guideShown);
+
+  view_.guideShown = false;
+  form.ToolButton4Click();  // no about.rtf
+  EXPECT_FALSE(view_.guideShown);
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_NE(view_.errors[0].find("about.rtf"), std::string::npos);
+
+  form.ToolButton1Click();
+  EXPECT_EQ(view_.closed, 1);
+}
+
+}  // namespace
+}  // namespace velmora
