@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace velmora {
 struct RecoveryItem {
   std::uint64_t entryNumber = 0;
   std::string name;
+  // Set for a file whose record was found outside the MFT: where it lies.
+  std::optional<std::uint64_t> recordOffset;
 };
 
 // One file that could not be recovered, and why.
