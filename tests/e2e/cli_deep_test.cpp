@@ -160,6 +160,7 @@ TEST(DeepListingOptions, WholeVolumeGoesWithDeep) {
        }) {
     EXPECT_FALSE(ParseCommandLine(wrong, error)) << ::testing::PrintToString(wrong);
   }
+  error.clear();
   const auto ok = ParseCommandLine({"recover", "a.img", "--deep", "--whole-volume", "--all", "--out", "d"}, error);
   ASSERT_TRUE(ok) << error;
   EXPECT_TRUE(ok->deep && ok->wholeVolume);
