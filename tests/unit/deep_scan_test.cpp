@@ -1,0 +1,101 @@
+#include "search/deep_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "mounted_volume.h"
+#include "ntfs/layout.h"
+#include "ntfs_builder.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bytes;
+using testing::RecordBuilder;
+using testing::VolumeBuilder;
+
+namespace fa = ntfs_layout::file_attribute;
+
+std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << ntfs_layout::kSequenceShift); }
+
+// A record as an earlier MFT held it: its own number in its header.
+Bytes Numbered(RecordBuilder builder, std::uint32_t number) {
+  Bytes record = builder.Build(false);
+  testing::Put32(record, ntfs_layout::record::kRecordNumber, number);
+  testing::ApplyFixupsForDisk(record);
+  return record;
+}
+
+RecordBuilder OldFile(std::u16string_view name, std::uint64_t parent = testing::kRootReference) {
+  return std::move(RecordBuilder().StandardInformation(1, 2, 3, 4).FileName(name, 1, fa::kArchive, 0, parent));
+}
+
+RecordBuilder OldFolder(std::u16string_view name, std::uint64_t parent = testing::kRootReference) {
+  return std::move(RecordBuilder()
+                       .Directory(true)
+                       .StandardInformation(1, 2, 3, 4)
+                       .FileName(name, 1, fa::kDirectoryIndex, 0, parent));
+}
+
+// Records found beside a live MFT, with the cluster each lies in.
+struct Found {
+  std::string name;
+  std::string path;
+  std::uint64_t offset;
+};
+
+std::vector<Found> DeepList(const VolumeBuilder& volume, DeepScanOutcome& outcome) {
+  testing::MountedVolume mounted(volume.Build());
+  EXPECT_EQ(mounted.mountCode, ERROR_SUCCESS);
+  RowStore rows;
+  outcome = DeepScan(mounted.drive, rows).Run(DeepScanClusters(mounted.drive, WholeVolume(mounted.drive)), {});
+  std::vector<Found> found;
+  for (const FoundRow& row : rows.Rows()) {
+    EXPECT_EQ(row.origin, RowOrigin::kFound);
+    EXPECT_GE(row.entryNumber, mounted.drive.EntryCount());
+    found.push_back({row.fileName, rows.Folder(row.folderId), row.recordOffset});
+  }
+  return found;
+}
+
+TEST(DeepScan, ListsEachOldFileOnceInItsOldFolder) {
+  VolumeBuilder v;
+  const Bytes live = Numbered(OldFile(u"live.txt").ResidentData(testing::ToBytes("now")), 40);
+  v.SetRecord(40, live);
+  v.SetCluster(100, live);  // a copy of a record the MFT holds
+  Bytes cluster(4096);
+  const auto place = [&cluster](std::size_t slot, const Bytes& record) {
+    std::copy(record.begin(), record.end(), cluster.begin() + static_cast<std::ptrdiff_t>(slot * 1024));
+  };
+  place(0, Numbered(OldFile(u"report.doc", Ref(70, 3)).ResidentData(testing::ToBytes("old")), 71));
+  place(1, Numbered(OldFolder(u"Letters", Ref(5, 5)).Sequence(3), 70));
+  place(2, Numbered(OldFile(u"$Secure"), 9));                     // the file system's own
+  place(3, Numbered(OldFile(u"part.txt").BaseRecord(Ref(71, 1)), 72));  // an extension record
+  v.SetCluster(120, cluster);
+  const Bytes stray = Numbered(OldFile(u"stray.txt", Ref(90, 1)), 91);  // its folder is gone
+  v.SetCluster(130, stray);
+  v.SetCluster(131, stray);  // the same record twice
+  DeepScanOutcome outcome;
+  const std::vector<Found> found = DeepList(v, outcome);
+  ASSERT_EQ(found.size(), 2U);
+  EXPECT_EQ(found[0].name, "report.doc");
+  EXPECT_EQ(found[0].path, "Letters");
+  EXPECT_EQ(found[0].offset, 120U * 4096);
+  EXPECT_EQ(found[1].name, "stray.txt");
+  EXPECT_EQ(found[1].path, "?");
+  EXPECT_EQ(found[1].offset, 130U * 4096);
+  EXPECT_EQ(outcome.copiesPassedOver, 2U);
+  EXPECT_EQ(outcome.bytesDone, outcome.bytesTotal);
+}
+
+TEST(DeepScan, ReadsNeitherTheMftNorPastTheVolume) {
+  VolumeBuilder v;
+  testing::MountedVolume mounted(v.Build());
+  const MftPlacement& mft = mounted.drive.MftLocation();
+  const std::vector<ClusterRange> clusters = DeepScanClusters(mounted.drive, {{0, 300}});
+  const std::uint64_t mftClusters = (mft.realSize + mounted.drive.ClusterSize() - 1) / mounted.drive.ClusterSize();
+  const std::vector<ClusterRange> expected{{0, v.mftCluster}, {v.mftCluster + mftClusters, 256 - v.mftCluster - mftClusters}};
+  EXPECT_EQ(clusters, expected);
+}
+
+}  // namespace
+}  // namespace velmora
