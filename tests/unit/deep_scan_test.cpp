@@ -93,7 +93,7 @@ TEST(DeepScan, ReadsNeitherTheMftNorPastTheVolume) {
   const MftPlacement& mft = mounted.drive.MftLocation();
   const std::vector<ClusterRange> clusters = DeepScanClusters(mounted.drive, {{0, 300}});
   const std::uint64_t mftClusters = (mft.realSize + mounted.drive.ClusterSize() - 1) / mounted.drive.ClusterSize();
-  const std::vector<ClusterRange> expected{{0, v.mftCluster}, {v.mftCluster + mftClusters, 256 - v.mftCluster - mftClusters}};
+  const std::vector<ClusterRange> expected{{0, v.mftCluster}, {v.mftCluster + mftClusters, mounted.drive.ClusterCount() - v.mftCluster - mftClusters}};
   EXPECT_EQ(clusters, expected);
 }
 
