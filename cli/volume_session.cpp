@@ -4,6 +4,7 @@
 #include "cli/source_disk.h"
 #include "devices/byte_size_text.h"
 #include "devices/partition_scan.h"
+#include "ntfs/cluster_bitmap.h"
 #include "platform/result_text.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
@@ -77,8 +78,17 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
 
 void DeepScanSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   if (!options.deep) return;
-  // TODO-BITMAP: the free clusters only, without --whole-volume.
-  const std::vector<ClusterRange> clusters = DeepScanClusters(session.drive, WholeVolume(session.drive));
+  ClusterBitmap bitmap;
+  ClusterArea unused = WholeVolume(session.drive);
+  if (!options.wholeVolume) {
+    if (const ResultCode code = bitmap.Load(session.drive); code == ERROR_SUCCESS) {
+      unused = FreeClusters(bitmap);
+    } else {
+      progress.Clear();
+      err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeResult(code)
+          << "); every cluster is searched instead.\n";
+    }
+  }
   const InterruptFlag interrupt;
   DeepScanCallbacks callbacks;
   callbacks.abortRequested = &interrupt.Flag();
@@ -87,7 +97,7 @@ void DeepScanSession(const CliOptions& options, VolumeSession& session, Progress
                   std::to_string(files) + " files found");
   };
   DeepScan scan(session.drive, session.rows);
-  session.deepOutcome = scan.Run(clusters, callbacks);
+  session.deepOutcome = scan.Run(DeepScanArea(session.drive, std::move(unused)), callbacks);
   progress.Clear();
   const DeepScanOutcome& deep = *session.deepOutcome;
   if (deep.aborted) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ntfs/cluster_bitmap.h"
 #include "ntfs/layout.h"
 #include "ntfs/record_finder.h"
 #include "ntfs/record_header.h"
@@ -152,57 +153,85 @@ void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const Deep
 
 }  // namespace
 
-std::vector<ClusterRange> WholeVolume(const CNTFSDrive& drive) { return {{0, drive.ClusterCount()}}; }
-
-std::vector<ClusterRange> DeepScanClusters(const CNTFSDrive& drive, std::vector<ClusterRange> unused) {
-  const MftPlacement& mft = drive.MftLocation();
-  const std::uint64_t clusterSize = std::max<std::uint64_t>(1, drive.ClusterSize());
-  // Past its initialized size the MFT's clusters hold whatever was there before.
-  const std::uint64_t inUseVcns = CeilDiv(std::min(mft.initializedSize, mft.realSize), clusterSize);
-  std::vector<ClusterRange> tail = StoredClusters(mft.runs, inUseVcns, UINT64_MAX);
-  unused.insert(unused.end(), tail.begin(), tail.end());
-  std::vector<ClusterRange> read = SubtractRanges(JoinRanges(std::move(unused)), StoredClusters(mft.runs, 0, inUseVcns));
-  return SubtractRanges(read, {{drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()}});
+ClusterArea WholeVolume(const CNTFSDrive& drive) {
+  return [count = drive.ClusterCount()](const ClusterVisitor& visit) { visit({0, count}); };
 }
 
-DeepScanOutcome DeepScan::Run(const std::vector<ClusterRange>& clusters, const DeepScanCallbacks& callbacks) {
+ClusterArea FreeClusters(const ClusterBitmap& bitmap) {
+  return [&bitmap](const ClusterVisitor& visit) {
+    bitmap.ForEachFreeRange([&visit](std::uint64_t first, std::uint64_t count) { return visit({first, count}); });
+  };
+}
+
+ClusterArea DeepScanArea(const CNTFSDrive& drive, ClusterArea unused) {
+  const MftPlacement& mft = drive.MftLocation();
+  const std::uint64_t clusterSize = std::max<std::uint64_t>(1, drive.ClusterSize());
+  const std::uint64_t inUseVcns = CeilDiv(std::min(mft.initializedSize, mft.realSize), clusterSize);
+  const std::vector<ClusterRange> tail = StoredClusters(mft.runs, inUseVcns, UINT64_MAX);
+  std::vector<ClusterRange> skipped = StoredClusters(mft.runs, 0, UINT64_MAX);
+  skipped.push_back({drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()});
+  skipped = JoinRanges(std::move(skipped));
+  const std::vector<ClusterRange> extra = SubtractRanges(tail, {{drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()}});
+  return [unused = std::move(unused), skipped, extra](const ClusterVisitor& visit) {
+    bool going = true;
+    unused([&](const ClusterRange& range) {
+      for (const ClusterRange& part : SubtractRanges({range}, skipped)) {
+        if (!(going = visit(part))) break;
+      }
+      return going;
+    });
+    for (std::size_t i = 0; going && i < extra.size(); ++i) going = visit(extra[i]);
+  };
+}
+
+bool DeepScan::ReadRange(const ClusterRange& range, std::vector<std::byte>& buffer, RecordFinder& finder,
+                         const RecordFinder::FoundSink& sink, const DeepScanCallbacks& callbacks,
+                         DeepScanOutcome& outcome, const std::function<std::uint64_t()>& filesFound) {
+  const std::uint64_t clusterSize = drive_.ClusterSize();
+  std::uint64_t offset = range.first * clusterSize;
+  const std::uint64_t end = range.End() * clusterSize;
+  while (offset < end) {
+    if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
+      outcome.aborted = true;
+      return false;
+    }
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
+    const std::span<std::byte> chunk(buffer.data(), length);
+    const ResultCode code =
+        ReadResilient(*drive_.Device(), drive_.VolumeOffset() + offset, chunk, kUnreadablePiece,
+                      [&outcome](const UnreadablePiece& piece) { outcome.unreadableBytes += piece.length; });
+    if (code != ERROR_SUCCESS) {
+      outcome.code = code;
+      outcome.deviceGone = true;
+      return false;
+    }
+    finder.Scan(offset, chunk, sink);
+    offset += length;
+    outcome.bytesDone += length;
+    if (callbacks.onBytesDone) callbacks.onBytesDone(outcome.bytesDone, outcome.bytesTotal, filesFound());
+  }
+  return true;
+}
+
+DeepScanOutcome DeepScan::Run(const ClusterArea& area, const DeepScanCallbacks& callbacks) {
   DeepScanOutcome outcome;
   const std::uint64_t clusterSize = drive_.ClusterSize();
   const std::uint32_t recordSize = drive_.RecordSize();
-  RawDevice* device = drive_.Device();
-  if (!drive_.IsMounted() || device == nullptr || clusterSize == 0 || recordSize == 0) {
+  if (!drive_.IsMounted() || drive_.Device() == nullptr || clusterSize == 0 || recordSize == 0) {
     outcome.code = ERROR_INVALID_ACCESS;
     return outcome;
   }
-  outcome.bytesTotal = CountClusters(clusters) * clusterSize;
+  area([&outcome, clusterSize](const ClusterRange& range) {
+    outcome.bytesTotal += range.count * clusterSize;
+    return true;
+  });
   FoundRecords found(drive_, outcome);
   RecordFinder finder(recordSize, static_cast<std::uint32_t>(std::min<std::uint64_t>(recordSize, clusterSize)));
   const RecordFinder::FoundSink sink = [&found](std::uint64_t offset, ByteSpan record) { found.Take(offset, record); };
   std::vector<std::byte> buffer(static_cast<std::size_t>(std::max<std::uint64_t>(kChunkBytes / clusterSize, 1) * clusterSize));
-  for (const ClusterRange& range : clusters) {
-    std::uint64_t offset = range.first * clusterSize;
-    const std::uint64_t end = range.End() * clusterSize;
-    while (offset < end && !outcome.aborted && !outcome.deviceGone) {
-      if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
-        outcome.aborted = true;
-        break;
-      }
-      const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
-      const std::span<std::byte> chunk(buffer.data(), length);
-      const ResultCode code = ReadResilient(*device, drive_.VolumeOffset() + offset, chunk, kUnreadablePiece,
-                                            [&outcome](const UnreadablePiece& piece) { outcome.unreadableBytes += piece.length; });
-      if (code != ERROR_SUCCESS) {
-        outcome.code = code;
-        outcome.deviceGone = true;
-        break;
-      }
-      finder.Scan(offset, chunk, sink);
-      offset += length;
-      outcome.bytesDone += length;
-      if (callbacks.onBytesDone) callbacks.onBytesDone(outcome.bytesDone, outcome.bytesTotal, found.FileCount());
-    }
-    if (outcome.aborted || outcome.deviceGone) break;
-  }
+  area([&](const ClusterRange& range) {
+    return ReadRange(range, buffer, finder, sink, callbacks, outcome, [&found] { return found.FileCount(); });
+  });
   found.AddRows(rows_, std::max<std::uint64_t>(drive_.EntryCount(), FirstScannedEntry), callbacks);
   return outcome;
 }

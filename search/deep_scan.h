@@ -9,17 +9,27 @@
 #include <vector>
 
 #include "ntfs/ntfs_drive.h"
+#include "ntfs/record_finder.h"
 #include "search/cluster_ranges.h"
 #include "search/row_store.h"
 
 namespace velmora {
 
-// The clusters a deep listing reads: `unused` (the free clusters, or the
-// whole volume) and the MFT's clusters past its initialized size, less those
-// that hold the MFT's records.
-std::vector<ClusterRange> DeepScanClusters(const CNTFSDrive& drive, std::vector<ClusterRange> unused);
-// The whole volume as one range.
-std::vector<ClusterRange> WholeVolume(const CNTFSDrive& drive);
+class ClusterBitmap;
+
+// The clusters a deep listing reads, visited in order until the visitor
+// answers false: a walk, so that a bitmap's free stretches are never all held.
+using ClusterVisitor = std::function<bool(const ClusterRange& range)>;
+using ClusterArea = std::function<void(const ClusterVisitor& visit)>;
+
+// Every cluster of the volume.
+ClusterArea WholeVolume(const CNTFSDrive& drive);
+// The clusters that the volume's bitmap marks free.
+ClusterArea FreeClusters(const ClusterBitmap& bitmap);
+// What a deep listing reads of `unused`: its clusters within the volume but
+// not those that hold the MFT's records, then the MFT's clusters past its
+// initialized size (which hold whatever was there before).
+ClusterArea DeepScanArea(const CNTFSDrive& drive, ClusterArea unused);
 
 // What a deep listing reports while it reads; every callback is optional.
 struct DeepScanCallbacks {
@@ -59,9 +69,14 @@ class DeepScan {
 
   DeepScan(CNTFSDrive& drive, RowStore& rows) : drive_(drive), rows_(rows) {}
 
-  DeepScanOutcome Run(const std::vector<ClusterRange>& clusters, const DeepScanCallbacks& callbacks);
+  DeepScanOutcome Run(const ClusterArea& area, const DeepScanCallbacks& callbacks);
 
  private:
+  // Reads one stretch a chunk at a time; false when the reading ends there.
+  bool ReadRange(const ClusterRange& range, std::vector<std::byte>& buffer, RecordFinder& finder,
+                 const RecordFinder::FoundSink& sink, const DeepScanCallbacks& callbacks, DeepScanOutcome& outcome,
+                 const std::function<std::uint64_t()>& filesFound);
+
   CNTFSDrive& drive_;
   RowStore& rows_;
 };

@@ -47,7 +47,7 @@ std::vector<Found> DeepList(const VolumeBuilder& volume, DeepScanOutcome& outcom
   testing::MountedVolume mounted(volume.Build());
   EXPECT_EQ(mounted.mountCode, ERROR_SUCCESS);
   RowStore rows;
-  outcome = DeepScan(mounted.drive, rows).Run(DeepScanClusters(mounted.drive, WholeVolume(mounted.drive)), {});
+  outcome = DeepScan(mounted.drive, rows).Run(DeepScanArea(mounted.drive, WholeVolume(mounted.drive)), {});
   std::vector<Found> found;
   for (const FoundRow& row : rows.Rows()) {
     EXPECT_EQ(row.origin, RowOrigin::kFound);
@@ -91,7 +91,12 @@ TEST(DeepScan, ReadsNeitherTheMftNorPastTheVolume) {
   VolumeBuilder v;
   testing::MountedVolume mounted(v.Build());
   const MftPlacement& mft = mounted.drive.MftLocation();
-  const std::vector<ClusterRange> clusters = DeepScanClusters(mounted.drive, {{0, 300}});
+  std::vector<ClusterRange> clusters;
+  const ClusterArea beyond = [](const ClusterVisitor& visit) { visit({0, 300}); };
+  DeepScanArea(mounted.drive, beyond)([&clusters](const ClusterRange& range) {
+    clusters.push_back(range);
+    return true;
+  });
   const std::uint64_t mftClusters = (mft.realSize + mounted.drive.ClusterSize() - 1) / mounted.drive.ClusterSize();
   const std::vector<ClusterRange> expected{{0, v.mftCluster}, {v.mftCluster + mftClusters, mounted.drive.ClusterCount() - v.mftCluster - mftClusters}};
   EXPECT_EQ(clusters, expected);
