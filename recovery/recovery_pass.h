@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ntfs/ntfs_drive.h"
@@ -15,6 +16,10 @@ namespace velmora {
 
 // One entry to recover, with the name its list shows.
 struct RecoveryItem {
+  RecoveryItem() = default;
+  RecoveryItem(std::uint64_t entry, std::string itemName, std::optional<std::uint64_t> offset = std::nullopt)
+      : entryNumber(entry), name(std::move(itemName)), recordOffset(offset) {}
+
   std::uint64_t entryNumber = 0;
   std::string name;
   // Set for a file whose record was found outside the MFT: where it lies.
