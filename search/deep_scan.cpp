@@ -205,6 +205,11 @@ bool DeepScan::ReadRange(const ClusterRange& range, std::vector<std::byte>& buff
       outcome.deviceGone = true;
       return false;
     }
+    // The next chunk is on its way while this one is looked through.
+    if (offset + length < end) {
+      drive_.Device()->ReadSoon(drive_.VolumeOffset() + offset + length,
+                                std::min<std::uint64_t>(buffer.size(), end - offset - length));
+    }
     finder.Scan(offset, chunk, sink);
     offset += length;
     outcome.bytesDone += length;
