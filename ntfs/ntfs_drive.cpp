@@ -502,6 +502,19 @@ ResultCode CNTFSDrive::EntryDataPlacement(std::uint64_t index, StreamPlacement& 
   DataStream stream;
   const ResultCode code = OpenStream(index, {}, stream);
   if (code != ERROR_SUCCESS) return code;
+  return PlacementOf(stream, placement);
+}
+
+ResultCode CNTFSDrive::FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const {
+  placement = StreamPlacement{};
+  CMFTRecord record;
+  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
+  if (code != ERROR_SUCCESS) return code;
+  const DataStream* unnamed = record.UnnamedStream();
+  return unnamed != nullptr ? PlacementOf(*unnamed, placement) : ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) {
   placement.size = stream.Size();
   placement.flags = stream.Flags();
   const DataExtent* first = stream.FirstExtent();

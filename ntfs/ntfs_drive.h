@@ -102,6 +102,8 @@ class CNTFSDrive {
   ResultCode GetFoundEntryInfo(std::uint64_t recordOffset, ENTRYINFO& info) const;
   // Its unnamed data stream, as the failing-disk form of ReadEntryData.
   ResultCode ReadFoundEntryData(std::uint64_t recordOffset, const DataSink& sink, ReadSummary& summary) const;
+  // Where its unnamed data stream lies, as EntryDataPlacement.
+  ResultCode FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const;
   // Where the MFT lies: its runs in VCN order and its sizes.
   const MftPlacement& MftLocation() const { return records_.Placement(); }
 
@@ -153,6 +155,7 @@ class CNTFSDrive {
                              const RecordFetcher& fetch, const std::function<void(const CMFTRecord&)>& visit) const;
   ResultCode ReadAttributeList(const CMFTRecord& base, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
+  static ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement);
   // A record outside the MFT, read from the device and parsed.
   ResultCode ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const;
   // Fills `info` from a parsed record and its unnamed stream's size and flags.

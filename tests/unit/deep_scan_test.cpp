@@ -87,6 +87,30 @@ TEST(DeepScan, ListsEachOldFileOnceInItsOldFolder) {
   EXPECT_EQ(outcome.bytesDone, outcome.bytesTotal);
 }
 
+TEST(DeepScan, AFoundRecordIsReadFromWhereItLies) {
+  VolumeBuilder v;
+  v.SetCluster(100, Numbered(OldFile(u"note.txt").ResidentData(testing::ToBytes("kept")), 80));
+  v.SetCluster(101, Numbered(OldFile(u"big.bin").NonResidentData(testing::EncodeRuns({{2, 150}, {1, {}}}), 0, 2,
+                                                                 3 * 4096),
+                             81));
+  testing::MountedVolume mounted(v.Build());
+  StreamPlacement placement;
+  ASSERT_EQ(mounted.drive.FoundEntryDataPlacement(100 * 4096, placement), ERROR_SUCCESS);
+  EXPECT_TRUE(placement.resident);
+  ASSERT_EQ(mounted.drive.FoundEntryDataPlacement(101 * 4096, placement), ERROR_SUCCESS);
+  EXPECT_EQ(placement.runs, (std::vector<DataRun>{{0, 2, 150, false}, {2, 1, 0, true}}));
+  std::string data;
+  ReadSummary summary;
+  const auto append = [&data](ByteSpan chunk) {
+    data.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+    return ERROR_SUCCESS;
+  };
+  ASSERT_EQ(mounted.drive.ReadFoundEntryData(100 * 4096, append, summary), ERROR_SUCCESS);
+  EXPECT_EQ(data, "kept");
+  // Bytes that are no record there (any more) are refused.
+  EXPECT_EQ(mounted.drive.ReadFoundEntryData(102 * 4096, append, summary), ERROR_INVALID_PARAMETER);
+}
+
 TEST(DeepScan, ReadsNeitherTheMftNorPastTheVolume) {
   VolumeBuilder v;
   testing::MountedVolume mounted(v.Build());
