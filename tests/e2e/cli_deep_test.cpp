@@ -151,6 +151,28 @@ TEST_F(DeepListing, AFoundRowIsRecoveredByItsIndexOnlyWithDeep) {
   velmora::testing::RemoveTree(out);
 }
 
+// On volumes that were never formatted over, every record found outside the
+// MFT is one it holds (its copy in $MFTMirr, say): --deep adds nothing, even
+// where the MFT's first records and with them $Bitmap are gone.
+TEST(DeepListingWithoutAnEarlierVolume, AddsNoRowTwice) {
+  for (const std::string volume : {"ntfs-1k", "ntfs-4k", "ntfs-mft-zeroed", "ntfs-extension-records"}) {
+    const std::string image = (FixtureDir(volume) / "volume.img").string();
+    const CliRun plain = Cli({"list", image});
+    const CliRun deep = Cli({"list", image, "--deep", "--whole-volume"});
+    EXPECT_EQ(deep.status, kExitOk) << volume << deep.err;
+    const auto plainRows = TsvRows(plain.out);
+    const auto deepRows = TsvRows(deep.out);
+    ASSERT_EQ(deepRows.size(), plainRows.size()) << volume;
+    for (std::size_t i = 0; i < deepRows.size(); ++i) {
+      EXPECT_EQ(deepRows[i].at("origin"), "mft") << volume;
+      EXPECT_EQ(deepRows[i].at("name"), plainRows[i].at("name")) << volume;
+    }
+  }
+  const CliRun zeroed = Cli({"list", (FixtureDir("ntfs-mft-zeroed") / "volume.img").string(), "--deep"});
+  EXPECT_EQ(zeroed.status, kExitOk);
+  EXPECT_NE(zeroed.err.find("cluster bitmap cannot be read"), std::string::npos) << zeroed.err;
+}
+
 TEST(DeepListingOptions, WholeVolumeGoesWithDeep) {
   std::string error;
   for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
