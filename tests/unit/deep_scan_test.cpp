@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "mounted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
@@ -109,6 +111,31 @@ TEST(DeepScan, AFoundRecordIsReadFromWhereItLies) {
   EXPECT_EQ(data, "kept");
   // Bytes that are no record there (any more) are refused.
   EXPECT_EQ(mounted.drive.ReadFoundEntryData(102 * 4096, append, summary), ERROR_INVALID_PARAMETER);
+}
+
+TEST(DeepScan, AnAbortBetweenChunksListsWhatWasFound) {
+  VolumeBuilder v;
+  v.totalClusters = 2 * DeepScan::kChunkBytes / 4096 + 16;
+  v.SetCluster(100, Numbered(OldFile(u"early.txt"), 80));
+  v.SetCluster(DeepScan::kChunkBytes / 4096 + 100, Numbered(OldFile(u"late.txt"), 81));
+  testing::MountedVolume mounted(v.Build());
+  RowStore rows;
+  std::atomic<bool> abort{false};
+  DeepScanCallbacks callbacks;
+  callbacks.abortRequested = &abort;
+  std::uint64_t chunks = 0;
+  // Stopped once the first 8 MiB after the MFT are read.
+  callbacks.onBytesDone = [&](std::uint64_t done, std::uint64_t, std::uint64_t) {
+    ++chunks;
+    if (done > DeepScan::kChunkBytes) abort = true;
+  };
+  const DeepScanOutcome outcome =
+      DeepScan(mounted.drive, rows).Run(DeepScanArea(mounted.drive, WholeVolume(mounted.drive)), callbacks);
+  EXPECT_TRUE(outcome.aborted);
+  EXPECT_EQ(chunks, 2U);
+  EXPECT_LT(outcome.bytesDone, outcome.bytesTotal);
+  ASSERT_EQ(rows.Size(), 1U);
+  EXPECT_EQ(rows[0].fileName, "early.txt");
 }
 
 TEST(DeepScan, ReadsNeitherTheMftNorPastTheVolume) {
