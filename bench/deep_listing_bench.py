@@ -152,7 +152,7 @@ def section(args, started, warm, cold, labels, searched, surviving):
       f"{OLD_RECORDS:,} MFT records of an earlier volume written into its free clusters, then quick-formatted "
       f"again with `mkntfs -f`, which left {surviving:,} of them. `list --deep` reads the free clusters "
       f"({searched['free'] / 2**20:,.0f} MiB), `--whole-volume` every cluster but the MFT's "
-      f"({searched['whole'] / 2**20:,.0f} MiB); `dd bs=4M` reads the same number of bytes from the image's "
+      f"({searched['whole'] / 2**20:,.0f} MiB); `dd bs=1M` reads the same number of bytes (whole MiB) from the image's "
       "start. Each command ran once as a warm-up, then "
       f"{args.runs} times in turns (warm cache: the image is in the page cache, so this measures the CPU work); "
       + (f"then {args.cold_runs} times each with the page cache dropped first (cold: the disk's reading speed)."
@@ -226,8 +226,8 @@ def main():
         surviving = json.load(f)["surviving"]
     searched = {"free": bytes_to_search(args.cli, img, []), "whole": bytes_to_search(args.cli, img, ["--whole-volume"])}
     mib = 1 << 20
-    labels = {"dd_free": "dd bs=4M, the free clusters' bytes (floor)", "deep": "velmora-cli list --deep",
-              "dd_whole": "dd bs=4M, the whole volume's bytes (floor)", "whole": "velmora-cli list --deep --whole-volume"}
+    labels = {"dd_free": "dd bs=1M, the free clusters' bytes (floor)", "deep": "velmora-cli list --deep",
+              "dd_whole": "dd bs=1M, the whole volume's bytes (floor)", "whole": "velmora-cli list --deep --whole-volume"}
     tools = {
         "dd_free": ["dd", f"if={img}", "of=/dev/null", "bs=1M", f"count={searched['free'] // mib}"],
         "deep": [args.cli, "list", img, "--deep"],
