@@ -790,9 +790,9 @@ void WorkFlowTest::lostVolumesAreFoundListedAndScanned() {
   // Every lost volume at its true start, after the tables' volumes.
   QCOMPARE(ItemTexts(fileSystems), tables + lost + QStringList{search});
   QCOMPARE(fileSystems->currentIndex(), -1);
-  QCOMPARE(h.StatusMessage(), QStringLiteral("%1 lost NTFS volumes found on %2, listed in step 2.")
-                                  .arg(lost.size())
-                                  .arg(LostVolumesImage(name)));
+  const QString found = lost.size() == 1 ? QStringLiteral("1 lost NTFS volume")
+                                          : QStringLiteral("%1 lost NTFS volumes").arg(lost.size());
+  QCOMPARE(h.StatusMessage(), found + QStringLiteral(" found on %1, listed in step 2.").arg(LostVolumesImage(name)));
 
   for (std::size_t i = 0; i < lostStarts.size(); ++i) {
     fileSystems->setCurrentIndex(static_cast<int>(tables.size() + static_cast<qsizetype>(i)));
