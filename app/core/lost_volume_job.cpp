@@ -33,6 +33,24 @@ std::string FoundSentence(const LostVolumeOutcome& outcome) {
   return Volumes(lost, "lost NTFS") + " found on " + outcome.diskPath + ", listed in step 2.";
 }
 
+// The volumes that no partition entry points at, as items of the file-system
+// list: a scan reads each from its start, over the length its boot sector
+// gives.
+std::vector<FileSystemChoice> LostItems(std::vector<FoundVolume> volumes, const std::string& diskPath) {
+  std::vector<FileSystemChoice> items;
+  for (FoundVolume& volume : volumes) {
+    if (volume.InPartitionTable()) continue;
+    FileSystemChoice item;
+    item.packet.StartSector = volume.StartSector;
+    item.packet.SectorCount = volume.SectorCount;
+    item.packet.Title = std::move(volume.Title);
+    item.diskPath = diskPath;
+    item.label = std::move(volume.label);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 }  // namespace
 
 void LostVolumeJob::Run(WorkerComponent& component) {
@@ -64,16 +82,7 @@ LostVolumeOutcome LostVolumeJob::Search() {
     progress_.SetDetail(LostVolumeProgressText(progress));
   };
   outcome.search = SearchLostVolumes(*disk, options);
-  for (FoundVolume& volume : outcome.search.volumes) {
-    if (volume.InPartitionTable()) continue;
-    FileSystemChoice choice;
-    choice.packet.StartSector = volume.StartSector;
-    choice.packet.SectorCount = volume.SectorCount;
-    choice.packet.Title = std::move(volume.Title);
-    choice.diskPath = request_.diskPath;
-    choice.label = std::move(volume.label);
-    outcome.lost.push_back(std::move(choice));
-  }
+  outcome.lost = LostItems(std::move(outcome.search.volumes), request_.diskPath);
   outcome.search.volumes.clear();
   return outcome;
 }

@@ -44,6 +44,30 @@ std::string AbsolutePath(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); }
 
+// Adds the found volumes that are not listed yet after the partition tables'
+// `tableItems`, all lost ones in the order of their starts.
+void AddLostVolumes(std::vector<FileSystemChoice>& items, std::size_t tableItems,
+                    const std::vector<FileSystemChoice>& found) {
+  for (const FileSystemChoice& volume : found) {
+    const bool listed = std::any_of(items.begin(), items.end(), [&](const FileSystemChoice& item) {
+      return item.packet.StartSector == volume.packet.StartSector;
+    });
+    if (!listed) items.push_back(volume);
+  }
+  std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(tableItems), items.end(),
+                   [](const FileSystemChoice& a, const FileSystemChoice& b) {
+                     return a.packet.StartSector < b.packet.StartSector;
+                   });
+}
+
+// The item of the volume that starts at `start`; -1 for none.
+int IndexOfStart(const std::vector<FileSystemChoice>& items, std::optional<std::uint64_t> start) {
+  for (std::size_t i = 0; start && i < items.size(); ++i) {
+    if (items[i].packet.StartSector == *start) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
 
 MainForm::Setup MainForm::Setup::ForProgram(const std::filesystem::path& programFile,
@@ -260,28 +284,12 @@ void MainForm::SearchForLostVolumes() {
 // Volumes found before stay listed, so an aborted or quick search never
 // takes one away; the chosen item stays chosen.
 void MainForm::ShowFoundVolumes(const LostVolumeOutcome& outcome) {
-  const auto at = [this](int index) -> const FileSystemChoice* {
-    if (index < 0 || static_cast<std::size_t>(index) >= fileSystems_.size()) return nullptr;
-    return &fileSystems_[static_cast<std::size_t>(index)];
-  };
-  const FileSystemChoice* chosenItem = at(chosenFileSystem_);
-  const std::optional<std::uint64_t> chosenStart =
-      chosenItem != nullptr ? std::optional<std::uint64_t>(chosenItem->packet.StartSector) : std::nullopt;
-  for (const FileSystemChoice& found : outcome.lost) {
-    const bool listed = std::any_of(fileSystems_.begin(), fileSystems_.end(), [&](const FileSystemChoice& item) {
-      return item.packet.StartSector == found.packet.StartSector;
-    });
-    if (!listed) fileSystems_.push_back(found);
+  std::optional<std::uint64_t> chosenStart;
+  if (chosenFileSystem_ >= 0 && static_cast<std::size_t>(chosenFileSystem_) < fileSystems_.size()) {
+    chosenStart = fileSystems_[static_cast<std::size_t>(chosenFileSystem_)].packet.StartSector;
   }
-  const auto lostBegin = fileSystems_.begin() + static_cast<std::ptrdiff_t>(tableFileSystems_);
-  std::stable_sort(lostBegin, fileSystems_.end(), [](const FileSystemChoice& a, const FileSystemChoice& b) {
-    return a.packet.StartSector < b.packet.StartSector;
-  });
-  int chosen = -1;
-  for (std::size_t i = 0; chosenStart && i < fileSystems_.size(); ++i) {
-    if (fileSystems_[i].packet.StartSector == *chosenStart) chosen = static_cast<int>(i);
-  }
-  ShowFileSystems(chosen);
+  AddLostVolumes(fileSystems_, tableFileSystems_, outcome.lost);
+  ShowFileSystems(IndexOfStart(fileSystems_, chosenStart));
   view_.SetStatusMessage(LostVolumeOutcomeText(outcome));
 }
 

@@ -538,8 +538,11 @@ int TFormMainF::ChosenFileSystem() const {
   return static_cast<int>(::SendMessageW(ui_.ComboBox1, CB_GETCURSEL, 0, 0));
 }
 
+// Closes the open list too: a command item chosen from it can ask a question
+// next, which must not open under the list.
 void TFormMainF::ChooseFileSystemItem(int index) {
   ::SendMessageW(ui_.ComboBox1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageW(ui_.ComboBox1, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {

@@ -213,9 +213,12 @@ int TFormMainF::ChosenFileSystem() const {
   return valid ? index : -1;
 }
 
+// Closes the open list too: a command item chosen from it can ask a question
+// next, which must not open under the list.
 void TFormMainF::ChooseFileSystemItem(int index) {
   const QSignalBlocker quiet(ui_.ComboBox1);
   ui_.ComboBox1->setCurrentIndex(index);
+  ui_.ComboBox1->hidePopup();
 }
 
 void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {
