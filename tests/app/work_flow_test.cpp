@@ -838,6 +838,12 @@ void WorkFlowTest::anAbortedSearchOfEverySectorKeepsWhatItFound() {
   QStringList listed = h.ResultNames();
   listed.sort();
   QCOMPARE(listed, DeletedFilesOn("mbr_wiped.img", "20480"));
+
+  // Closing the window stops a running search and waits for it.
+  h.StartSearchForLostVolumes(true);
+  QVERIFY(h.Window().IdThreadComponent4().IsRunning());
+  h.Window().close();
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
 }
 
 }  // namespace velmora::testing
