@@ -353,6 +353,7 @@ void MainForm::SpeedButton3Click() {
   UntickCheckAll();
   view_.ClearResultRows();
   state_.ListView1.Clear();
+  state_.DeepListing = view_.DeepListingTicked();
   idThreadComponent1_->Start();
   UpdateCommandStates();
 }

@@ -58,6 +58,8 @@ class MainFormView {
   // "Check All"; setting it here leaves the rows' ticks as they are.
   virtual bool CheckAllTicked() const = 0;
   virtual void SetCheckAll(bool checked) = 0;
+  // "Also search the free space for older file records (slow)", under step 3.
+  virtual bool DeepListingTicked() const = 0;
 
   // StatusBar1's two panels (a panel without a text keeps its own), the
   // message in plain words beside them, and PanelAllFile's caption.

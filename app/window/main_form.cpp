@@ -236,6 +236,8 @@ void TFormMainF::SortResultRows(int column) { resultList_->SortBy(column); }
 void TFormMainF::SetResultListEnabled(bool enabled) { ui_.ListView2->setEnabled(enabled); }
 bool TFormMainF::CheckAllTicked() const { return ui_.CheckBox1->isChecked(); }
 
+bool TFormMainF::DeepListingTicked() const { return ui_.CheckBoxDeepListing->isChecked(); }
+
 void TFormMainF::SetCheckAll(bool checked) {
   const QSignalBlocker keepRowTicks(ui_.CheckBox1);
   ui_.CheckBox1->setChecked(checked);
@@ -270,6 +272,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ui_.ComboBoxDevices->setEnabled(states.chooseSource);
   ui_.ComboBox1->setEnabled(states.chooseSource);
   ui_.SpeedButton3->setEnabled(states.scan);
+  ui_.CheckBoxDeepListing->setEnabled(states.scan);
   ui_.SpeedButton2->setEnabled(states.search);
   ui_.SpeedButton4->setEnabled(states.restore);
 }

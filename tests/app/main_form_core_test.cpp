@@ -43,6 +43,7 @@ class RecordingView final : public MainFormView {
   ResultList rows;
   bool listEnabled = true;
   bool checkAll = false;
+  bool deepListing = false;
   std::string panel0, panel1, message, panelAllFile;
   bool progressShown = false;
   std::string progressDetail;
@@ -79,6 +80,7 @@ class RecordingView final : public MainFormView {
   void SortResultRows(int) override {}
   void SetResultListEnabled(bool enabled) override { listEnabled = enabled; }
   bool CheckAllTicked() const override { return checkAll; }
+  bool DeepListingTicked() const override { return deepListing; }
   void SetCheckAll(bool checked) override { checkAll = checked; }
   void SetStatusPanels(const std::optional<std::string>& p0, const std::optional<std::string>& p1) override {
     if (p0) panel0 = *p0;

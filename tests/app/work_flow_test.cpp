@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,6 +167,7 @@ class WorkFlowTest : public QObject {
   void aFailedRestoreIsNotASuccess_data();
   void aFailedRestoreIsNotASuccess();
   void aRestoreCanBeStoppedAndClosingAsksFirst();
+  void theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat();
   void lostVolumesAreFoundListedAndScanned_data();
   void lostVolumesAreFoundListedAndScanned();
   void anAbortedSearchOfEverySectorKeepsWhatItFound();
@@ -752,6 +754,50 @@ void WorkFlowTest::aRestoreCanBeStoppedAndClosingAsksFirst() {
   QCOMPARE(h.Prompts().questions.size(), 2);
   QVERIFY(!h.Window().isVisible());
   QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+void WorkFlowTest::theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat() {
+  WindowHarness h({FixtureImage("ntfs-formatted")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  QCOMPARE(h.Ui().CheckBoxDeepListing->text(), QStringLiteral("Also search the free space for older file records (slow)"));
+  QVERIFY(!h.Ui().CheckBoxDeepListing->isChecked());
+  QVERIFY(h.MakeSystemList());
+  const int mftRows = static_cast<int>(h.ResultNames().size());
+
+  // An old file of a folder whose clusters the new volume left free.
+  std::optional<FixtureRow> file;
+  std::size_t oldFiles = 0;
+  for (const FixtureRow& row : ReadFixtureManifest("ntfs-formatted")) {
+    if (row.Text("origin") != "old" || row.Flag("directory")) continue;
+    ++oldFiles;
+    if (!file && row.Flag("record_survives") && row.Number("clusters_reused") == 0 && !row.Text("path").empty() &&
+        row.Number("size") > 0) {
+      file = row;
+    }
+  }
+  QVERIFY(file.has_value());
+
+  QTest::mouseClick(h.Ui().CheckBoxDeepListing, Qt::LeftButton);
+  QVERIFY(h.MakeSystemList());
+  const QStringList names = h.ResultNames();
+  QVERIFY(static_cast<std::size_t>(names.size() - mftRows) * 100 >= oldFiles * 95);
+  const QString name = QString::fromStdString(file->Text("name"));
+  const auto at = names.indexOf(name);
+  QVERIFY(at >= mftRows);
+  QAbstractItemModel* model = h.Ui().ListView2->model();
+  QVERIFY(model->index(static_cast<int>(at), 2).data().toString().startsWith(QStringLiteral("Found-")));
+  QCOMPARE(model->index(static_cast<int>(at), 9).data().toString(), QString::fromStdString(file->Text("path")));
+
+  QCOMPARE(h.TickRowsNamed(name), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(FileBytes(output + QLatin1Char('/') + name),
+           AsQByteArray(ExpectedFile("ntfs-formatted", file->Text("entry") + ".data")));
+
+  // It is slow: every start begins without it.
+  h.Restart();
+  QVERIFY(!h.Ui().CheckBoxDeepListing->isChecked());
 }
 
 void WorkFlowTest::lostVolumesAreFoundListedAndScanned_data() {
