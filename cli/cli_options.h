@@ -33,6 +33,10 @@ struct CliOptions {
   // partitions: search the whole disk for volumes (every sector with deep).
   bool search = false;
   bool deep = false;
+  // list: name the live file holding each taken file's clusters.
+  bool owners = false;
+  // list and recover: measure recoverability (off only to time the listing without it).
+  bool recoverability = true;
 };
 
 // Parses the arguments after the program name. On a usage error the result

@@ -1,6 +1,10 @@
 #pragma once
+#include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
+
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "search/row_store.h"
@@ -10,7 +14,13 @@ namespace velmora::cli {
 // Writes listed rows as TSV (with a header line) or as a JSON array.
 class RowOutput {
  public:
+  // The path of the live file holding a row's clusters (--owners).
+  using OwnerLookup = std::function<std::string(const FoundRow& row)>;
+
   RowOutput(std::ostream& out, OutputFormat format) : out_(out), format_(format) {}
+
+  // Adds the overwritten_by column, filled by `owners`; before Begin.
+  void ShowOwners(OwnerLookup owners) { owners_ = std::move(owners); }
 
   void Begin();
   void Row(const RowStore& store, const FoundRow& row);
@@ -24,8 +34,19 @@ class RowOutput {
   static std::string JsonString(std::string_view value);
 
  private:
+  // The columns after those of the row's texts: recoverable, state and,
+  // with owners, overwritten_by. Values as TSV shows them; JSON quotes the texts.
+  struct Extra {
+    const char* key;
+    std::string value;
+    bool number;
+  };
+  void ExtraColumns(const FoundRow& row, std::vector<Extra>& extras) const;
+
   std::ostream& out_;
   OutputFormat format_;
+  OwnerLookup owners_;
+  std::vector<Extra> extras_;
   bool first_ = true;
   std::string line_;
 };

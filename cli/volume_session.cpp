@@ -15,6 +15,7 @@ constexpr const char* kLoadingText = "  Preparing to restore deleted data, it ma
 
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
+  session.measureRecoverability = options.recoverability;
   std::string path = options.source;
   std::uint64_t startSector = options.startSector;
   std::optional<std::uint64_t> sectorCount;
@@ -68,6 +69,14 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
     show();
   };
   VolumeScan scan(session.drive, session.rows);
+  scan.MeasureRecoverability(session.measureRecoverability);
+  if (session.measureRecoverability) {
+    if (const ResultCode code = session.bitmap.Load(session.drive); code != ERROR_SUCCESS) {
+      err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeResult(code)
+          << "; whether the files were overwritten is unknown.\n";
+    }
+    scan.UseBitmap(&session.bitmap);
+  }
   session.outcome = scan.Run(callbacks);
   progress.Clear();
   ReportScanDamage(session.outcome, err);

@@ -6,6 +6,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/progress_line.h"
+#include "ntfs/cluster_bitmap.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 #include "search/row_store.h"
@@ -19,6 +20,10 @@ struct VolumeSession {
   CNTFSDrive drive;
   RowStore rows;
   ScanOutcome outcome;
+  // What the rows' recoverability is measured against, read before the scan
+  // unless the options leave recoverability out.
+  bool measureRecoverability = true;
+  ClusterBitmap bitmap;
   // The copies the mount had to use ("used the backup boot sector").
   std::vector<std::string> backupsUsed;
 };

@@ -19,7 +19,7 @@ constexpr std::uint64_t kSectorBytes = 512;
 
 }  // namespace
 
-ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
+ResultCode ClusterBitmap::Load(CNTFSDrive& drive) {
   loaded_ = false;
   readFailed_ = false;
   pages_.clear();
@@ -33,7 +33,7 @@ ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
   volumeClusters_ = drive.ClusterCount();
   if (!placement_.resident) {
     std::uint64_t stored = 0;
-    for (const DataRun &run : placement_.runs) stored = std::max(stored, run.firstVcn + run.length);
+    for (const DataRun& run : placement_.runs) stored = std::max(stored, run.firstVcn + run.length);
     std::uint64_t storedBytes = 0;
     if (clusterSize_ == 0 || !CheckedMul(stored, clusterSize_, storedBytes) || storedBytes < placement_.size) {
       return ERROR_FILE_CORRUPT;
@@ -60,14 +60,14 @@ ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
   return ERROR_SUCCESS;
 }
 
-ResultCode ClusterBitmap::ReadPage(std::uint64_t page, std::vector<std::uint8_t> &bytes) const {
+ResultCode ClusterBitmap::ReadPage(std::uint64_t page, std::vector<std::uint8_t>& bytes) const {
   const std::uint64_t offset = page * kPageBytes;
   const std::uint64_t length = std::min(kPageBytes, placement_.size - offset);
   bytes.assign(static_cast<std::size_t>(length), 0);
   return ReadBitmapBytes(offset, bytes.data(), length);
 }
 
-ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *destination, std::uint64_t length) const {
+ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t* destination, std::uint64_t length) const {
   if (placement_.resident) {
     const std::uint64_t have = placement_.residentValue.size();
     if (offset < have)
@@ -79,7 +79,7 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *de
     const std::uint64_t at = offset + done;
     const std::uint64_t vcn = at / clusterSize_;
     const auto run = std::ranges::find_if(
-        placement_.runs, [vcn](const DataRun &r) { return vcn >= r.firstVcn && vcn - r.firstVcn < r.length; });
+        placement_.runs, [vcn](const DataRun& r) { return vcn >= r.firstVcn && vcn - r.firstVcn < r.length; });
     if (run == placement_.runs.end()) return ERROR_FILE_CORRUPT;
     const std::uint64_t runEnd = (run->firstVcn + run->length) * clusterSize_;
     const std::uint64_t piece = std::min(length - done, runEnd - at);
@@ -91,9 +91,9 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *de
         return ERROR_FILE_CORRUPT;
       }
       ResultCode failed = ERROR_SUCCESS;
-      const auto span = std::span<std::byte>(reinterpret_cast<std::byte *>(destination) + done, piece);
+      const auto span = std::span<std::byte>(reinterpret_cast<std::byte*>(destination) + done, piece);
       const ResultCode gone =
-          ReadResilient(*device_, position, span, kSectorBytes, [&failed](const UnreadablePiece &p) {
+          ReadResilient(*device_, position, span, kSectorBytes, [&failed](const UnreadablePiece& p) {
             if (failed == ERROR_SUCCESS) failed = p.code;
           });
       if (gone != ERROR_SUCCESS) return gone;
@@ -104,9 +104,9 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *de
   return ERROR_SUCCESS;
 }
 
-const ClusterBitmap::Page *ClusterBitmap::PageOf(std::uint64_t lcn) const {
+const ClusterBitmap::Page* ClusterBitmap::PageOf(std::uint64_t lcn) const {
   const std::uint64_t index = lcn / kClustersPerPage;
-  Page &page = pages_[index];
+  Page& page = pages_[index];
   if (page.present) return &page;
   if (page.failed) return nullptr;
   if (ReadPage(index, page.bytes) != ERROR_SUCCESS) {
@@ -118,7 +118,7 @@ const ClusterBitmap::Page *ClusterBitmap::PageOf(std::uint64_t lcn) const {
   page.present = true;
   cached_.push_back(index);
   if (cached_.size() * kPageBytes > kMaxCachedBytes) {
-    Page &oldest = pages_[cached_.front()];
+    Page& oldest = pages_[cached_.front()];
     oldest.present = false;
     std::vector<std::uint8_t>().swap(oldest.bytes);
     cached_.pop_front();
@@ -126,14 +126,14 @@ const ClusterBitmap::Page *ClusterBitmap::PageOf(std::uint64_t lcn) const {
   return &page;
 }
 
-bool ClusterBitmap::BitAt(const Page &page, std::uint64_t lcn) const {
+bool ClusterBitmap::BitAt(const Page& page, std::uint64_t lcn) const {
   const std::uint64_t bit = lcn % kClustersPerPage;
   return ((page.bytes[bit / kBitsPerByte] >> (bit % kBitsPerByte)) & 1U) != 0;
 }
 
 bool ClusterBitmap::InUse(std::uint64_t lcn) const {
   if (!loaded_ || lcn >= clusterCount_) return true;
-  const Page *page = PageOf(lcn);
+  const Page* page = PageOf(lcn);
   return page == nullptr || BitAt(*page, lcn);
 }
 
@@ -144,7 +144,7 @@ std::uint64_t ClusterBitmap::CountInUse(std::uint64_t firstLcn, std::uint64_t co
   std::uint64_t used = end - std::max(covered, firstLcn);  // past the bitmap: in use
   std::uint64_t lcn = firstLcn;
   while (lcn < covered) {
-    const Page *page = PageOf(lcn);
+    const Page* page = PageOf(lcn);
     const std::uint64_t pageEnd = std::min(covered, (lcn / kClustersPerPage + 1) * kClustersPerPage);
     if (page == nullptr) {
       used += pageEnd - lcn;
@@ -168,7 +168,7 @@ std::uint64_t ClusterBitmap::CountInUse(std::uint64_t firstLcn, std::uint64_t co
 std::uint64_t ClusterBitmap::NextInUse(std::uint64_t lcn, std::uint64_t limit) const {
   const std::uint64_t covered = loaded_ ? std::min(limit, clusterCount_) : lcn;
   while (lcn < covered) {
-    const Page *page = PageOf(lcn);
+    const Page* page = PageOf(lcn);
     if (page == nullptr) return lcn;
     const std::uint64_t pageEnd = std::min(covered, (lcn / kClustersPerPage + 1) * kClustersPerPage);
     while (lcn < pageEnd) {
@@ -185,11 +185,11 @@ std::uint64_t ClusterBitmap::NextInUse(std::uint64_t lcn, std::uint64_t limit) c
   return std::min(lcn, limit);
 }
 
-void ClusterBitmap::ForEachFreeRange(const std::function<bool(std::uint64_t, std::uint64_t)> &visit) const {
+void ClusterBitmap::ForEachFreeRange(const std::function<bool(std::uint64_t, std::uint64_t)>& visit) const {
   std::uint64_t lcn = 0;
   while (lcn < clusterCount_) {
     // Skip what is in use, a byte at a time where it can.
-    const Page *page = PageOf(lcn);
+    const Page* page = PageOf(lcn);
     const std::uint64_t bit = lcn % kClustersPerPage;
     if (page == nullptr) {
       lcn = (lcn / kClustersPerPage + 1) * kClustersPerPage;

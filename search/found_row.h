@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "search/recoverability.h"
+
 namespace velmora {
 
 // The first MFT entry that the scan examines; rows carry their entry number
@@ -19,6 +21,7 @@ struct FoundRow {
   std::uint64_t size = 0;  // real size of the unnamed data, bytes
   std::uint32_t attributes = 0;
   std::uint32_t folderId = 0;  // index into the store's folder paths
+  Recoverability recoverability;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
 };
@@ -33,8 +36,9 @@ enum class RowColumn {
   kCreated = 5,
   kModified = 6,  // the MFT-record change time, shown as "Modification Date"
   kSize = 7,
-  kFolder = 8,
+  kRecoverable = 8,  // the recoverability: state and percent
+  kFolder = 9,
 };
-inline constexpr int kRowColumnCount = 9;
+inline constexpr int kRowColumnCount = 10;
 
 }  // namespace velmora

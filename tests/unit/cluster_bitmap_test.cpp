@@ -22,7 +22,7 @@ constexpr std::uint64_t kBitmapCluster = 100;
 // A volume of 255 clusters (the boot sector leaves the last one out, as
 // mkntfs does) whose $Bitmap (entry 6) holds `bitmap`, stored in
 // cluster 100 or, when `resident`, in the record.
-Bytes VolumeWithBitmap(const Bytes &bitmap, bool resident = false) {
+Bytes VolumeWithBitmap(const Bytes& bitmap, bool resident = false) {
   VolumeBuilder v;
   RecordBuilder record;
   record.FileName(u"$Bitmap");
@@ -48,7 +48,7 @@ Bytes SampleBitmap() {
   return bits;
 }
 
-std::vector<std::pair<std::uint64_t, std::uint64_t>> FreeRanges(const ClusterBitmap &bitmap) {
+std::vector<std::pair<std::uint64_t, std::uint64_t>> FreeRanges(const ClusterBitmap& bitmap) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
   bitmap.ForEachFreeRange([&ranges](std::uint64_t first, std::uint64_t count) {
     ranges.emplace_back(first, count);

@@ -21,7 +21,7 @@ std::uint64_t FileTime(int year, int month, int day, int hour, int minute) {
   return static_cast<std::uint64_t>(((days * 24 + hour) * 60 + minute) * 60) * 10000000ULL;
 }
 
-TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
+TEST(AttributeText, LabelsInOrderAndDropsFoldersAndEncrypted) {
   const struct {
     std::uint32_t attributes;
     const char* text;
@@ -33,7 +33,8 @@ TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
        "R-H-S-A-N-T-Sp-ReSp-O-I-In-", false},
       {0x8 | 0x40, "", false},
       {0x10, "", true},
-      {0x820, "A-", true},
+      {0x820, "A-C-", false},
+      {0x1 | 0x400 | 0x800 | 0x1000, "R-ReSp-C-O-", false},
       {0x4020, "A-", true},
       {0x10000020, "A-", true},
   };
