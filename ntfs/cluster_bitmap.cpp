@@ -14,7 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr std::uint64_t kBitsPerByte = 8;
-constexpr std::uint64_t kClustersPerPage = ClusterBitmap::kPageBytes * kBitsPerByte;
 constexpr std::uint64_t kSectorBytes = 512;
 
 }  // namespace
@@ -42,11 +41,11 @@ ResultCode ClusterBitmap::Load(CNTFSDrive& drive) {
   std::uint64_t bits = 0;
   if (!CheckedMul(placement_.size, kBitsPerByte, bits)) bits = UINT64_MAX;
   clusterCount_ = std::min(volumeClusters_, bits);
-  const std::uint64_t pageCount = (placement_.size + kPageBytes - 1) / kPageBytes;
+  const std::uint64_t pageCount = (placement_.size + pageBytes_ - 1) / pageBytes_;
   pages_.resize(pageCount);
   // A small bitmap is read whole now; a large one only its first page, to
   // show that it can be read at all.
-  const std::uint64_t readNow = placement_.size <= kMaxCachedBytes ? pageCount : std::min<std::uint64_t>(1, pageCount);
+  const std::uint64_t readNow = placement_.size <= maxCachedBytes_ ? pageCount : std::min<std::uint64_t>(1, pageCount);
   for (std::uint64_t page = 0; page < readNow; ++page) {
     code = ReadPage(page, pages_[page].bytes);
     if (code != ERROR_SUCCESS) {
@@ -61,8 +60,8 @@ ResultCode ClusterBitmap::Load(CNTFSDrive& drive) {
 }
 
 ResultCode ClusterBitmap::ReadPage(std::uint64_t page, std::vector<std::uint8_t>& bytes) const {
-  const std::uint64_t offset = page * kPageBytes;
-  const std::uint64_t length = std::min(kPageBytes, placement_.size - offset);
+  const std::uint64_t offset = page * pageBytes_;
+  const std::uint64_t length = std::min(pageBytes_, placement_.size - offset);
   bytes.assign(static_cast<std::size_t>(length), 0);
   return ReadBitmapBytes(offset, bytes.data(), length);
 }
@@ -105,7 +104,7 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t* de
 }
 
 const ClusterBitmap::Page* ClusterBitmap::PageOf(std::uint64_t lcn) const {
-  const std::uint64_t index = lcn / kClustersPerPage;
+  const std::uint64_t index = lcn / ClustersPerPage();
   Page& page = pages_[index];
   if (page.present) return &page;
   if (page.failed) return nullptr;
@@ -117,7 +116,7 @@ const ClusterBitmap::Page* ClusterBitmap::PageOf(std::uint64_t lcn) const {
   }
   page.present = true;
   cached_.push_back(index);
-  if (cached_.size() * kPageBytes > kMaxCachedBytes) {
+  while (cached_.size() > 1 && cached_.size() * pageBytes_ > maxCachedBytes_) {
     Page& oldest = pages_[cached_.front()];
     oldest.present = false;
     std::vector<std::uint8_t>().swap(oldest.bytes);
@@ -127,7 +126,7 @@ const ClusterBitmap::Page* ClusterBitmap::PageOf(std::uint64_t lcn) const {
 }
 
 bool ClusterBitmap::BitAt(const Page& page, std::uint64_t lcn) const {
-  const std::uint64_t bit = lcn % kClustersPerPage;
+  const std::uint64_t bit = lcn % ClustersPerPage();
   return ((page.bytes[bit / kBitsPerByte] >> (bit % kBitsPerByte)) & 1U) != 0;
 }
 
@@ -145,14 +144,14 @@ std::uint64_t ClusterBitmap::CountInUse(std::uint64_t firstLcn, std::uint64_t co
   std::uint64_t lcn = firstLcn;
   while (lcn < covered) {
     const Page* page = PageOf(lcn);
-    const std::uint64_t pageEnd = std::min(covered, (lcn / kClustersPerPage + 1) * kClustersPerPage);
+    const std::uint64_t pageEnd = std::min(covered, (lcn / ClustersPerPage() + 1) * ClustersPerPage());
     if (page == nullptr) {
       used += pageEnd - lcn;
       lcn = pageEnd;
       continue;
     }
     while (lcn < pageEnd) {
-      const std::uint64_t bit = lcn % kClustersPerPage;
+      const std::uint64_t bit = lcn % ClustersPerPage();
       if (bit % kBitsPerByte == 0 && pageEnd - lcn >= kBitsPerByte) {
         used += static_cast<std::uint64_t>(std::popcount(page->bytes[bit / kBitsPerByte]));
         lcn += kBitsPerByte;
@@ -170,9 +169,9 @@ std::uint64_t ClusterBitmap::NextInUse(std::uint64_t lcn, std::uint64_t limit) c
   while (lcn < covered) {
     const Page* page = PageOf(lcn);
     if (page == nullptr) return lcn;
-    const std::uint64_t pageEnd = std::min(covered, (lcn / kClustersPerPage + 1) * kClustersPerPage);
+    const std::uint64_t pageEnd = std::min(covered, (lcn / ClustersPerPage() + 1) * ClustersPerPage());
     while (lcn < pageEnd) {
-      const std::uint64_t bit = lcn % kClustersPerPage;
+      const std::uint64_t bit = lcn % ClustersPerPage();
       if (bit % kBitsPerByte == 0 && pageEnd - lcn >= kBitsPerByte && page->bytes[bit / kBitsPerByte] == 0) {
         lcn += kBitsPerByte;
       } else if (BitAt(*page, lcn)) {
@@ -190,9 +189,9 @@ void ClusterBitmap::ForEachFreeRange(const std::function<bool(std::uint64_t, std
   while (lcn < clusterCount_) {
     // Skip what is in use, a byte at a time where it can.
     const Page* page = PageOf(lcn);
-    const std::uint64_t bit = lcn % kClustersPerPage;
+    const std::uint64_t bit = lcn % ClustersPerPage();
     if (page == nullptr) {
-      lcn = (lcn / kClustersPerPage + 1) * kClustersPerPage;
+      lcn = (lcn / ClustersPerPage() + 1) * ClustersPerPage();
       continue;
     }
     if (bit % kBitsPerByte == 0 && clusterCount_ - lcn >= kBitsPerByte && page->bytes[bit / kBitsPerByte] == 0xFF) {

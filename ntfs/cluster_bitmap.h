@@ -30,6 +30,11 @@ class ClusterBitmap {
   static constexpr std::uint64_t kMaxCachedBytes = 32ULL << 20;
   static constexpr std::uint64_t kBitmapEntry = 6;
 
+  // Other page sizes and cache limits than the defaults are for tests, which
+  // cannot build volumes of terabytes. `pageBytes` must not be 0.
+  explicit ClusterBitmap(std::uint64_t pageBytes = kPageBytes, std::uint64_t maxCachedBytes = kMaxCachedBytes)
+      : pageBytes_(pageBytes), maxCachedBytes_(maxCachedBytes) {}
+
   // Reads the bitmap of the mounted `drive`: ERROR_INVALID_ACCESS when it is
   // not mounted, the drive's code when entry 6 cannot be read,
   // ERROR_FILE_CORRUPT when its runs do not cover it, the device's code when
@@ -68,6 +73,10 @@ class ClusterBitmap {
   const Page* PageOf(std::uint64_t lcn) const;
   bool BitAt(const Page& page, std::uint64_t lcn) const;
 
+  std::uint64_t ClustersPerPage() const { return pageBytes_ * 8; }
+
+  std::uint64_t pageBytes_;
+  std::uint64_t maxCachedBytes_;
   bool loaded_ = false;
   RawDevice* device_ = nullptr;
   std::uint64_t volumeOffset_ = 0;

@@ -34,7 +34,8 @@ std::optional<std::uint64_t> ClusterOwners::OwnerOf(std::uint64_t lcn) const {
 }
 
 std::string ClusterOwners::OverwrittenBy(const FoundRow& row, const ClusterBitmap& bitmap) {
-  if (row.recoverability.state != RecoverabilityState::kPartial && row.recoverability.state != RecoverabilityState::kOverwritten) {
+  if (row.recoverability.state != RecoverabilityState::kPartial &&
+      row.recoverability.state != RecoverabilityState::kOverwritten) {
     return {};
   }
   StreamPlacement placement;

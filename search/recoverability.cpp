@@ -42,10 +42,14 @@ std::optional<std::uint64_t> FirstTakenCluster(const StreamPlacement& placement,
 
 const char* RecoverabilityStateKey(RecoverabilityState state) {
   switch (state) {
-    case RecoverabilityState::kIntact: return "intact";
-    case RecoverabilityState::kPartial: return "partial";
-    case RecoverabilityState::kOverwritten: return "overwritten";
-    case RecoverabilityState::kUnknown: break;
+    case RecoverabilityState::kIntact:
+      return "intact";
+    case RecoverabilityState::kPartial:
+      return "partial";
+    case RecoverabilityState::kOverwritten:
+      return "overwritten";
+    case RecoverabilityState::kUnknown:
+      break;
   }
   return "unknown";
 }
@@ -53,10 +57,14 @@ const char* RecoverabilityStateKey(RecoverabilityState state) {
 std::string RecoverabilityText(const Recoverability& recoverability) {
   const std::string percent = std::to_string(recoverability.percent) + "%";
   switch (recoverability.state) {
-    case RecoverabilityState::kIntact: return "intact " + percent;
-    case RecoverabilityState::kPartial: return "partly overwritten " + percent;
-    case RecoverabilityState::kOverwritten: return "overwritten " + percent;
-    case RecoverabilityState::kUnknown: break;
+    case RecoverabilityState::kIntact:
+      return "intact " + percent;
+    case RecoverabilityState::kPartial:
+      return "partly overwritten " + percent;
+    case RecoverabilityState::kOverwritten:
+      return "overwritten " + percent;
+    case RecoverabilityState::kUnknown:
+      break;
   }
   return "unknown";
 }

@@ -71,7 +71,7 @@ TEST(ScanTexts, RecordNumbersAndProgress) {
   EXPECT_EQ(RecordsDoneText(0, 0), "0 of 0 MFT records (100%)");
 }
 
-TEST(AttributeText, CompressedAndEncryptedFollowTheFlagsNtfsKeepsCurrent) {
+TEST(AttributeText, EncryptedFollowsTheFlagsNtfsKeepsCurrentAndCompressedIsListed) {
   namespace fa = ntfs_layout::file_attribute;
   namespace attribute = ntfs_layout::attribute;
   const struct {
@@ -83,9 +83,9 @@ TEST(AttributeText, CompressedAndEncryptedFollowTheFlagsNtfsKeepsCurrent) {
       {"plain", fa::kArchive, fa::kArchive, 0, 0, false},
       {"stale compressed flag beside the name", fa::kCompressed, fa::kArchive, 0, 0, false},
       {"stale encrypted flag beside the name", fa::kEncrypted, 0, 0, 0, false},
-      {"compressed in $STANDARD_INFORMATION", fa::kArchive, fa::kCompressed, 0, 0, true},
+      {"compressed in $STANDARD_INFORMATION", fa::kArchive, fa::kCompressed, 0, 0, false},
       {"encrypted in $STANDARD_INFORMATION", fa::kArchive, fa::kEncrypted, 0, 0, true},
-      {"compressed $DATA", fa::kArchive, fa::kArchive, attribute::kFlagCompressed, 0, true},
+      {"compressed $DATA", fa::kArchive, fa::kArchive, attribute::kFlagCompressed, 0, false},
       {"encrypted $DATA", fa::kArchive, fa::kArchive, attribute::kFlagEncrypted, 0, true},
       {"sparse $DATA", fa::kArchive, fa::kArchive, attribute::kFlagSparse, 0, false},
       {"folder by its name", fa::kDirectoryIndex, 0, 0, 0, true},
