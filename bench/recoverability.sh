@@ -4,8 +4,9 @@
 # ntfsundelete -s) and writes its section of bench/RESULTS.md. Makes the
 # volume the first time (bench/make_volumes.sh many) and reuses it.
 #
-# Usage: bench/recoverability.sh [--runs N]
-#   --runs N   timed runs per command after one warm-up (default 5)
+# Usage: bench/recoverability.sh [--runs N] [--quiet-wait S]
+#   --runs N         timed runs per command after one warm-up (default 5)
+#   --quiet-wait S   seconds each turn may wait for an idle machine (default 30)
 set -euo pipefail
 
 BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,8 +15,8 @@ WORK="${VELMORA_BENCH_WORK:-$BENCH_DIR/work}"
 ARGS=()
 while (($#)); do
   case "$1" in
-    --runs) ARGS+=("$1" "$2"); shift 2 ;;
-    *) sed -n '2,8p' "$0" >&2; exit 2 ;;
+    --runs|--quiet-wait) ARGS+=("$1" "$2"); shift 2 ;;
+    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
   esac
 done
 

@@ -40,7 +40,7 @@ def time_turns(runner, commands, runs, scratch):
         runner.run(cmd, os.devnull, os.devnull)
     for _ in range(runs):
         for key, (_, cmd) in commands.items():
-            load = bench.wait_for_quiet()
+            load = bench.wait_for_quiet(bench.QUIET_WAIT)
             out = os.path.join(scratch, key + ".out")
             sample = runner.run(cmd, out, os.path.join(scratch, key + ".err"))
             sample["load_before"] = load
@@ -110,9 +110,12 @@ def main():
     p.add_argument("--repo", required=True)
     p.add_argument("--out", required=True)
     p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--quiet-wait", type=float, default=bench.QUIET_WAIT,
+                   help="seconds each turn may wait for an idle machine")
     p.add_argument("--report-only", action="store_true",
                    help="write the section again from WORK/recoverability-results.json, timing nothing")
     args = p.parse_args()
+    bench.QUIET_WAIT = args.quiet_wait
 
     img = os.path.join(args.work, "many-files.img")
     commands = tools(args.cli, img)

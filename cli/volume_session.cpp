@@ -2,6 +2,7 @@
 
 #include "cli/source_disk.h"
 #include "devices/partition_scan.h"
+#include "platform/resilient_read.h"
 #include "platform/result_text.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
@@ -71,11 +72,12 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
   VolumeScan scan(session.drive, session.rows);
   scan.MeasureRecoverability(session.measureRecoverability);
   if (session.measureRecoverability) {
-    if (const ResultCode code = session.bitmap.Load(session.drive); code != ERROR_SUCCESS) {
+    const ResultCode code = session.bitmap.Load(session.drive);
+    if (code != ERROR_SUCCESS && !IsDeviceGone(code)) {
       err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeResult(code)
           << "; whether the files were overwritten is unknown.\n";
     }
-    scan.UseBitmap(&session.bitmap);
+    scan.UseBitmap(&session.bitmap, code);
   }
   session.outcome = scan.Run(callbacks);
   progress.Clear();

@@ -58,8 +58,15 @@ Recoverability VolumeScan::Measure(std::uint64_t entry, const ClusterBitmap& bit
 ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   ScanOutcome outcome;
   ClusterBitmap ownBitmap;
-  if (measure_ && bitmap_ == nullptr) ownBitmap.Load(drive_);  // a failure leaves it unloaded: states unknown
+  // A bitmap that cannot be read leaves it unloaded: the states are unknown.
+  const ResultCode bitmapCode = measure_ && bitmap_ == nullptr ? ownBitmap.Load(drive_) : bitmapCode_;
   const ClusterBitmap& bitmap = bitmap_ != nullptr ? *bitmap_ : ownBitmap;
+  if (measure_ && IsDeviceGone(bitmapCode)) {
+    outcome.code = bitmapCode;
+    outcome.deviceGone = true;
+    if (callbacks.onRecordsDone) callbacks.onRecordsDone(0, outcome.totalRecords);
+    return outcome;
+  }
   outcome.totalRecords = drive_.EntryCount();
   FolderPathResolver folders(drive_, rows_);
   // At most one row per entry: growing the store never has to move the rows.

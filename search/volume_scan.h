@@ -65,9 +65,14 @@ class VolumeScan {
 
   VolumeScan(CNTFSDrive& drive, RowStore& rows) : drive_(drive), rows_(rows) {}
 
-  // The bitmap to measure the rows against (not owned). Without one, Run
-  // reads the volume's own; where that fails, every row's state is unknown.
-  void UseBitmap(const ClusterBitmap* bitmap) { bitmap_ = bitmap; }
+  // The bitmap to measure the rows against (not owned), and the code its
+  // Load gave. Without one, Run reads the volume's own. Where the bitmap
+  // could not be read, every row's state is unknown; where the device had
+  // gone meanwhile, the walk ends before it begins.
+  void UseBitmap(const ClusterBitmap* bitmap, ResultCode loadCode = ERROR_SUCCESS) {
+    bitmap_ = bitmap;
+    bitmapCode_ = loadCode;
+  }
   // Whether the rows are measured at all (on by default); off, every row's
   // state is unknown and the bitmap is not read.
   void MeasureRecoverability(bool measure) { measure_ = measure; }
@@ -82,6 +87,7 @@ class VolumeScan {
   CNTFSDrive& drive_;
   RowStore& rows_;
   const ClusterBitmap* bitmap_ = nullptr;
+  ResultCode bitmapCode_ = ERROR_SUCCESS;
   bool measure_ = true;
   StreamPlacement placement_;
 };
