@@ -538,6 +538,13 @@ int TFormMainF::ChosenFileSystem() const {
   return static_cast<int>(::SendMessageW(ui_.ComboBox1, CB_GETCURSEL, 0, 0));
 }
 
+// Closes the open list too: a command item chosen from it can ask a question
+// next, which must not open under the list.
+void TFormMainF::ChooseFileSystemItem(int index) {
+  ::SendMessageW(ui_.ComboBox1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageW(ui_.ComboBox1, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {
   ::SetWindowTextW(ui_.DelDirPath, WideFromUtf8(caption).c_str());
   const std::wstring tip = WideFromUtf8(tooltip);
@@ -646,6 +653,10 @@ void TFormMainF::ShowErrorLater(const std::string& text) {
 void TFormMainF::ShowMessage(const std::string& text) { DialogPrompts::ShowMessage(window_, text); }
 
 bool TFormMainF::Confirm(const std::string& question) { return DialogPrompts::Confirm(window_, question); }
+
+std::optional<bool> TFormMainF::ConfirmOrCancel(const std::string& question) {
+  return DialogPrompts::ConfirmOrCancel(window_, question);
+}
 
 std::optional<std::string> TFormMainF::ChooseFolder(const std::string& title, const std::string& startFolder) {
   return DialogPrompts::ChooseFolder(window_, title, startFolder);

@@ -213,6 +213,14 @@ int TFormMainF::ChosenFileSystem() const {
   return valid ? index : -1;
 }
 
+// Closes the open list too: a command item chosen from it can ask a question
+// next, which must not open under the list.
+void TFormMainF::ChooseFileSystemItem(int index) {
+  const QSignalBlocker quiet(ui_.ComboBox1);
+  ui_.ComboBox1->setCurrentIndex(index);
+  ui_.ComboBox1->hidePopup();
+}
+
 void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {
   ui_.DelDirPath->setText(WithoutMnemonics(QString::fromStdString(caption)));
   ui_.DelDirPath->setToolTip(QString::fromStdString(tooltip));
@@ -291,6 +299,10 @@ void TFormMainF::ShowMessage(const std::string& text) {
 
 bool TFormMainF::Confirm(const std::string& question) {
   return setup_.prompts->Confirm(this, QString::fromStdString(question));
+}
+
+std::optional<bool> TFormMainF::ConfirmOrCancel(const std::string& question) {
+  return setup_.prompts->ConfirmOrCancel(this, QString::fromStdString(question));
 }
 
 std::optional<std::string> TFormMainF::ChooseFolder(const std::string& title, const std::string& startFolder) {

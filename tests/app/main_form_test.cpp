@@ -319,7 +319,7 @@ void MainFormTest::fileSystemsShowTheirSizeAndLabel() {
   WriteFile(image, QByteArray(reinterpret_cast<const char*>(disk.data()), static_cast<qsizetype>(disk.size())));
 
   WindowHarness h({image});
-  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->count(), 2);
   const QString text = QStringLiteral("NTFS Drive 0 (1.0 MiB, Ünïcødé DATA)");
   QCOMPARE(h.Ui().ComboBox1->itemText(0), text);
   QCOMPARE(h.Ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(), text);
