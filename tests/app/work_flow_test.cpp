@@ -846,6 +846,7 @@ void WorkFlowTest::anAbortedSearchOfEverySectorKeepsWhatItFound() {
   QVERIFY(h.Window().IdThreadComponent4().IsRunning());
   h.Window().close();
   QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
 
 // On a volume where files written after the deletion took clusters of the
 // deleted ones (placement checked with The Sleuth Kit by its generator).
