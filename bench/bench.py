@@ -468,8 +468,9 @@ def run_window(harness, img, runs):
 
 
 # Sections that other scripts write into RESULTS.md between markers of their
-# own (bench/lost_volumes.sh); a new report keeps them as they are.
-KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:end -->")]
+# own (bench/lost_volumes.sh, bench/recoverability.sh); a new report keeps them as they are.
+KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:end -->"),
+                 ("<!-- recoverability:begin -->", "<!-- recoverability:end -->")]
 
 
 def kept_sections(path):

@@ -38,6 +38,12 @@ bool Validate(const CliOptions& options, std::string& error) {
     error = "--search belongs to partitions";
   } else if (options.command == "drives" && options.deep) {
     error = "--deep belongs to partitions --search, list and recover";
+  } else if (options.owners && options.command != "list") {
+    error = "--owners belongs to list";
+  } else if (options.owners && !options.recoverability) {
+    error = "--owners needs the recoverability that --no-recoverability leaves out";
+  } else if (!options.recoverability && options.command != "list" && options.command != "recover") {
+    error = "--no-recoverability belongs to list and recover";
   } else if (options.command == "partitions" && options.deep && !options.search) {
     error = "--deep goes with --search";
   } else if (options.wholeVolume && (!options.deep || options.command == "partitions")) {
@@ -81,6 +87,10 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       options.deep = true;
     } else if (arg == "--whole-volume") {
       options.wholeVolume = true;
+    } else if (arg == "--owners") {
+      options.owners = true;
+    } else if (arg == "--no-recoverability") {
+      options.recoverability = false;
     } else if ((arg == "--start" || arg == "--partition" || arg == "--match" || arg == "--format" ||
                 arg == "--out" || arg == "--index" || arg == "--run-pause-ms") && !hasValue) {
       error = arg + " needs a value";
@@ -127,7 +137,7 @@ Usage:
   velmora-cli drives
   velmora-cli partitions SOURCE [--search [--deep]]
   velmora-cli list SOURCE [--start SECTOR | --partition N] [--match TEXT] [--format tsv|json]
-                   [--deep [--whole-volume]]
+                   [--deep [--whole-volume]] [--owners]
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
                       [--match TEXT] [--force] [--deep [--whole-volume]]
 
@@ -151,7 +161,16 @@ Commands:
                 whole disk.
   list          List the deleted files on the volume, in MFT order. TSV output
                 has a header line; the columns are index, name, attributes,
-                clusters, size, created, modified and path. In TSV, a backslash,
+                clusters, size, created, modified, path, recoverable and state
+                (and overwritten_by with --owners). attributes holds C- for a
+                file stored NTFS-compressed (restored decompressed).
+                recoverable is the share of the file's clusters that the
+                volume still marks free, in whole percent rounded down (100
+                for data kept inside its MFT record); state is intact (no
+                cluster taken by another file), partial or overwritten (every
+                cluster taken); where the volume's cluster bitmap cannot be
+                read, recoverable is empty (null in JSON) and state unknown.
+                In TSV, a backslash,
                 tab, newline or carriage return inside a value is written as
                 \\, \t, \n or \r, and other control characters as \xHH.
                 With --deep, the files of an earlier file system follow
@@ -166,7 +185,10 @@ Commands:
                 exists gets "name (2).ext", and so on. Each file is written
                 under a temporary name (.velmora-*.part) and renamed when
                 whole; Ctrl-C removes the file in progress. One line per file:
-                written<TAB>PATH, partial<TAB>PATH<TAB>REASON (sectors that
+                written<TAB>PATH, with a third field when other files took
+                clusters of it and their bytes are what was written: partly
+                overwritten (60% recoverable) or overwritten (0% recoverable);
+                partial<TAB>PATH<TAB>REASON (sectors that
                 could not be read are zeros in it) or failed<TAB>NAME<TAB>REASON,
                 then a count.
 
@@ -199,6 +221,13 @@ Options:
                      so far; recover writes nothing).
   --whole-volume     With --deep: read every cluster of the volume, in use or
                      not, except the MFT's own.
+  --owners           list: add the column overwritten_by, the path of the live
+                     file that holds the first taken cluster of a partly or
+                     wholly overwritten file (empty when none is known). This
+                     reads every MFT record once more.
+  --no-recoverability
+                     list and recover: leave recoverability out (state
+                     unknown); for timing the listing without it.
   --help             This text.
 
 Exit status: 0 all done; 1 some file (or the output folder) failed, a file is

@@ -36,6 +36,10 @@ struct CliOptions {
   bool search = false;
   bool deep = false;
   bool wholeVolume = false;
+  // list: name the live file holding each taken file's clusters.
+  bool owners = false;
+  // list and recover: measure recoverability (off only to time the listing without it).
+  bool recoverability = true;
 };
 
 // Parses the arguments after the program name. On a usage error the result

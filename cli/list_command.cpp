@@ -2,6 +2,7 @@
 
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "search/cluster_owners.h"
 #include "search/name_filter.h"
 
 namespace velmora::cli {
@@ -59,6 +60,13 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   ScanSession(session, progress, err);
   DeepScanSession(options, session, progress, err);
   RowOutput output(out, options.format, options.deep);
+  ClusterOwners owners(session.drive, session.rows);
+  if (options.owners) {
+    progress.Show("Finding the files that hold overwritten clusters");
+    owners.Build();
+    progress.Clear();
+    output.ShowOwners([&](const FoundRow& row) { return owners.OverwrittenBy(row, session.bitmap); });
+  }
   output.Begin();
   std::size_t listed = 0;
   for (std::size_t index : FilterRows(session.rows, options.match.value_or(""))) {

@@ -22,15 +22,30 @@ void ReportFailure(std::ostream& out, const std::string& name, const std::string
   out << "failed\t" << RowOutput::TsvField(name) << '\t' << RowOutput::TsvField(reason) << '\n';
 }
 
+// What a written file holds of other files, when it does: "partly
+// overwritten (60% recoverable)"; empty for an intact file.
+std::string OverwrittenNote(const Recoverability& recoverability) {
+  const std::string share = " (" + std::to_string(recoverability.percent) + "% recoverable)";
+  switch (recoverability.state) {
+    case RecoverabilityState::kPartial: return "partly overwritten" + share;
+    case RecoverabilityState::kOverwritten: return "overwritten" + share;
+    default: return {};
+  }
+}
+
 // One line per file, out at once: an interrupted run still tells what it wrote.
-void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOutcome& outcome) {
+void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOutcome& outcome,
+                   const Recoverability& recoverability) {
+  const std::string note = OverwrittenNote(recoverability);
   switch (outcome.State()) {
     case RecoveryState::kWritten:
-      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\n';
+      out << "written\t" << RowOutput::TsvField(PathToUtf8(outcome.path));
+      if (!note.empty()) out << '\t' << note;
+      out << '\n';
       break;
     case RecoveryState::kPartial:
       out << "partial\t" << RowOutput::TsvField(PathToUtf8(outcome.path)) << '\t' << RowOutput::TsvField(outcome.reason)
-          << '\n';
+          << (note.empty() ? "" : "; ") << note << '\n';
       break;
     case RecoveryState::kFailed:
       ReportFailure(out, item.name, outcome.reason);
@@ -47,8 +62,9 @@ std::string CountLine(const RecoveryTally& tally) {
 
 // The listed rows that the options choose: all that match, or those named by
 // index. An index that names no listed row is a failure of its own.
+// `recoverability` gets each chosen row's, in the same order.
 std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore& rows, std::ostream& out,
-                                      RecoveryTally& tally) {
+                                      RecoveryTally& tally, std::vector<Recoverability>& recoverability) {
   std::vector<std::size_t> chosen = FilterRows(rows, options.match.value_or(""));
   if (!options.all) {
     std::vector<std::size_t> picked;
@@ -66,19 +82,27 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
   }
   std::vector<RecoveryItem> items;
   items.reserve(chosen.size());
-  for (std::size_t index : chosen) items.push_back({rows[index].entryNumber, rows[index].fileName, rows[index].FoundOffset()});
+  for (std::size_t index : chosen) {
+    items.push_back({rows[index].entryNumber, rows[index].fileName, rows[index].FoundOffset()});
+    recoverability.push_back(rows[index].recoverability);
+  }
   return items;
 }
 
 // One line per file on `out`, the file in progress on the progress line.
-RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out, std::size_t count) {
+RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out,
+                                     const std::vector<Recoverability>& recoverability) {
+  const std::size_t count = recoverability.size();
   RecoveryCallbacks callbacks;
   callbacks.onStart = [&progress, count](std::size_t position, const RecoveryItem& item) {
     progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.name);
   };
-  callbacks.onDone = [&progress, &out](std::size_t, const RecoveryItem& item, const RecoveryOutcome& outcome) {
+  callbacks.onDone = [&progress, &out, &recoverability](std::size_t position, const RecoveryItem& item,
+                                                       const RecoveryOutcome& outcome) {
     progress.Clear();
-    ReportOutcome(out, item, outcome);
+    // `position` counts from 1.
+    const bool known = position >= 1 && position <= recoverability.size();
+    ReportOutcome(out, item, outcome, known ? recoverability[position - 1] : Recoverability{});
     return true;
   };
   return callbacks;
@@ -130,12 +154,13 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   }
 
   RecoveryTally tally;
-  const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally);
+  std::vector<Recoverability> recoverability;
+  const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally, recoverability);
   {
     // An interrupt in the middle of a file removes that file.
     const InterruptCleanup cleanup;
     folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
-    RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, items.size()), tally);
+    RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, recoverability), tally);
     folder.SetTemporaryFileHooks({});
   }
   out << CountLine(tally) << '\n';

@@ -26,7 +26,18 @@ std::string OffsetText(const FoundRow& row) {
   return row.origin == RowOrigin::kFound ? std::to_string(row.recordOffset) : std::string();
 }
 
+constexpr const char* kRecoverableKey = "recoverable";
+constexpr const char* kStateKey = "state";
+constexpr const char* kOwnerKey = "overwritten_by";
+
 }  // namespace
+
+void RowOutput::ExtraColumns(const FoundRow& row, std::vector<Extra>& extras) const {
+  extras.clear();
+  extras.push_back({kRecoverableKey, RecoverablePercentText(row.recoverability), true});
+  extras.push_back({kStateKey, RecoverabilityStateKey(row.recoverability.state), false});
+  if (owners_) extras.push_back({kOwnerKey, owners_(row), false});
+}
 
 std::string RowOutput::TsvField(std::string_view value) {
   const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
@@ -78,6 +89,8 @@ void RowOutput::Begin() {
     return;
   }
   for (std::size_t i = 0; i < std::size(kFields); ++i) out_ << (i ? "\t" : "") << kFields[i].key;
+  out_ << '\t' << kRecoverableKey << '\t' << kStateKey;
+  if (owners_) out_ << '\t' << kOwnerKey;
   if (withOrigin_) out_ << "\torigin\toffset";
   out_ << '\n';
 }
@@ -89,6 +102,8 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
       if (i != 0) line_ += '\t';
       line_ += TsvField(store.Text(row, kFields[i].column));
     }
+    ExtraColumns(row, extras_);
+    for (const Extra& extra : extras_) line_.append(1, '\t').append(TsvField(extra.value));
     if (withOrigin_) line_.append(1, '\t').append(OriginText(row)).append(1, '\t').append(OffsetText(row));
     line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
@@ -98,6 +113,12 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     const std::string text = store.Text(row, kFields[i].column);
     out_ << (i ? ", " : "") << '"' << kFields[i].key << "\": " << (kFields[i].number ? text : JsonString(text));
+  }
+  ExtraColumns(row, extras_);
+  for (const Extra& extra : extras_) {
+    const std::string value =
+        !extra.number ? JsonString(extra.value) : extra.value.empty() ? std::string("null") : extra.value;
+    out_ << ", \"" << extra.key << "\": " << value;
   }
   if (withOrigin_) {
     const std::string offset = OffsetText(row);

@@ -1,6 +1,10 @@
 #pragma once
+#include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
+
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "search/row_store.h"
@@ -13,6 +17,11 @@ class RowOutput {
   // `withOrigin` adds the columns origin and offset (of a deep listing).
   RowOutput(std::ostream& out, OutputFormat format, bool withOrigin = false)
       : out_(out), format_(format), withOrigin_(withOrigin) {}
+  // The path of the live file holding a row's clusters (--owners).
+  using OwnerLookup = std::function<std::string(const FoundRow& row)>;
+
+  // Adds the overwritten_by column, filled by `owners`; before Begin.
+  void ShowOwners(OwnerLookup owners) { owners_ = std::move(owners); }
 
   void Begin();
   void Row(const RowStore& store, const FoundRow& row);
@@ -26,9 +35,20 @@ class RowOutput {
   static std::string JsonString(std::string_view value);
 
  private:
+  // The columns after those of the row's texts: recoverable, state and,
+  // with owners, overwritten_by. Values as TSV shows them; JSON quotes the texts.
+  struct Extra {
+    const char* key;
+    std::string value;
+    bool number;
+  };
+  void ExtraColumns(const FoundRow& row, std::vector<Extra>& extras) const;
+
   std::ostream& out_;
   OutputFormat format_;
   bool withOrigin_;
+  OwnerLookup owners_;
+  std::vector<Extra> extras_;
   bool first_ = true;
   std::string line_;
 };

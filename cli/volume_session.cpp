@@ -5,6 +5,7 @@
 #include "devices/byte_size_text.h"
 #include "devices/partition_scan.h"
 #include "ntfs/cluster_bitmap.h"
+#include "platform/resilient_read.h"
 #include "platform/result_text.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
@@ -18,6 +19,7 @@ constexpr const char* kLoadingText = "  Preparing to restore deleted data, it ma
 
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
+  session.measureRecoverability = options.recoverability;
   std::string path = options.source;
   std::uint64_t startSector = options.startSector;
   std::optional<std::uint64_t> sectorCount;
@@ -71,6 +73,15 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
     show();
   };
   VolumeScan scan(session.drive, session.rows);
+  scan.MeasureRecoverability(session.measureRecoverability);
+  if (session.measureRecoverability) {
+    const ResultCode code = session.bitmap.Load(session.drive);
+    if (code != ERROR_SUCCESS && !IsDeviceGone(code)) {
+      err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeResult(code)
+          << "; whether the files were overwritten is unknown.\n";
+    }
+    scan.UseBitmap(&session.bitmap, code);
+  }
   session.outcome = scan.Run(callbacks);
   progress.Clear();
   ReportScanDamage(session.outcome, err);
@@ -78,10 +89,11 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
 
 void DeepScanSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   if (!options.deep) return;
-  ClusterBitmap bitmap;
+  // The listing's bitmap when it read one: found rows are measured against it too.
+  ClusterBitmap& bitmap = session.bitmap;
   ClusterArea unused = WholeVolume(session.drive);
   if (!options.wholeVolume) {
-    if (const ResultCode code = bitmap.Load(session.drive); code == ERROR_SUCCESS) {
+    if (const ResultCode code = bitmap.IsLoaded() ? ERROR_SUCCESS : bitmap.Load(session.drive); code == ERROR_SUCCESS) {
       unused = FreeClusters(bitmap);
     } else {
       progress.Clear();
@@ -97,6 +109,7 @@ void DeepScanSession(const CliOptions& options, VolumeSession& session, Progress
                   std::to_string(files) + " files found");
   };
   DeepScan scan(session.drive, session.rows);
+  if (session.measureRecoverability) scan.MeasureAgainst(bitmap);
   session.deepOutcome = scan.Run(DeepScanArea(session.drive, std::move(unused)), callbacks);
   progress.Clear();
   const DeepScanOutcome& deep = *session.deepOutcome;

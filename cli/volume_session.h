@@ -7,6 +7,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/progress_line.h"
+#include "ntfs/cluster_bitmap.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 #include "search/deep_scan.h"
@@ -23,6 +24,10 @@ struct VolumeSession {
   ScanOutcome outcome;
   // The deep listing's, when it ran.
   std::optional<DeepScanOutcome> deepOutcome;
+  // What the rows' recoverability is measured against, read before the scan
+  // unless the options leave recoverability out.
+  bool measureRecoverability = true;
+  ClusterBitmap bitmap;
   // The copies the mount had to use ("used the backup boot sector").
   std::vector<std::string> backupsUsed;
 };

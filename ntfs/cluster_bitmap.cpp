@@ -14,12 +14,11 @@ namespace velmora {
 namespace {
 
 constexpr std::uint64_t kBitsPerByte = 8;
-constexpr std::uint64_t kClustersPerPage = ClusterBitmap::kPageBytes * kBitsPerByte;
 constexpr std::uint64_t kSectorBytes = 512;
 
 }  // namespace
 
-ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
+ResultCode ClusterBitmap::Load(CNTFSDrive& drive) {
   loaded_ = false;
   readFailed_ = false;
   pages_.clear();
@@ -33,7 +32,7 @@ ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
   volumeClusters_ = drive.ClusterCount();
   if (!placement_.resident) {
     std::uint64_t stored = 0;
-    for (const DataRun &run : placement_.runs) stored = std::max(stored, run.firstVcn + run.length);
+    for (const DataRun& run : placement_.runs) stored = std::max(stored, run.firstVcn + run.length);
     std::uint64_t storedBytes = 0;
     if (clusterSize_ == 0 || !CheckedMul(stored, clusterSize_, storedBytes) || storedBytes < placement_.size) {
       return ERROR_FILE_CORRUPT;
@@ -42,11 +41,11 @@ ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
   std::uint64_t bits = 0;
   if (!CheckedMul(placement_.size, kBitsPerByte, bits)) bits = UINT64_MAX;
   clusterCount_ = std::min(volumeClusters_, bits);
-  const std::uint64_t pageCount = (placement_.size + kPageBytes - 1) / kPageBytes;
+  const std::uint64_t pageCount = (placement_.size + pageBytes_ - 1) / pageBytes_;
   pages_.resize(pageCount);
   // A small bitmap is read whole now; a large one only its first page, to
   // show that it can be read at all.
-  const std::uint64_t readNow = placement_.size <= kMaxCachedBytes ? pageCount : std::min<std::uint64_t>(1, pageCount);
+  const std::uint64_t readNow = placement_.size <= maxCachedBytes_ ? pageCount : std::min<std::uint64_t>(1, pageCount);
   for (std::uint64_t page = 0; page < readNow; ++page) {
     code = ReadPage(page, pages_[page].bytes);
     if (code != ERROR_SUCCESS) {
@@ -60,14 +59,14 @@ ResultCode ClusterBitmap::Load(CNTFSDrive &drive) {
   return ERROR_SUCCESS;
 }
 
-ResultCode ClusterBitmap::ReadPage(std::uint64_t page, std::vector<std::uint8_t> &bytes) const {
-  const std::uint64_t offset = page * kPageBytes;
-  const std::uint64_t length = std::min(kPageBytes, placement_.size - offset);
+ResultCode ClusterBitmap::ReadPage(std::uint64_t page, std::vector<std::uint8_t>& bytes) const {
+  const std::uint64_t offset = page * pageBytes_;
+  const std::uint64_t length = std::min(pageBytes_, placement_.size - offset);
   bytes.assign(static_cast<std::size_t>(length), 0);
   return ReadBitmapBytes(offset, bytes.data(), length);
 }
 
-ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *destination, std::uint64_t length) const {
+ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t* destination, std::uint64_t length) const {
   if (placement_.resident) {
     const std::uint64_t have = placement_.residentValue.size();
     if (offset < have)
@@ -79,7 +78,7 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *de
     const std::uint64_t at = offset + done;
     const std::uint64_t vcn = at / clusterSize_;
     const auto run = std::ranges::find_if(
-        placement_.runs, [vcn](const DataRun &r) { return vcn >= r.firstVcn && vcn - r.firstVcn < r.length; });
+        placement_.runs, [vcn](const DataRun& r) { return vcn >= r.firstVcn && vcn - r.firstVcn < r.length; });
     if (run == placement_.runs.end()) return ERROR_FILE_CORRUPT;
     const std::uint64_t runEnd = (run->firstVcn + run->length) * clusterSize_;
     const std::uint64_t piece = std::min(length - done, runEnd - at);
@@ -91,9 +90,9 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *de
         return ERROR_FILE_CORRUPT;
       }
       ResultCode failed = ERROR_SUCCESS;
-      const auto span = std::span<std::byte>(reinterpret_cast<std::byte *>(destination) + done, piece);
+      const auto span = std::span<std::byte>(reinterpret_cast<std::byte*>(destination) + done, piece);
       const ResultCode gone =
-          ReadResilient(*device_, position, span, kSectorBytes, [&failed](const UnreadablePiece &p) {
+          ReadResilient(*device_, position, span, kSectorBytes, [&failed](const UnreadablePiece& p) {
             if (failed == ERROR_SUCCESS) failed = p.code;
           });
       if (gone != ERROR_SUCCESS) return gone;
@@ -104,9 +103,9 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t *de
   return ERROR_SUCCESS;
 }
 
-const ClusterBitmap::Page *ClusterBitmap::PageOf(std::uint64_t lcn) const {
-  const std::uint64_t index = lcn / kClustersPerPage;
-  Page &page = pages_[index];
+const ClusterBitmap::Page* ClusterBitmap::PageOf(std::uint64_t lcn) const {
+  const std::uint64_t index = lcn / ClustersPerPage();
+  Page& page = pages_[index];
   if (page.present) return &page;
   if (page.failed) return nullptr;
   if (ReadPage(index, page.bytes) != ERROR_SUCCESS) {
@@ -117,8 +116,8 @@ const ClusterBitmap::Page *ClusterBitmap::PageOf(std::uint64_t lcn) const {
   }
   page.present = true;
   cached_.push_back(index);
-  if (cached_.size() * kPageBytes > kMaxCachedBytes) {
-    Page &oldest = pages_[cached_.front()];
+  while (cached_.size() > 1 && cached_.size() * pageBytes_ > maxCachedBytes_) {
+    Page& oldest = pages_[cached_.front()];
     oldest.present = false;
     std::vector<std::uint8_t>().swap(oldest.bytes);
     cached_.pop_front();
@@ -126,14 +125,14 @@ const ClusterBitmap::Page *ClusterBitmap::PageOf(std::uint64_t lcn) const {
   return &page;
 }
 
-bool ClusterBitmap::BitAt(const Page &page, std::uint64_t lcn) const {
-  const std::uint64_t bit = lcn % kClustersPerPage;
+bool ClusterBitmap::BitAt(const Page& page, std::uint64_t lcn) const {
+  const std::uint64_t bit = lcn % ClustersPerPage();
   return ((page.bytes[bit / kBitsPerByte] >> (bit % kBitsPerByte)) & 1U) != 0;
 }
 
 bool ClusterBitmap::InUse(std::uint64_t lcn) const {
   if (!loaded_ || lcn >= clusterCount_) return true;
-  const Page *page = PageOf(lcn);
+  const Page* page = PageOf(lcn);
   return page == nullptr || BitAt(*page, lcn);
 }
 
@@ -144,15 +143,15 @@ std::uint64_t ClusterBitmap::CountInUse(std::uint64_t firstLcn, std::uint64_t co
   std::uint64_t used = end - std::max(covered, firstLcn);  // past the bitmap: in use
   std::uint64_t lcn = firstLcn;
   while (lcn < covered) {
-    const Page *page = PageOf(lcn);
-    const std::uint64_t pageEnd = std::min(covered, (lcn / kClustersPerPage + 1) * kClustersPerPage);
+    const Page* page = PageOf(lcn);
+    const std::uint64_t pageEnd = std::min(covered, (lcn / ClustersPerPage() + 1) * ClustersPerPage());
     if (page == nullptr) {
       used += pageEnd - lcn;
       lcn = pageEnd;
       continue;
     }
     while (lcn < pageEnd) {
-      const std::uint64_t bit = lcn % kClustersPerPage;
+      const std::uint64_t bit = lcn % ClustersPerPage();
       if (bit % kBitsPerByte == 0 && pageEnd - lcn >= kBitsPerByte) {
         used += static_cast<std::uint64_t>(std::popcount(page->bytes[bit / kBitsPerByte]));
         lcn += kBitsPerByte;
@@ -168,11 +167,11 @@ std::uint64_t ClusterBitmap::CountInUse(std::uint64_t firstLcn, std::uint64_t co
 std::uint64_t ClusterBitmap::NextInUse(std::uint64_t lcn, std::uint64_t limit) const {
   const std::uint64_t covered = loaded_ ? std::min(limit, clusterCount_) : lcn;
   while (lcn < covered) {
-    const Page *page = PageOf(lcn);
+    const Page* page = PageOf(lcn);
     if (page == nullptr) return lcn;
-    const std::uint64_t pageEnd = std::min(covered, (lcn / kClustersPerPage + 1) * kClustersPerPage);
+    const std::uint64_t pageEnd = std::min(covered, (lcn / ClustersPerPage() + 1) * ClustersPerPage());
     while (lcn < pageEnd) {
-      const std::uint64_t bit = lcn % kClustersPerPage;
+      const std::uint64_t bit = lcn % ClustersPerPage();
       if (bit % kBitsPerByte == 0 && pageEnd - lcn >= kBitsPerByte && page->bytes[bit / kBitsPerByte] == 0) {
         lcn += kBitsPerByte;
       } else if (BitAt(*page, lcn)) {
@@ -185,14 +184,14 @@ std::uint64_t ClusterBitmap::NextInUse(std::uint64_t lcn, std::uint64_t limit) c
   return std::min(lcn, limit);
 }
 
-void ClusterBitmap::ForEachFreeRange(const std::function<bool(std::uint64_t, std::uint64_t)> &visit) const {
+void ClusterBitmap::ForEachFreeRange(const std::function<bool(std::uint64_t, std::uint64_t)>& visit) const {
   std::uint64_t lcn = 0;
   while (lcn < clusterCount_) {
     // Skip what is in use, a byte at a time where it can.
-    const Page *page = PageOf(lcn);
-    const std::uint64_t bit = lcn % kClustersPerPage;
+    const Page* page = PageOf(lcn);
+    const std::uint64_t bit = lcn % ClustersPerPage();
     if (page == nullptr) {
-      lcn = (lcn / kClustersPerPage + 1) * kClustersPerPage;
+      lcn = (lcn / ClustersPerPage() + 1) * ClustersPerPage();
       continue;
     }
     if (bit % kBitsPerByte == 0 && clusterCount_ - lcn >= kBitsPerByte && page->bytes[bit / kBitsPerByte] == 0xFF) {

@@ -30,11 +30,16 @@ class ClusterBitmap {
   static constexpr std::uint64_t kMaxCachedBytes = 32ULL << 20;
   static constexpr std::uint64_t kBitmapEntry = 6;
 
+  // Other page sizes and cache limits than the defaults are for tests, which
+  // cannot build volumes of terabytes. `pageBytes` must not be 0.
+  explicit ClusterBitmap(std::uint64_t pageBytes = kPageBytes, std::uint64_t maxCachedBytes = kMaxCachedBytes)
+      : pageBytes_(pageBytes), maxCachedBytes_(maxCachedBytes) {}
+
   // Reads the bitmap of the mounted `drive`: ERROR_INVALID_ACCESS when it is
   // not mounted, the drive's code when entry 6 cannot be read,
   // ERROR_FILE_CORRUPT when its runs do not cover it, the device's code when
   // (a small bitmap) cannot be read.
-  ResultCode Load(CNTFSDrive &drive);
+  ResultCode Load(CNTFSDrive& drive);
   bool IsLoaded() const { return loaded_; }
 
   // Clusters the bitmap describes: the volume's, or fewer where the bitmap
@@ -50,7 +55,7 @@ class ClusterBitmap {
   std::uint64_t NextInUse(std::uint64_t lcn, std::uint64_t limit) const;
   // Calls `visit(firstLcn, count)` for each stretch of free clusters, in
   // order, until `visit` answers false.
-  void ForEachFreeRange(const std::function<bool(std::uint64_t firstLcn, std::uint64_t count)> &visit) const;
+  void ForEachFreeRange(const std::function<bool(std::uint64_t firstLcn, std::uint64_t count)>& visit) const;
   // Whether a page read after Load failed (its clusters counted as in use).
   bool ReadFailed() const { return readFailed_; }
 
@@ -61,15 +66,19 @@ class ClusterBitmap {
     std::vector<std::uint8_t> bytes;
   };
 
-  ResultCode ReadPage(std::uint64_t page, std::vector<std::uint8_t> &bytes) const;
-  ResultCode ReadBitmapBytes(std::uint64_t offset, std::uint8_t *destination, std::uint64_t length) const;
+  ResultCode ReadPage(std::uint64_t page, std::vector<std::uint8_t>& bytes) const;
+  ResultCode ReadBitmapBytes(std::uint64_t offset, std::uint8_t* destination, std::uint64_t length) const;
   // The page holding cluster `lcn`'s bit, read if need be; null where it
   // failed.
-  const Page *PageOf(std::uint64_t lcn) const;
-  bool BitAt(const Page &page, std::uint64_t lcn) const;
+  const Page* PageOf(std::uint64_t lcn) const;
+  bool BitAt(const Page& page, std::uint64_t lcn) const;
 
+  std::uint64_t ClustersPerPage() const { return pageBytes_ * 8; }
+
+  std::uint64_t pageBytes_;
+  std::uint64_t maxCachedBytes_;
   bool loaded_ = false;
-  RawDevice *device_ = nullptr;
+  RawDevice* device_ = nullptr;
   std::uint64_t volumeOffset_ = 0;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t volumeClusters_ = 0;

@@ -16,14 +16,13 @@ struct FlagLabel {
 constexpr FlagLabel kLabels[] = {
     {fa::kReadOnly, "R-"},     {fa::kHidden, "H-"},         {fa::kSystem, "S-"},
     {fa::kArchive, "A-"},      {fa::kNormal, "N-"},         {fa::kTemporary, "T-"},
-    {fa::kSparseFile, "Sp-"},  {fa::kReparsePoint, "ReSp-"}, {fa::kOffline, "O-"},
+    {fa::kSparseFile, "Sp-"},  {fa::kReparsePoint, "ReSp-"}, {fa::kCompressed, "C-"}, {fa::kOffline, "O-"},
     {fa::kNotContentIndexed, "I-"}, {fa::kViewIndex, "In-"},
 };
 
-// Folder (as the Windows attribute and as $FILE_NAME marks it), compressed, encrypted.
-constexpr std::uint32_t kDroppingFlags = fa::kDirectory | fa::kCompressed | fa::kEncrypted | fa::kDirectoryIndex;
+// Folder (as the Windows attribute and as $FILE_NAME marks it), encrypted.
+constexpr std::uint32_t kDroppingFlags = fa::kDirectory | fa::kEncrypted | fa::kDirectoryIndex;
 constexpr std::uint32_t kFolderFlags = fa::kDirectory | fa::kDirectoryIndex;
-constexpr std::uint32_t kPackedFlags = fa::kCompressed | fa::kEncrypted;
 
 }  // namespace
 
@@ -39,10 +38,9 @@ AttributeVerdict DescribeAttributes(std::uint32_t attributes) {
 bool IsLeftOutOfList(const ENTRYINFO& info) {
   namespace attribute = ntfs_layout::attribute;
   const bool folder = (info.Attributes & kFolderFlags) != 0 || (info.RecordFlags & ntfs_layout::record::kFlagDirectory) != 0;
-  std::uint32_t packed = info.StandardFlags & kPackedFlags;
-  if (info.DataFlags & attribute::kFlagCompressed) packed |= fa::kCompressed;
-  if (info.DataFlags & attribute::kFlagEncrypted) packed |= fa::kEncrypted;
-  return folder || packed != 0;
+  const bool encrypted =
+      (info.StandardFlags & fa::kEncrypted) != 0 || (info.DataFlags & attribute::kFlagEncrypted) != 0;
+  return folder || encrypted;
 }
 
 }  // namespace velmora

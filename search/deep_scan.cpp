@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "ntfs/cluster_bitmap.h"
+#include "search/recoverability.h"
 #include "ntfs/layout.h"
 #include "ntfs/record_finder.h"
 #include "ntfs/record_header.h"
@@ -55,7 +56,8 @@ class FoundRecords {
   void Take(std::uint64_t offset, ByteSpan record);
   std::size_t FileCount() const { return files_.size(); }
   // Appends the files' rows to `rows`, numbered from `firstNumber`.
-  void AddRows(RowStore& rows, std::uint64_t firstNumber, const DeepScanCallbacks& callbacks);
+  void AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap,
+               const DeepScanCallbacks& callbacks);
 
  private:
   // Whether the MFT holds this very record, or it was found before.
@@ -134,9 +136,15 @@ std::string FoundRecords::PathOf(std::uint64_t reference, int depth) {
   return path;
 }
 
-void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const DeepScanCallbacks& callbacks) {
+void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap,
+                           const DeepScanCallbacks& callbacks) {
   rows.Reserve(rows.Size() + files_.size());
+  StreamPlacement placement;
   for (FoundFile& file : files_) {
+    if (bitmap != nullptr && bitmap->IsLoaded() &&
+        drive_.FoundEntryDataPlacement(file.row.recordOffset, placement) == ERROR_SUCCESS) {
+      file.row.recoverability = MeasureRecoverability(placement, *bitmap);
+    }
     std::string path = PathOf(file.parentReference, 0);
     if (!path.empty()) {
       const auto [at, added] = folderIds_.try_emplace(path, 0);
@@ -237,7 +245,7 @@ DeepScanOutcome DeepScan::Run(const ClusterArea& area, const DeepScanCallbacks& 
   area([&](const ClusterRange& range) {
     return ReadRange(range, buffer, finder, sink, callbacks, outcome, [&found] { return found.FileCount(); });
   });
-  found.AddRows(rows_, std::max<std::uint64_t>(drive_.EntryCount(), FirstScannedEntry), callbacks);
+  found.AddRows(rows_, std::max<std::uint64_t>(drive_.EntryCount(), FirstScannedEntry), bitmap_, callbacks);
   return outcome;
 }
 

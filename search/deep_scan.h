@@ -69,6 +69,10 @@ class DeepScan {
 
   DeepScan(CNTFSDrive& drive, RowStore& rows) : drive_(drive), rows_(rows) {}
 
+  // Found rows then carry how much of their data `bitmap` still marks free;
+  // without it their recoverability stays unknown.
+  void MeasureAgainst(const ClusterBitmap& bitmap) { bitmap_ = &bitmap; }
+
   DeepScanOutcome Run(const ClusterArea& area, const DeepScanCallbacks& callbacks);
 
  private:
@@ -79,6 +83,7 @@ class DeepScan {
 
   CNTFSDrive& drive_;
   RowStore& rows_;
+  const ClusterBitmap* bitmap_ = nullptr;
 };
 
 }  // namespace velmora

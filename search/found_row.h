@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "search/recoverability.h"
+
 namespace velmora {
 
 // The first MFT entry that the scan examines; rows carry their entry number
@@ -28,6 +30,7 @@ struct FoundRow {
   // A found row's record: its byte offset from the volume's start. Its
   // entryNumber is then a number of its own, past the MFT's last entry.
   std::uint64_t recordOffset = 0;
+  Recoverability recoverability;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
   // Where a found row's record lies; nothing for an MFT row.
@@ -46,8 +49,9 @@ enum class RowColumn {
   kCreated = 5,
   kModified = 6,  // the MFT-record change time, shown as "Modification Date"
   kSize = 7,
-  kFolder = 8,
+  kRecoverable = 8,  // the recoverability: state and percent
+  kFolder = 9,
 };
-inline constexpr int kRowColumnCount = 9;
+inline constexpr int kRowColumnCount = 10;
 
 }  // namespace velmora

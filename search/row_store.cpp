@@ -31,6 +31,7 @@ std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
     case RowColumn::kCreated: return DateText(row.creationTime);
     case RowColumn::kModified: return DateText(row.mftChangeTime);
     case RowColumn::kSize: return std::to_string(row.size);
+    case RowColumn::kRecoverable: return RecoverabilityText(row.recoverability);
     case RowColumn::kFolder: return Folder(row.folderId);
   }
   return {};

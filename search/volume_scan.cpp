@@ -1,5 +1,6 @@
 #include "search/volume_scan.h"
 
+#include "ntfs/layout.h"
 #include "platform/resilient_read.h"
 #include "search/attribute_text.h"
 #include "search/folder_paths.h"
@@ -16,7 +17,13 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
   row.mftChangeTime = info.MftChangeTime;
   row.clusters = info.Clusters;
   row.size = info.DataSize;
-  row.attributes = info.Attributes;
+  // The $FILE_NAME flags go stale; whether the data is compressed is the
+  // $DATA attribute's and $STANDARD_INFORMATION's to say.
+  row.attributes = info.Attributes & ~ntfs_layout::file_attribute::kCompressed;
+  if ((info.DataFlags & ntfs_layout::attribute::kFlagCompressed) != 0 ||
+      (info.StandardFlags & ntfs_layout::file_attribute::kCompressed) != 0) {
+    row.attributes |= ntfs_layout::file_attribute::kCompressed;
+  }
   row.folderId = folders.FolderIdFor(info.ParentReference);
   return row;
 }
@@ -43,8 +50,23 @@ bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, ScanOutcome& out
   return true;
 }
 
+Recoverability VolumeScan::Measure(std::uint64_t entry, const ClusterBitmap& bitmap) {
+  if (!bitmap.IsLoaded() || drive_.EntryDataPlacement(entry, placement_) != ERROR_SUCCESS) return {};
+  return velmora::MeasureRecoverability(placement_, bitmap);
+}
+
 ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   ScanOutcome outcome;
+  ClusterBitmap ownBitmap;
+  // A bitmap that cannot be read leaves it unloaded: the states are unknown.
+  const ResultCode bitmapCode = measure_ && bitmap_ == nullptr ? ownBitmap.Load(drive_) : bitmapCode_;
+  const ClusterBitmap& bitmap = bitmap_ != nullptr ? *bitmap_ : ownBitmap;
+  if (measure_ && IsDeviceGone(bitmapCode)) {
+    outcome.code = bitmapCode;
+    outcome.deviceGone = true;
+    if (callbacks.onRecordsDone) callbacks.onRecordsDone(0, outcome.totalRecords);
+    return outcome;
+  }
   outcome.totalRecords = drive_.EntryCount();
   FolderPathResolver folders(drive_, rows_);
   // At most one row per entry: growing the store never has to move the rows.
@@ -71,7 +93,9 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
       // An extension record holds attributes of another entry: no file of its own.
       if (!inUse && info.BaseReference == 0) {
         if (!info.FileName.empty() && !IsLeftOutOfList(info)) {
-          rows_.Add(MakeRow(entry, info, folders));
+          FoundRow row = MakeRow(entry, info, folders);
+          if (measure_) row.recoverability = Measure(entry, bitmap);
+          rows_.Add(std::move(row));
           if (callbacks.onRow) callbacks.onRow(rows_.Size() - 1);
           if (callbacks.onDeletedCount) callbacks.onDeletedCount(outcome.deletedCount);
         }

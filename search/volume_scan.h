@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ntfs/cluster_bitmap.h"
 #include "ntfs/ntfs_drive.h"
 #include "search/row_store.h"
 
@@ -51,8 +52,9 @@ struct ScanOutcome {
 };
 
 // The walk over a mounted volume from entry FirstScannedEntry on: every
-// deleted, named entry that is neither a folder nor compressed nor encrypted
-// becomes a row of `rows`, in walk order. Extension records (the attributes
+// deleted, named entry that is neither a folder nor encrypted becomes a row
+// of `rows`, in walk order, with its recoverability measured against the
+// volume's cluster bitmap. Extension records (the attributes
 // of another entry) never do. A record that is not a valid MFT record, or
 // that cannot be read, is counted and passed over; the walk ends at the end
 // of the MFT, at the end of a device cut short, or when the device is gone.
@@ -63,14 +65,31 @@ class VolumeScan {
 
   VolumeScan(CNTFSDrive& drive, RowStore& rows) : drive_(drive), rows_(rows) {}
 
+  // The bitmap to measure the rows against (not owned), and the code its
+  // Load gave. Without one, Run reads the volume's own. Where the bitmap
+  // could not be read, every row's state is unknown; where the device had
+  // gone meanwhile, the walk ends before it begins.
+  void UseBitmap(const ClusterBitmap* bitmap, ResultCode loadCode = ERROR_SUCCESS) {
+    bitmap_ = bitmap;
+    bitmapCode_ = loadCode;
+  }
+  // Whether the rows are measured at all (on by default); off, every row's
+  // state is unknown and the bitmap is not read.
+  void MeasureRecoverability(bool measure) { measure_ = measure; }
+
   ScanOutcome Run(const ScanCallbacks& callbacks);
 
  private:
   // Counts an entry that gave no record: false when the walk ends there.
   bool PassOver(std::uint64_t entry, ResultCode code, ScanOutcome& outcome) const;
+  Recoverability Measure(std::uint64_t entry, const ClusterBitmap& bitmap);
 
   CNTFSDrive& drive_;
   RowStore& rows_;
+  const ClusterBitmap* bitmap_ = nullptr;
+  ResultCode bitmapCode_ = ERROR_SUCCESS;
+  bool measure_ = true;
+  StreamPlacement placement_;
 };
 
 }  // namespace velmora

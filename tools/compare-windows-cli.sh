@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Linux build's velmora-cli and the Windows build's velmora-cli.exe
 # (under Wine) on every fixture image and checks that both print the same
-# (line endings aside) and write the same files: partitions, list as TSV and
-# as JSON, and recover --all; once in UTC and once in a zone with summer time.
+# (line endings aside) and write the same files: partitions, list as TSV,
+# as JSON and with --owners, and recover --all; once in UTC and once in a zone with summer time.
 #
 #   tools/compare-windows-cli.sh [LINUX_BUILD [WINDOWS_BUILD]]   (build, build-windows)
 set -euo pipefail
@@ -85,6 +85,7 @@ for zone in UTC0 "CET-1CEST,M3.5.0,M10.5.0/3"; do
   for volume in "${volumes[@]}"; do
     both "$volume ($zone)" list "$volume"
     both "$volume ($zone) json" list "$volume" --format json
+    both "$volume ($zone) owners" list "$volume" --owners
     recover_both "$volume ($zone)" "$volume"
   done
   for disk in "${disks[@]}"; do

@@ -101,14 +101,17 @@ check "guide viewer" "guide	 Velmora HELP	Restore Guide"
 
 # The rows: the files that the Linux command line lists, with the same texts
 # (sizes without the digit grouping the window adds): name, attributes,
-# clusters, walk index, dates, size and folder. The window clicked the Size
+# clusters, walk index, dates, size, folder and recoverability (the window's
+# text made from the state and percent columns). The window clicked the Size
 # column's header: they stand in rising order of size, equal sizes in the
 # order found.
 "$linux_cli" list "$volume" 2> /dev/null | tail -n +2 |
-  awk -F'\t' '{ printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $2, $3, $4, $1, $6, $7, $5, $8 }' |
+  awk -F'\t' '{ words = $10 == "partial" ? "partly overwritten" : $10
+                recoverable = $10 == "unknown" ? "unknown" : words " " $9 "%"
+                printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $2, $3, $4, $1, $6, $7, $5, $8, recoverable }' |
   sort -s -t"$(printf '\t')" -k7,7n > "$work/linux.rows"
 grep '^row	' "$report" |
-  awk -F'\t' '{ gsub(/[^0-9]/, "", $10); printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $3, $4, $6, $7, $8, $9, $10, $11 }' \
+  awk -F'\t' '{ gsub(/[^0-9]/, "", $10); printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $3, $4, $6, $7, $8, $9, $10, $12, $11 }' \
   > "$work/window.rows"
 if ! diff "$work/linux.rows" "$work/window.rows" > "$work/rows.diff"; then
   echo "WINDOW: the rows differ from velmora-cli list (< Linux, > window):"

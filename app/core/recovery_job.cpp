@@ -17,7 +17,7 @@ void RecoveryJob::Run(WorkerComponent& component) {
   }
   outcome.listMade = state_.DeviceHandle != nullptr;
   outcome.ticked = ticked.size();
-  const bool windowOpen = RecoverRows(ticked, folder, outcome.tally);
+  const bool windowOpen = RecoverRows(ticked, folder, outcome);
   state_.Progress.SetText("");
   if (!windowOpen || !controls_.ShowStatusTexts(RecoveryStatus(outcome))) return;
   if (const std::string report = RecoveryFailureReport(outcome); !report.empty()) {
@@ -26,7 +26,8 @@ void RecoveryJob::Run(WorkerComponent& component) {
 }
 
 bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
-                              RecoveryTally& tally) {
+                              RecoveryPassOutcome& outcome) {
+  RecoveryTally& tally = outcome.tally;
   if (masterIndexes.empty()) return true;
   OutputFolder output;
   if (const ResultCode code = output.Open(folder, false); code != ERROR_SUCCESS) {
@@ -35,13 +36,21 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
     return true;
   }
   std::vector<RecoveryItem> items;
+  std::vector<RecoverabilityState> states;
   items.reserve(masterIndexes.size());
   for (std::size_t index : masterIndexes) {
     const FoundRow& row = state_.ListView1[index];
     items.push_back({row.entryNumber, row.fileName, row.FoundOffset()});
+    states.push_back(row.recoverability.state);
   }
   RecoveryCallbacks callbacks;
-  callbacks.onDone = [this](std::size_t position, const RecoveryItem& item, const RecoveryOutcome&) {
+  callbacks.onDone = [this, &states, &outcome](std::size_t position, const RecoveryItem& item,
+                                               const RecoveryOutcome& done) {
+    // `position` counts from 1.
+    if (done.State() != RecoveryState::kFailed && position >= 1 && position <= states.size()) {
+      if (states[position - 1] == RecoverabilityState::kPartial) ++outcome.partlyOverwritten;
+      if (states[position - 1] == RecoverabilityState::kOverwritten) ++outcome.overwritten;
+    }
     if (!controls_.SetStatusPanels(std::nullopt, std::to_string(position))) return false;
     state_.Progress.SetText(item.name);
     return true;

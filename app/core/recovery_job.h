@@ -29,7 +29,8 @@ class RecoveryJob {
 
  private:
   // False when the window closed meanwhile.
-  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder, RecoveryTally& tally);
+  bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
+                   RecoveryPassOutcome& outcome);
 
   MainFormState& state_;
   WorkerControls& controls_;

@@ -13,6 +13,8 @@ int ResultColumns::Width(int column, const std::function<int(std::string_view)>&
     width = std::max(width, rowTextWidth(kDateSample) + cellPadding);
   } else if (text == RowColumn::kSize) {
     width = std::max(width, rowTextWidth(kSizeSample) + cellPadding);
+  } else if (text == RowColumn::kRecoverable) {
+    width = std::max(width, rowTextWidth(kRecoverableSample) + cellPadding);
   }
   return width;
 }

@@ -12,12 +12,13 @@ namespace velmora {
 struct ResultColumns {
   static constexpr std::array<const char*, ResultList::kColumnCount> kCaptions = {
       "", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date", "Modification Date",
-      "Size", "Folder"};
+      "Size", "Recoverable", "Folder"};
   // Widths as the layout gives them; 0 hides a column that still holds its texts.
-  static constexpr std::array<int, ResultList::kColumnCount> kWidths = {70, 380, 100, 0, 0, 0, 100, 100, 80, 200};
+  static constexpr std::array<int, ResultList::kColumnCount> kWidths = {70, 380, 100, 0, 0, 0, 100, 100, 80, 150, 200};
   // What a date cell and a size cell need room for (sizes below 100 MB whole).
   static constexpr std::string_view kDateSample = "0000-00-00  00:00";
   static constexpr std::string_view kSizeSample = "00,000,000";
+  static constexpr std::string_view kRecoverableSample = "partly overwritten 00%";
   static constexpr int kCellPadding = 16;
 
   static bool Hidden(int column) { return kWidths[static_cast<std::size_t>(column)] == 0; }

@@ -12,6 +12,14 @@ namespace {
 
 int CompareNumbers(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
+// The recoverable column's order: by percent, an unknown state first, and a
+// partly overwritten file ahead of a wholly overwritten one of the same percent.
+std::uint64_t RecoverableKey(const FoundRow& row) {
+  const Recoverability& r = row.recoverability;
+  if (r.state == RecoverabilityState::kUnknown) return 0;
+  return 1 + std::uint64_t{r.percent} * 2 + (r.state == RecoverabilityState::kOverwritten ? 0 : 1);
+}
+
 }  // namespace
 
 std::optional<RowColumn> ResultList::ColumnText(int column) {
@@ -40,6 +48,7 @@ int ResultList::ListView2Compare(const RowStore& master, const FoundRow& a, cons
   const auto column = ColumnText(sortColumn_);
   if (!column) return 0;
   if (*column == RowColumn::kSize) return CompareNumbers(a.size, b.size);
+  if (*column == RowColumn::kRecoverable) return CompareNumbers(RecoverableKey(a), RecoverableKey(b));
   return CompareRowTexts(Utf8ToUtf16(master.Text(a, *column)), Utf8ToUtf16(master.Text(b, *column)));
 }
 
@@ -49,6 +58,10 @@ void ResultList::SortBy(int column, const RowStore& master) {
   if (!text) return;  // every row equals every other
   if (*text == RowColumn::kSize) {
     std::ranges::stable_sort(rows_, {}, [&master](const Row& row) { return master[row.master].size; });
+    return;
+  }
+  if (*text == RowColumn::kRecoverable) {
+    std::ranges::stable_sort(rows_, {}, [&master](const Row& row) { return RecoverableKey(master[row.master]); });
     return;
   }
   // Each row's text once, not once per comparison.

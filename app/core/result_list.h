@@ -10,7 +10,7 @@ namespace velmora {
 
 // The rows of the result list (ListView2): rows of the master list by their
 // index there, each with its tick, in the order shown. Column 0 holds the
-// ticks; columns 1 to 9 show the row's texts in RowColumn order.
+// ticks; columns 1 to 10 show the row's texts in RowColumn order.
 class ResultList {
  public:
   static constexpr int kTickColumn = 0;
@@ -37,7 +37,7 @@ class ResultList {
 
   // The comparison of two rows by SortColumn: the rows' texts in that column
   // by CompareRowTexts (all rows are equal by the tick column); the size
-  // column compares numbers.
+  // and recoverable columns compare numbers.
   int ListView2Compare(const RowStore& master, const FoundRow& a, const FoundRow& b) const;
 
  private:

@@ -109,7 +109,9 @@ void ScanJob::SearchFreeSpace(ScanPassOutcome& outcome) {
     state_.Progress.SetDetail(FreeSpaceDoneText(done, total, files));
   };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
-  const DeepScanOutcome searched = DeepScan(state_.Drive, found_).Run(DeepScanArea(state_.Drive, unused), callbacks);
+  DeepScan scan(state_.Drive, found_);
+  scan.MeasureAgainst(bitmap);
+  const DeepScanOutcome searched = scan.Run(DeepScanArea(state_.Drive, unused), callbacks);
   if (searched.aborted) outcome.ending = ScanPassOutcome::Ending::kAborted;
 }
 

@@ -24,6 +24,16 @@ bool FiltersNothing(const std::string& fragment) {
 
 std::string Files(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
 
+// Which written files hold other files' bytes; empty when none does.
+std::string OverwrittenNote(const RecoveryPassOutcome& outcome) {
+  if (outcome.partlyOverwritten + outcome.overwritten == 0) return {};
+  std::string note = "Of the files written, ";
+  if (outcome.partlyOverwritten != 0) note += std::to_string(outcome.partlyOverwritten) + " partly overwritten";
+  if (outcome.partlyOverwritten != 0 && outcome.overwritten != 0) note += " and ";
+  if (outcome.overwritten != 0) note += std::to_string(outcome.overwritten) + " overwritten";
+  return note + ": other files now use their clusters, whose bytes they hold.";
+}
+
 std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
   const RecoveryTally& tally = outcome.tally;
   std::string summary = Files(tally.written) + " written, ";
@@ -36,7 +46,7 @@ std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
     summary += " The disk stopped answering: " + std::to_string(outcome.NotAttempted()) + " not attempted.";
   }
   if (!tally.firstFailures.empty()) summary += " First failure: " + tally.firstFailures.front().Text() + ".";
-  return summary;
+  return Sentences({summary, OverwrittenNote(outcome)});
 }
 
 std::string NothingTickedMessage(const RecoveryPassOutcome& outcome) {

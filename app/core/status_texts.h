@@ -58,6 +58,10 @@ struct RecoveryPassOutcome {
   bool listMade = false;       // a scan has listed a volume that is still open
   std::size_t ticked = 0;
   RecoveryTally tally;  // end kAborted: "Abort list-making" stopped it after a file
+  // Files written (whole or partial) whose clusters other files had taken,
+  // in part or wholly: they hold those files' bytes there.
+  std::size_t partlyOverwritten = 0;
+  std::size_t overwritten = 0;
 
   bool Stopped() const { return tally.end == RecoveryEnd::kAborted; }
   // The source disk vanished: the files after the one it cut off were not tried.

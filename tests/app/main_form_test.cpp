@@ -131,7 +131,7 @@ void MainFormTest::layoutShowsTheSixStepsTheToolbarAndTheStatusBar() {
     captions << model->headerData(column, Qt::Horizontal).toString();
   }
   QCOMPARE(captions, (QStringList{"", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date",
-                                  "Modification Date", "Size", "Folder"}));
+                                  "Modification Date", "Size", "Recoverable", "Folder"}));
   for (int hidden : {3, 4, 5}) QVERIFY(ui.ListView2->isColumnHidden(hidden));
   QCOMPARE(ui.ListView2->header()->sectionSize(1), 380);
 

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kNameColumn = 1;
 constexpr int kSizeColumn = 8;
+constexpr int kRecoverableColumn = 9;
 
 RowStore Rows(const std::vector<std::pair<std::string, std::uint64_t>>& namesAndSizes) {
   RowStore store;
@@ -58,6 +59,39 @@ TEST(ResultList, TickColumnComparesAllRowsEqualAndSizeSortsByNumber) {
   EXPECT_EQ(list.ListView2Compare(store, store[0], store[1]), 0);
   list.SortBy(kSizeColumn, store);
   EXPECT_EQ(Names(list, store), (std::vector<std::string>{"a", "c", "b"}));
+}
+
+TEST(ResultList, RecoverableSortsByThePercent) {
+  using State = RecoverabilityState;
+  const struct {
+    const char* name;
+    Recoverability recoverability;
+    const char* text;
+  } rows[] = {
+      {"intact", {State::kIntact, 100}, "intact 100%"},
+      {"partial 60", {State::kPartial, 60}, "partly overwritten 60%"},
+      {"unknown", {}, "unknown"},
+      {"partial 0", {State::kPartial, 0}, "partly overwritten 0%"},
+      {"overwritten", {State::kOverwritten, 0}, "overwritten 0%"},
+      {"partial 9", {State::kPartial, 9}, "partly overwritten 9%"},
+  };
+  RowStore store;
+  for (const auto& r : rows) {
+    FoundRow row;
+    row.fileName = r.name;
+    row.entryNumber = FirstScannedEntry + store.Size();
+    row.recoverability = r.recoverability;
+    store.Add(row);
+    EXPECT_EQ(store.Text(store[store.Size() - 1], RowColumn::kRecoverable), r.text);
+  }
+  ResultList list = AllOf(store);
+  list.SortBy(kRecoverableColumn, store);
+  // By the number, not the text ("9%" after "60%" as text); unknown first.
+  EXPECT_EQ(Names(list, store), (std::vector<std::string>{"unknown", "overwritten", "partial 0", "partial 9",
+                                                          "partial 60", "intact"}));
+  for (std::size_t i = 1; i < list.Size(); ++i) {
+    EXPECT_LT(list.ListView2Compare(store, store[list.MasterIndex(i - 1)], store[list.MasterIndex(i)]), 0);
+  }
 }
 
 TEST(ResultList, TicksStayWithTheirRows) {

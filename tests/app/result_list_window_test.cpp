@@ -203,7 +203,7 @@ void ResultListWindowTest::longTextsHaveTheirWholeTextAsTooltip() {
   QAbstractItemModel* model = h_->Ui().ListView2->model();
   const int row = static_cast<int>(scanOrder_.indexOf(QStringLiteral("photo2.jpg")));
   QCOMPARE(model->index(row, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("photo2.jpg"));
-  QCOMPARE(model->index(row, 9).data(Qt::ToolTipRole).toString(), QStringLiteral("trip/day2"));
+  QCOMPARE(model->index(row, 10).data(Qt::ToolTipRole).toString(), QStringLiteral("trip/day2"));
   const auto longName = std::find_if(scanOrder_.begin(), scanOrder_.end(),
                                      [](const QString& name) { return name.startsWith(QStringLiteral("long_name_")); });
   QVERIFY(longName != scanOrder_.end());

@@ -108,6 +108,31 @@ TEST(StatusTexts, ARestoreIsASuccessOnlyWhenEveryFileWasWritten) {
   }
 }
 
+// Written files that hold other files' bytes are said, but stay written:
+// the completion does not change.
+RecoveryPassOutcome Overwritten(std::size_t partly, std::size_t wholly) {
+  RecoveryPassOutcome outcome = Recovery(3, 3, 0);
+  outcome.partlyOverwritten = partly;
+  outcome.overwritten = wholly;
+  return outcome;
+}
+
+TEST(StatusTexts, ARestoreSaysWhichWrittenFilesWereOverwritten) {
+  const std::pair<RecoveryPassOutcome, std::string> cases[] = {
+      {Overwritten(1, 0), "3 files written, 0 failed. Of the files written, 1 partly overwritten: other files now "
+                          "use their clusters, whose bytes they hold."},
+      {Overwritten(0, 2), "3 files written, 0 failed. Of the files written, 2 overwritten: other files now use "
+                          "their clusters, whose bytes they hold."},
+      {Overwritten(1, 2), "3 files written, 0 failed. Of the files written, 1 partly overwritten and 2 "
+                          "overwritten: other files now use their clusters, whose bytes they hold."},
+  };
+  for (const auto& [outcome, message] : cases) {
+    const StatusTexts texts = RecoveryStatus(outcome);
+    EXPECT_EQ(texts.completion, "Recovery completed.");
+    EXPECT_EQ(texts.message, message);
+  }
+}
+
 TEST(StatusTexts, ARestoreWithNothingTickedSaysWhy) {
   RecoveryPassOutcome beforeAnyList;
   RecoveryPassOutcome emptyList = beforeAnyList;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeView>
 
 #include "app/window/special_progress_bar.h"
@@ -171,6 +172,7 @@ class WorkFlowTest : public QObject {
   void lostVolumesAreFoundListedAndScanned_data();
   void lostVolumesAreFoundListedAndScanned();
   void anAbortedSearchOfEverySectorKeepsWhatItFound();
+  void recoverabilityIsShownSortedAndSaid();
 
  private:
   static constexpr int kManyRows = 100000;
@@ -211,8 +213,8 @@ void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical() {
   QVERIFY(h.SearchInNames(QStringLiteral("REPORT.TXT")));
   QCOMPARE(h.ResultNames(), (QStringList{"report.txt", "report.txt"}));
   QAbstractItemModel* model = h.Ui().ListView2->model();
-  QCOMPARE(model->index(0, 9).data().toString(), QStringLiteral("alpha"));
-  QCOMPARE(model->index(1, 9).data().toString(), QStringLiteral("beta"));
+  QCOMPARE(model->index(0, 10).data().toString(), QStringLiteral("alpha"));
+  QCOMPARE(model->index(1, 10).data().toString(), QStringLiteral("beta"));
   QCOMPARE(h.TickRowsNamed(QStringLiteral("report.txt")), 2);
 
   const QString output = h.NewOutputFolder();
@@ -786,7 +788,7 @@ void WorkFlowTest::theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat() {
   QVERIFY(at >= mftRows);
   QAbstractItemModel* model = h.Ui().ListView2->model();
   QVERIFY(model->index(static_cast<int>(at), 2).data().toString().startsWith(QStringLiteral("Found-")));
-  QCOMPARE(model->index(static_cast<int>(at), 9).data().toString(), QString::fromStdString(file->Text("path")));
+  QCOMPARE(model->index(static_cast<int>(at), 10).data().toString(), QString::fromStdString(file->Text("path")));
 
   QCOMPARE(h.TickRowsNamed(name), 1);
   const QString output = h.NewOutputFolder();
@@ -890,6 +892,57 @@ void WorkFlowTest::anAbortedSearchOfEverySectorKeepsWhatItFound() {
   QVERIFY(h.Window().IdThreadComponent4().IsRunning());
   h.Window().close();
   QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+// On a volume where files written after the deletion took clusters of the
+// deleted ones (placement checked with The Sleuth Kit by its generator).
+void WorkFlowTest::recoverabilityIsShownSortedAndSaid() {
+  constexpr int kRecoverableColumn = 9;
+  WindowHarness h({FixtureImage("ntfs-reused")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QTreeView* list = h.Ui().ListView2;
+  QAbstractItemModel* model = list->model();
+  QCOMPARE(model->headerData(kRecoverableColumn, Qt::Horizontal).toString(), QStringLiteral("Recoverable"));
+  QCOMPARE(model->headerData(kRecoverableColumn - 1, Qt::Horizontal).toString(), QStringLiteral("Size"));
+  const auto manifest = ReadFixtureManifest("ntfs-reused");
+  const auto textOf = [&](const QString& name) {
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (model->index(row, 1).data().toString() == name) return model->index(row, kRecoverableColumn).data().toString();
+    }
+    return QStringLiteral("<not listed>");
+  };
+  int checked = 0;
+  for (const FixtureRow& row : manifest) {
+    if (!row.Flag("deleted") || row.Flag("directory")) continue;
+    const QString state = QString::fromStdString(row.Text("state"));
+    const QString words = state == QStringLiteral("partial") ? QStringLiteral("partly overwritten") : state;
+    QCOMPARE(textOf(QString::fromStdString(row.Text("name"))),
+             QStringLiteral("%1 %2%").arg(words).arg(row.Number("recoverable")));
+    ++checked;
+  }
+  QCOMPARE(checked, 11);
+
+  emit list->header()->sectionClicked(kRecoverableColumn);
+  int previous = -1;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QString text = model->index(row, kRecoverableColumn).data().toString();
+    const int percent = text.section(QLatin1Char(' '), -1).chopped(1).toInt();
+    QVERIFY2(percent >= previous, qPrintable(text));
+    previous = percent;
+  }
+
+  QCOMPARE(h.TickRowsNamed(QStringLiteral("minutes.txt")) + h.TickRowsNamed(QStringLiteral("beach.jpg")) +
+               h.TickRowsNamed(QStringLiteral("old letter.txt")),
+           3);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("3 files written, 0 failed. Of the files written, 1 partly overwritten "
+                                             "and 1 overwritten: other files now use their clusters, whose bytes "
+                                             "they hold."));
+  const auto& oldLetter = FindFixtureRow(manifest, "name", "old letter.txt");
+  QCOMPARE(FileBytes(output + QStringLiteral("/old letter.txt")),
+           AsQByteArray(ExpectedFile("ntfs-reused", oldLetter.Text("entry") + ".data")));
 }
 
 }  // namespace velmora::testing

@@ -85,6 +85,8 @@ TEST_F(DeepListing, ListsTheFilesFromBeforeTheFormatWithTheirNamesAndFolders) {
     EXPECT_EQ(found->second.at("name"), file.Text("name"));
     EXPECT_EQ(found->second.at("path"), file.Text("path"));
     EXPECT_EQ(found->second.at("size"), file.Text("size"));
+    // Whether the new file system took the file's clusters.
+    EXPECT_EQ(found->second.at("state"), file.Text("state")) << file.Text("path") << "/" << file.Text("name");
   }
   EXPECT_GE(listed * 100, files.size() * 95) << listed << " of " << files.size();
   // Nothing but the old files is found: no folder, no copy of a new file.
@@ -120,7 +122,9 @@ TEST_F(DeepListing, RecoverWritesTheOldFilesWhoseClustersAreStillFree) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].at("origin") != "found") continue;
     ASSERT_EQ(lines[i].rfind("written\t", 0), 0U) << lines[i];
-    written[std::stoull(rows[i].at("offset"))] = PathFromUtf8(lines[i].substr(8));
+    // A reused file's line carries a note after its path.
+    const std::string path = lines[i].substr(8, lines[i].find('\t', 8) - 8);
+    written[std::stoull(rows[i].at("offset"))] = PathFromUtf8(path);
   }
   std::size_t compared = 0;
   for (const FixtureRow& file : OldFiles()) {
@@ -138,7 +142,7 @@ TEST_F(DeepListing, RecoverWritesTheOldFilesWhoseClustersAreStillFree) {
 TEST_F(DeepListing, AFoundRowIsRecoveredByItsIndexOnlyWithDeep) {
   std::map<std::string, std::string> found;
   for (const auto& row : TsvRows(listing_->out)) {
-    if (row.at("origin") == "found" && row.at("size") != "0") found = row;
+    if (row.at("origin") == "found" && row.at("size") != "0" && row.at("state") == "intact") found = row;
   }
   ASSERT_FALSE(found.empty());
   const fs::path out = TempDir("deep-index");

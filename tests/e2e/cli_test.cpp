@@ -52,6 +52,9 @@ TEST(CliOptions, RefusesWrongCommandLines) {
       {"list", "a.img", "--start", "63", "--partition", "1"},
       {"recover", "a.img", "--start", "0", "--partition", "1", "--out", "d", "--all"},
       {"partitions", "a.img", "--start", "0"},
+      {"recover", "a.img", "--out", "d", "--all", "--owners"},
+      {"list", "a.img", "--owners", "--no-recoverability"},
+      {"partitions", "a.img", "--no-recoverability"},
   };
   for (const auto& args : wrong) {
     std::string error;
@@ -73,7 +76,7 @@ TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const auto lines = Lines(run.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath");
+  EXPECT_EQ(lines[0], "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath\trecoverable\tstate");
   std::multiset<std::string> listed, expected;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::istringstream fields(lines[i]);
@@ -226,8 +229,11 @@ TEST_P(CliOnFixture, DamagedImagesListWhatTheyHoldAndSaySo) {
   const CliRun cut = Cli({"list", (dir / "cut.img").string()});
   EXPECT_EQ(cut.status, kExitSomeFailed);
   EXPECT_NE(cut.err.find("velmora-cli: MFT cut at record 75 of 90: the source ends there"), std::string::npos) << cut.err;
+  // The volume's cluster bitmap lies past the cut: the states are unknown.
+  EXPECT_NE(cut.err.find("velmora-cli: the volume's cluster bitmap cannot be read"), std::string::npos) << cut.err;
+  const CliRun unmeasured = Cli({"list", Image(), "--no-recoverability"});
   std::string before;
-  for (const std::string& line : Lines(clean.out)) {
+  for (const std::string& line : Lines(unmeasured.out)) {
     if (line.starts_with("index") || std::stoull(line.substr(0, line.find('\t'))) + 30 < kCutRecord) before += line + "\n";
   }
   EXPECT_EQ(cut.out, before);

@@ -41,7 +41,7 @@ TEST(ReusedVolume, BitmapAgreesWithTheClustersStillAllocated) {
     return true;
   });
   EXPECT_EQ(bitmap.ClusterCount() - freeClusters, bitmap.CountInUse(0, bitmap.ClusterCount()));
-  for (const auto &row : volume.manifest) {
+  for (const auto& row : volume.manifest) {
     if (!row.Flag("deleted") || row.Flag("directory")) continue;
     std::uint64_t inUse = 0;
     for (const std::uint64_t lcn : row.Numbers("clusters")) inUse += bitmap.InUse(lcn) ? 1 : 0;

@@ -22,7 +22,7 @@ constexpr std::uint64_t kBitmapCluster = 100;
 // A volume of 255 clusters (the boot sector leaves the last one out, as
 // mkntfs does) whose $Bitmap (entry 6) holds `bitmap`, stored in
 // cluster 100 or, when `resident`, in the record.
-Bytes VolumeWithBitmap(const Bytes &bitmap, bool resident = false) {
+Bytes VolumeWithBitmap(const Bytes& bitmap, bool resident = false) {
   VolumeBuilder v;
   RecordBuilder record;
   record.FileName(u"$Bitmap");
@@ -48,7 +48,7 @@ Bytes SampleBitmap() {
   return bits;
 }
 
-std::vector<std::pair<std::uint64_t, std::uint64_t>> FreeRanges(const ClusterBitmap &bitmap) {
+std::vector<std::pair<std::uint64_t, std::uint64_t>> FreeRanges(const ClusterBitmap& bitmap) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
   bitmap.ForEachFreeRange([&ranges](std::uint64_t first, std::uint64_t count) {
     ranges.emplace_back(first, count);
@@ -58,10 +58,22 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> FreeRanges(const ClusterBit
 }
 
 TEST(ClusterBitmap, ReadsBitsLeastSignificantFirst) {
-  for (const bool resident : {false, true}) {
+  const struct {
+    bool resident;
+    std::uint64_t pageBytes;
+    std::uint64_t maxCachedBytes;
+  } layouts[] = {
+      {false, ClusterBitmap::kPageBytes, ClusterBitmap::kMaxCachedBytes},
+      {true, ClusterBitmap::kPageBytes, ClusterBitmap::kMaxCachedBytes},
+      // Read a page at a time, as for a huge volume: four pages, two kept.
+      {false, 8, 16},
+      {false, 8, 0},
+  };
+  for (const auto& layout : layouts) {
+    const bool resident = layout.resident;
     MountedVolume m(VolumeWithBitmap(SampleBitmap(), resident));
     ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
-    ClusterBitmap bitmap;
+    ClusterBitmap bitmap(layout.pageBytes, layout.maxCachedBytes);
     ASSERT_EQ(bitmap.Load(m.drive), ERROR_SUCCESS) << resident;
     EXPECT_EQ(bitmap.ClusterCount(), 255U);
     EXPECT_TRUE(bitmap.InUse(9));
@@ -77,7 +89,22 @@ TEST(ClusterBitmap, ReadsBitsLeastSignificantFirst) {
     EXPECT_EQ(bitmap.CountInUse(250, 10), 5U) << "the clusters past the end count as in use";
     EXPECT_EQ(bitmap.NextInUse(10, 256), 20U);
     EXPECT_EQ(bitmap.NextInUse(250, 256), 255U);
+    EXPECT_FALSE(bitmap.ReadFailed());
   }
+}
+
+TEST(ClusterBitmap, APageThatCannotBeReadLaterCountsAsInUse) {
+  MountedVolume m(VolumeWithBitmap(SampleBitmap()));
+  testing::FaultyDevice faulty(m.device);
+  CNTFSDrive drive;
+  ASSERT_EQ(testing::MountVolume(drive, faulty), ERROR_SUCCESS);
+  ClusterBitmap bitmap(8, 16);  // only the first page is read by Load
+  ASSERT_EQ(bitmap.Load(drive), ERROR_SUCCESS);
+  faulty.FailRange(kBitmapCluster * 4096, 512);
+  EXPECT_FALSE(bitmap.InUse(10)) << "the first page is held";
+  EXPECT_TRUE(bitmap.InUse(250));
+  EXPECT_TRUE(bitmap.ReadFailed());
+  EXPECT_EQ(bitmap.CountInUse(0, 255), 255U - 12) << "only the first page's free clusters count";
 }
 
 TEST(ClusterBitmap, ShortBitmapLeavesTheRestInUse) {

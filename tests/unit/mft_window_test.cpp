@@ -127,7 +127,9 @@ TEST(MftWindow, AVanishedDeviceEndsTheWalkAndKeepsTheRowsFound) {
   CNTFSDrive drive;
   ASSERT_EQ(testing::MountVolume(drive, device), ERROR_SUCCESS);
   RowStore rows;
-  const ScanOutcome outcome = VolumeScan(drive, rows).Run({});
+  VolumeScan scan(drive, rows);
+  scan.MeasureRecoverability(false);  // the reads counted are the walk's alone
+  const ScanOutcome outcome = scan.Run({});
   EXPECT_TRUE(outcome.deviceGone);
   EXPECT_EQ(outcome.code, ERROR_DEV_NOT_EXIST);
   EXPECT_EQ(rows.Size(), MftRecordReader::kWindowBytes / 1024 + 1);

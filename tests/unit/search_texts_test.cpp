@@ -21,7 +21,7 @@ std::uint64_t FileTime(int year, int month, int day, int hour, int minute) {
   return static_cast<std::uint64_t>(((days * 24 + hour) * 60 + minute) * 60) * 10000000ULL;
 }
 
-TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
+TEST(AttributeText, LabelsInOrderAndDropsFoldersAndEncrypted) {
   const struct {
     std::uint32_t attributes;
     const char* text;
@@ -33,7 +33,8 @@ TEST(AttributeText, LabelsInOrderAndDropsFoldersCompressedEncrypted) {
        "R-H-S-A-N-T-Sp-ReSp-O-I-In-", false},
       {0x8 | 0x40, "", false},
       {0x10, "", true},
-      {0x820, "A-", true},
+      {0x820, "A-C-", false},
+      {0x1 | 0x400 | 0x800 | 0x1000, "R-ReSp-C-O-", false},
       {0x4020, "A-", true},
       {0x10000020, "A-", true},
   };
@@ -70,7 +71,7 @@ TEST(ScanTexts, RecordNumbersAndProgress) {
   EXPECT_EQ(RecordsDoneText(0, 0), "0 of 0 MFT records (100%)");
 }
 
-TEST(AttributeText, CompressedAndEncryptedFollowTheFlagsNtfsKeepsCurrent) {
+TEST(AttributeText, EncryptedFollowsTheFlagsNtfsKeepsCurrentAndCompressedIsListed) {
   namespace fa = ntfs_layout::file_attribute;
   namespace attribute = ntfs_layout::attribute;
   const struct {
@@ -82,9 +83,9 @@ TEST(AttributeText, CompressedAndEncryptedFollowTheFlagsNtfsKeepsCurrent) {
       {"plain", fa::kArchive, fa::kArchive, 0, 0, false},
       {"stale compressed flag beside the name", fa::kCompressed, fa::kArchive, 0, 0, false},
       {"stale encrypted flag beside the name", fa::kEncrypted, 0, 0, 0, false},
-      {"compressed in $STANDARD_INFORMATION", fa::kArchive, fa::kCompressed, 0, 0, true},
+      {"compressed in $STANDARD_INFORMATION", fa::kArchive, fa::kCompressed, 0, 0, false},
       {"encrypted in $STANDARD_INFORMATION", fa::kArchive, fa::kEncrypted, 0, 0, true},
-      {"compressed $DATA", fa::kArchive, fa::kArchive, attribute::kFlagCompressed, 0, true},
+      {"compressed $DATA", fa::kArchive, fa::kArchive, attribute::kFlagCompressed, 0, false},
       {"encrypted $DATA", fa::kArchive, fa::kArchive, attribute::kFlagEncrypted, 0, true},
       {"sparse $DATA", fa::kArchive, fa::kArchive, attribute::kFlagSparse, 0, false},
       {"folder by its name", fa::kDirectoryIndex, 0, 0, 0, true},

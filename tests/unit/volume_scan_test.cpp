@@ -77,18 +77,70 @@ TEST(VolumeScan, ListsDeletedPlainFilesAndPassesOverBadRecords) {
   Scanned s(v, callbacks);
 
   EXPECT_EQ(s.outcome.code, ERROR_SUCCESS);
-  EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "after the gap.txt", "stale flag.txt"}));
+  // Compressed files are listed (they are read decompressed), labelled by the current flags.
+  EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "packed.bin", "after the gap.txt", "stale flag.txt"}));
+  EXPECT_EQ(s.rows.Text(s.rows[1], RowColumn::kAttributes), "A-C-");
+  EXPECT_EQ(s.rows.Text(s.rows[3], RowColumn::kAttributes), "A-");
   EXPECT_EQ(s.rows[0].WalkIndex(), 0U);
   EXPECT_EQ(s.rows[0].size, 5U);
-  EXPECT_EQ(s.rows[1].WalkIndex(), 7U);
+  EXPECT_EQ(s.rows[2].WalkIndex(), 7U);
   EXPECT_EQ(s.outcome.deletedCount, 7U);
   EXPECT_EQ(s.outcome.skippedRecords, 1U);
   EXPECT_EQ(s.outcome.unusedRecords, 1U);
   EXPECT_EQ(s.outcome.damagedRecords, 0U);
-  EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 5, 6}));
-  EXPECT_EQ(s.rows.Text(s.rows[1], RowColumn::kItemIndex), "7");
+  EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 2, 5, 6}));
+  EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kItemIndex), "7");
   EXPECT_EQ(s.rows.Text(s.rows[0], RowColumn::kDeleted), "Yes");
   EXPECT_TRUE(s.outcome.Complete());
+}
+
+// A volume whose $Bitmap covers clusters 0-63 only, all free but 51, with
+// deleted files of each kind of data.
+VolumeBuilder RecoverabilityVolume(bool withBitmap) {
+  constexpr std::uint64_t kBitmapCluster = 200;
+  VolumeBuilder v;
+  if (withBitmap) {
+    Bytes bitmap(8);
+    bitmap[6] = std::byte{0x08};  // cluster 51
+    v.SetRecord(6, RecordBuilder().FileName(u"$Bitmap").NonResidentData(testing::EncodeRuns({{1, kBitmapCluster}}), 0,
+                                                                         0, bitmap.size()).Build());
+    v.SetCluster(kBitmapCluster, bitmap);
+  }
+  v.SetRecord(30, Deleted(u"resident.txt").ResidentData(testing::ToBytes("kept in the record")).Build());
+  v.SetRecord(31, Deleted(u"empty.txt").Build());
+  v.SetRecord(32, Deleted(u"free.bin").NonResidentData(testing::EncodeRuns({{4, 20}}), 0, 3, 16000).Build());
+  // Two stored clusters around a sparse one, a third stored one taken: 2 of 3 free.
+  v.SetRecord(33, Deleted(u"sparse.bin")
+                      .NonResidentData(testing::EncodeRuns({{2, 49}, {2, {}}, {1, 51}}), 0, 4, 5 * 4096, {}, u"",
+                                       ntfs_layout::attribute::kFlagSparse)
+                      .Build());
+  v.SetRecord(34, Deleted(u"taken.bin").NonResidentData(testing::EncodeRuns({{1, 51}}), 0, 0, 4096).Build());
+  // Within the volume but past the bitmap's end: nothing says they are free.
+  v.SetRecord(35, Deleted(u"past the bitmap.bin").NonResidentData(testing::EncodeRuns({{2, 100}}), 0, 1, 8000).Build());
+  return v;
+}
+
+TEST(VolumeScan, MeasuresRecoverabilityAgainstTheBitmap) {
+  Scanned s(RecoverabilityVolume(true));
+  const std::vector<std::string> expected = {"intact 100%", "intact 100%", "intact 100%", "partly overwritten 66%",
+                                             "overwritten 0%", "overwritten 0%"};
+  ASSERT_EQ(s.rows.Size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(s.rows.Text(s.rows[i], RowColumn::kRecoverable), expected[i]) << s.rows[i].fileName;
+  }
+  EXPECT_EQ(RecoverablePercentText(s.rows[3].recoverability), "66");
+  EXPECT_STREQ(RecoverabilityStateKey(s.rows[3].recoverability.state), "partial");
+}
+
+TEST(VolumeScan, WithoutABitmapEveryStateIsUnknown) {
+  Scanned noBitmap(RecoverabilityVolume(false));
+  ASSERT_EQ(noBitmap.rows.Size(), 6U);
+  for (const FoundRow& row : noBitmap.rows.Rows()) {
+    EXPECT_EQ(noBitmap.rows.Text(row, RowColumn::kRecoverable), "unknown") << row.fileName;
+    EXPECT_EQ(RecoverablePercentText(row.recoverability), "");
+    EXPECT_STREQ(RecoverabilityStateKey(row.recoverability.state), "unknown");
+  }
+  EXPECT_TRUE(noBitmap.outcome.Complete()) << "an unreadable bitmap costs the states, not the list";
 }
 
 TEST(VolumeScan, ExtensionRecordsAreNoFilesOfTheirOwn) {

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Times what the recoverability columns cost velmora-cli list on the
+# many-files volume (against the listing without them, list --owners and
+# ntfsundelete -s) and writes its section of bench/RESULTS.md. Makes the
+# volume the first time (bench/make_volumes.sh many) and reuses it.
+#
+# Usage: bench/recoverability.sh [--runs N] [--quiet-wait S]
+#   --runs N         timed runs per command after one warm-up (default 5)
+#   --quiet-wait S   seconds each turn may wait for an idle machine (default 30)
+set -euo pipefail
+
+BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+REPO="$(cd "$BENCH_DIR/.." && pwd)"
+WORK="${VELMORA_BENCH_WORK:-$BENCH_DIR/work}"
+ARGS=()
+while (($#)); do
+  case "$1" in
+    --runs|--quiet-wait) ARGS+=("$1" "$2"); shift 2 ;;
+    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
+  esac
+done
+
+# shellcheck source=bench/lib.sh
+source "$BENCH_DIR/lib.sh"
+need_root
+ensure_packages
+mkdir -p "$WORK"
+[ -f "$WORK/many-files.img" ] || "$BENCH_DIR/make_volumes.sh" many
+
+# The same Release build as bench/run.sh.
+BUILD="$WORK/build"
+echo "== building velmora-cli (Release) in $BUILD"
+cmake -S "$BENCH_DIR/harness" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$WORK/cmake.log" 2>&1 \
+  || { cat "$WORK/cmake.log"; exit 1; }
+cmake --build "$BUILD" --target velmora-cli >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
+
+python3 "$BENCH_DIR/recoverability_bench.py" --cli "$BUILD/velmora/cli/velmora-cli" --work "$WORK" --repo "$REPO" \
+  --out "$BENCH_DIR/RESULTS.md" "${ARGS[@]}"

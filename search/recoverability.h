@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ntfs/cluster_bitmap.h"
+#include "ntfs/stream_placement.h"
+
+namespace velmora {
+
+// How much of a deleted file's data the volume has not given to other files.
+enum class RecoverabilityState : std::uint8_t {
+  kUnknown,      // the bitmap or the file's runs could not be read
+  kIntact,       // none of its clusters is in use
+  kPartial,      // some are
+  kOverwritten,  // every one is
+};
+
+// What a row carries of it: the state and the share of free clusters in
+// whole percent, rounded down (0 when unknown).
+struct Recoverability {
+  RecoverabilityState state = RecoverabilityState::kUnknown;
+  std::uint8_t percent = 0;
+};
+
+// Measures a stream against the bitmap: the stored clusters (runs that are
+// not sparse) that the bitmap marks free. Resident and empty data is intact.
+Recoverability MeasureRecoverability(const StreamPlacement& placement, const ClusterBitmap& bitmap);
+
+// The first cluster of the stream, in file order, that the bitmap marks in
+// use, if any.
+std::optional<std::uint64_t> FirstTakenCluster(const StreamPlacement& placement, const ClusterBitmap& bitmap);
+
+// The command line's key for a state: "intact", "partial", "overwritten", "unknown".
+const char* RecoverabilityStateKey(RecoverabilityState state);
+// The window's text: "intact 100%", "partly overwritten 60%", "overwritten 0%", "unknown".
+std::string RecoverabilityText(const Recoverability& recoverability);
+// The percent as the command line writes it: empty when unknown.
+std::string RecoverablePercentText(const Recoverability& recoverability);
+
+}  // namespace velmora
