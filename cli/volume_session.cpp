@@ -75,7 +75,8 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
 
 void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {
   if (!outcome.unreadableRecords.empty()) {
-    err << "velmora-cli: " << outcome.unreadableRecords.size() << " MFT records unreadable: "
+    const std::size_t count = outcome.unreadableRecords.size();
+    err << "velmora-cli: " << count << (count == 1 ? " MFT record" : " MFT records") << " unreadable: "
         << RecordRanges(outcome.unreadableRecords) << '\n';
   }
   if (outcome.cutAtRecord) {
