@@ -20,6 +20,12 @@ constexpr Field kFields[] = {
     {"modified", RowColumn::kModified, false},  {"path", RowColumn::kFolder, false},
 };
 
+const char* OriginText(const FoundRow& row) { return row.origin == RowOrigin::kFound ? "found" : "mft"; }
+
+std::string OffsetText(const FoundRow& row) {
+  return row.origin == RowOrigin::kFound ? std::to_string(row.recordOffset) : std::string();
+}
+
 }  // namespace
 
 std::string RowOutput::TsvField(std::string_view value) {
@@ -72,6 +78,7 @@ void RowOutput::Begin() {
     return;
   }
   for (std::size_t i = 0; i < std::size(kFields); ++i) out_ << (i ? "\t" : "") << kFields[i].key;
+  if (withOrigin_) out_ << "\torigin\toffset";
   out_ << '\n';
 }
 
@@ -82,6 +89,7 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
       if (i != 0) line_ += '\t';
       line_ += TsvField(store.Text(row, kFields[i].column));
     }
+    if (withOrigin_) line_.append(1, '\t').append(OriginText(row)).append(1, '\t').append(OffsetText(row));
     line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     return;
@@ -90,6 +98,10 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     const std::string text = store.Text(row, kFields[i].column);
     out_ << (i ? ", " : "") << '"' << kFields[i].key << "\": " << (kFields[i].number ? text : JsonString(text));
+  }
+  if (withOrigin_) {
+    const std::string offset = OffsetText(row);
+    out_ << ", \"origin\": \"" << OriginText(row) << "\", \"offset\": " << (offset.empty() ? "null" : offset);
   }
   out_ << "}";
   first_ = false;

@@ -47,6 +47,7 @@ class MftRecordReader {
   void Substitute(std::uint64_t index, std::vector<std::byte> record);
 
   std::uint64_t RecordCount() const;
+  const MftPlacement& Placement() const { return placement_; }
 
   // While `stop` (not owned; null for none) is set, a failing stretch is not
   // narrowed down any further: its read answers ERROR_OPERATION_ABORTED. On a

@@ -31,7 +31,7 @@ constexpr int kHintEnd = 290 - 2;  // the search hint ends before the question-m
 
 enum class Band { kSteps, kFolder, kSearch };
 enum class Kind { kLabel, kWrappedLabel, kStrongLabel, kStepLabel, kButton, kFolderButton, kPictureButton, kChoiceList,
-                  kTextBox };
+                  kTextBox, kCheckBox };
 
 // One control of the layout: where it lies within its band (pixels at 96
 // dots per inch; a width or height of 0 takes the caption's size).
@@ -63,6 +63,8 @@ constexpr Spec kSpecs[] = {
     {kLabel10, "Label10", Kind::kLabel, Band::kFolder, {36, 0, 0, 0},
      "Choose the directory where the recovered files should be saved."},
     {kDelDirPath, "DelDirPath", Kind::kFolderButton, Band::kFolder, {36, 15, 725, 22}, "Choose"},
+    {kCheckBoxDeepListing, "CheckBoxDeepListing", Kind::kCheckBox, Band::kFolder, {430, 0, 331, 15},
+     "Also search the free space for older file records (slow)"},
     {kLabel11, "Label11", Kind::kStepLabel, Band::kSearch, {8, 6, 0, 0}, "5;"},
     {kLabel13, "Label13", Kind::kLabel, Band::kSearch, {35, 6, 0, 0},
      "ex: extension: .doc or word fragments: business"},
@@ -126,6 +128,8 @@ HWND MakeControl(HWND form, HINSTANCE instance, const Spec& spec) {
                   spec.id);
     case Kind::kTextBox:
       return Make(form, instance, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, spec.id);
+    case Kind::kCheckBox:
+      return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, spec.id);
   }
   return nullptr;
 }
@@ -185,6 +189,8 @@ HFONT FontFor(const Spec& spec, HWND control, int dpi) {
       return TahomaFont(kStepFontHeight, dpi);
     case Kind::kButton:
       return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(spec.caption), Scaled(spec.place.right - 12, dpi));
+    case Kind::kCheckBox:  // the box itself takes about a button's padding twice
+      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(spec.caption), Scaled(spec.place.right - 24, dpi));
     default:
       break;
   }
@@ -275,6 +281,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.SpeedButton3 = Control(form, kSpeedButton3);
   c.SpeedButton5 = Control(form, kSpeedButton5);
   c.DelDirPath = Control(form, kDelDirPath);
+  c.CheckBoxDeepListing = Control(form, kCheckBoxDeepListing);
   c.EditFileNameSearch = Control(form, kEditFileNameSearch);
   c.SpeedButton2 = Control(form, kSpeedButton2);
   c.SpeedButton6 = Control(form, kSpeedButton6);
