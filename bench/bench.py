@@ -427,7 +427,7 @@ def explain_list_gaps(w, volumes, lt, vl, nu, fl):
     system = median(lt["velmora"], "sys")
     w("## Where a listing target is missed")
     w("")
-    w(f"The listing reads the MFT ({mft / MB:.1f} MiB) through a reused window of a few MiB, as the floor, "
+    w(f"The listing reads the MFT ({mft / MB:.1f} MiB) through a reused window of 1 MiB, as the floor, "
       "`icat`, streams the same bytes through a small buffer; on top of those reads it checks every record, "
       "walks the attributes of the deleted ones, resolves their folders and writes a row for each. The fresh "
       "memory it takes is that of the rows it keeps.")
@@ -436,7 +436,38 @@ def explain_list_gaps(w, volumes, lt, vl, nu, fl):
       f"fresh pages of the rows) and {fmt_s(user)} s in velmora's own code (user time: checking the records, "
       f"walking the attributes, making the rows and writing them out). That own work is {user / fl:.2f} × the "
       f"floor's time and {user / nu:.2f} × `ntfsundelete -s`.")
-    w("- `bench/profile.sh list` shows where that time goes (perf, CPU-clock samples).")
+    w("- `bench/profile.sh list` shows where that time goes (perf, CPU-clock samples). On 2026-12-17 it showed "
+      "no single hot spot: about a third of the samples in the kernel's copy of the MFT's bytes (the floor's "
+      "whole work), about a quarter in checking records and parsing their attributes (`ParseFileNameAttribute`, "
+      "`AttributeIterator::Next`, `ApplyUpdateSequence`, `ParseRecordHeader`, each 1.5–4 %), about a fifth in "
+      "writing the rows (`TsvField`, `AppendUtf8`, `Utf16LeToUtf8`, `DateText` with the time-zone look-up, "
+      "each 1–4 %) and the rest in folder look-ups and memory allocation. A window of 4 MiB instead of 1 MiB "
+      "cost a fifth more CPU time (207 and 190 ms against 157 and 155 ms, `perf stat -r 8`): its records had "
+      "left the processor's cache by the time the walk reached them.")
+    w("")
+
+
+def explain_recover_gap(w, rt):
+    """When recovery is not 1.5 × faster than ntfsundelete, says where its
+    time goes."""
+    vr, vnu = median(rt["velmora"]), median(rt["ntfsundelete"])
+    if vnu >= 1.5 * vr:
+        return
+    w("## Where the recovery target is missed")
+    w("")
+    w(f"velmora-cli took {fmt_s(vr)} s ({fmt_s(median(rt['velmora'], 'user'))} s user, "
+      f"{fmt_s(median(rt['velmora'], 'sys'))} s system), ntfsundelete {fmt_s(vnu)} s "
+      f"({fmt_s(median(rt['ntfsundelete'], 'user'))} s user, {fmt_s(median(rt['ntfsundelete'], 'sys'))} s system). "
+      "The difference is in the kernel, in the output folder: each file is written under a temporary name and "
+      "renamed to its own once it is whole (so that an interrupted run never leaves a cut-short file under a real "
+      "name), where ntfsundelete creates each file under its final name. For 100,000 small files in one folder "
+      "that is a second directory operation per file: `strace -c` counted 100,007 `openat`, 200,001 `write`, "
+      "100,000 `renameat2` and 70,079 `pread64`, and a perf profile (`bench/profile.sh recover`) put 26 % of the "
+      "samples under `renameat2` and 22 % under `openat`, nearly all of it in ext4's directory index "
+      "(`ext4_dx_find_entry`, `ext4_dx_add_entry`). The same pattern in a small Python loop (100,000 files of "
+      "3,000 bytes into one folder on this ext4) took 1.3–1.5 s of system time created in place and 2.4–2.5 s "
+      "through a temporary name and a rename; an unnamed `O_TMPFILE` linked in afterwards took longer still "
+      "(3.6 s). Reading and writing the files' bytes is not where the time goes.")
     w("")
 
 
@@ -741,6 +772,7 @@ def write_report(args, started, volumes, results, cold_ok, window, search, commi
         w("| window targets | not measured | — |")
     w("")
     explain_list_gaps(w, volumes, lt, vl, nu, fl)
+    explain_recover_gap(w, rt)
     w("## Findings")
     w("")
     for name in ("many-files", "big-files"):

@@ -57,6 +57,11 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   VolumeSession session;
   const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
+  return ListSession(options, session, progress, out, err);
+}
+
+int ListSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& out,
+                std::ostream& err) {
   ScanSession(session, progress, err);
   DeepScanSession(options, session, progress, err);
   RowOutput output(out, options.format, options.deep);

@@ -139,7 +139,8 @@ bool DeepScanInterrupted(const VolumeSession& session) {
 
 void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {
   if (!outcome.unreadableRecords.empty()) {
-    err << "velmora-cli: " << outcome.unreadableRecords.size() << " MFT records unreadable: "
+    const std::size_t count = outcome.unreadableRecords.size();
+    err << "velmora-cli: " << count << (count == 1 ? " MFT record" : " MFT records") << " unreadable: "
         << RecordRanges(outcome.unreadableRecords) << '\n';
   }
   if (outcome.cutAtRecord) {

@@ -71,10 +71,13 @@ ResultCode MftRecordReader::ReadExtent(std::uint64_t position, std::span<std::by
   const std::uint64_t offset =
       p.volumeOffset + (run->lcn + (vcn - run->firstVcn)) * p.clusterSize + position % p.clusterSize;
   const ResultCode code =
-      ReadResilient(*device_, offset, destination, pieceSize_, [&](const UnreadablePiece& piece) {
-        const std::uint64_t from = position + (piece.offset - offset);
-        MarkUnreadable(from, from + piece.length, p.recordSize, first, piece.code, outcomes);
-      });
+      ReadResilient(
+          *device_, offset, destination, pieceSize_,
+          [&](const UnreadablePiece& piece) {
+            const std::uint64_t from = position + (piece.offset - offset);
+            MarkUnreadable(from, from + piece.length, p.recordSize, first, piece.code, outcomes);
+          },
+          stop_);
   return code;
 }
 
@@ -125,7 +128,25 @@ ResultCode MftRecordReader::FillWindow(std::uint64_t first) {
   if (code != ERROR_SUCCESS) return code;
   windowFirst_ = first;
   windowCount_ = count;
+  AnnounceWindow(first + count);
   return ERROR_SUCCESS;
+}
+
+void MftRecordReader::AnnounceWindow(std::uint64_t first) const {
+  const MftPlacement& p = placement_;
+  if (first >= RecordCount()) return;
+  const std::uint64_t position = first * p.recordSize;
+  const std::uint64_t vcn = position / p.clusterSize;
+  const DataRun* run = RunHolding(p.runs, vcn);
+  std::uint64_t runEnd = 0;
+  if (run == nullptr || run->sparse || !CheckedAdd(run->lcn, run->length, runEnd) || runEnd > p.clusterCount) return;
+  // Up to a window's length, within the run that holds its start.
+  const std::uint64_t cluster = run->lcn + (vcn - run->firstVcn);
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  if (!CheckedMul(cluster, p.clusterSize, start) || !CheckedMul(runEnd, p.clusterSize, end)) return;
+  start += position % p.clusterSize;
+  device_->ReadSoon(p.volumeOffset + start, std::min(end - start, windowRecords_ * p.recordSize));
 }
 
 ResultCode MftRecordReader::ReadSingle(std::uint64_t index, CachedRecord*& slot) {

@@ -4,6 +4,7 @@
 // of consecutive records, refilled a chunk at a time; any other record is
 // read on its own and kept in a small cache. Reads that fail are tried again
 // and then narrowed down to the records they hit.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,7 +30,10 @@ struct MftPlacement {
 
 class MftRecordReader {
  public:
-  static constexpr std::uint64_t kWindowBytes = 4U << 20;
+  // Small enough that a window's records are still in the processor's cache
+  // when the walk gets to them, which larger windows cost in time; large
+  // enough that a disk reads it in one stretch.
+  static constexpr std::uint64_t kWindowBytes = 1U << 20;
   static constexpr std::size_t kCachedRecords = 64;
 
   MftRecordReader() = default;
@@ -45,12 +49,18 @@ class MftRecordReader {
   std::uint64_t RecordCount() const;
   const MftPlacement& Placement() const { return placement_; }
 
+  // While `stop` (not owned; null for none) is set, a failing stretch is not
+  // narrowed down any further: its read answers ERROR_OPERATION_ABORTED. On a
+  // failing disk that narrowing can take thousands of slow reads.
+  void SetStop(const std::atomic<bool>* stop) { stop_ = stop; }
+
   // Record `index`, its update sequence applied. ERROR_SUCCESS with `bytes`,
   // valid until the next call; ERROR_INVALID_PARAMETER with `cause` when the
   // bytes are no valid record; ERROR_NO_MORE_FILES past the MFT; the
   // device's code when the record could not be read (ERROR_HANDLE_EOF when it
   // lies past the end of a device cut short, a code IsDeviceGone knows when
-  // the device has gone away).
+  // the device has gone away); ERROR_OPERATION_ABORTED when the stop was set
+  // while a failing stretch was being read.
   ResultCode Read(std::uint64_t index, ByteSpan& bytes, InvalidCause& cause);
 
  private:
@@ -73,10 +83,14 @@ class MftRecordReader {
   static void MarkUnreadable(std::uint64_t from, std::uint64_t to, std::uint32_t recordSize, std::uint64_t first,
                              ResultCode code, std::vector<Outcome>& outcomes);
   ResultCode FillWindow(std::uint64_t first);
+  // Tells the device that the window after the current one will be read
+  // soon, so that it can fetch it while this one is walked.
+  void AnnounceWindow(std::uint64_t first) const;
   ResultCode ReadSingle(std::uint64_t index, CachedRecord*& slot);
   static ResultCode Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, InvalidCause& cause);
 
   RawDevice* device_ = nullptr;
+  const std::atomic<bool>* stop_ = nullptr;
   MftPlacement placement_;
   std::uint32_t pieceSize_ = 0;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,8 @@ struct StreamInfo {
 // (EntryCause says why); for a record that could not be read, the device's
 // code: ERROR_HANDLE_EOF where the device ends before the MFT does (an
 // image cut short), a code IsDeviceGone knows once the device has gone away,
-// any other for a record whose sectors cannot be read.
+// any other for a record whose sectors cannot be read; ERROR_OPERATION_ABORTED
+// once the stop given to SetMftReadStop is set.
 class CNTFSDrive {
  public:
   // The pause before each data run while reading; see VolumeGeometry.
@@ -56,6 +58,10 @@ class CNTFSDrive {
   void SetVolumeStart(std::uint64_t startSector, std::uint32_t sectorSize,
                       std::optional<std::uint64_t> sectorCount = std::nullopt);
   void SetRunPause(std::chrono::microseconds pause) { runPause_ = pause; }
+  // A user's Abort (not owned; null for none): once set, reading the MFT
+  // stops narrowing down a failing stretch and the entry asked for answers
+  // ERROR_OPERATION_ABORTED.
+  void SetMftReadStop(const std::atomic<bool>* stop) { records_.SetStop(stop); }
 
   ResultCode Mount();
   ResultCode ReadMasterTable(std::uint64_t mftCluster);

@@ -30,7 +30,11 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
 
 }  // namespace
 
-bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, ScanOutcome& outcome) const {
+bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, bool abortRequested, ScanOutcome& outcome) const {
+  if (code == ERROR_OPERATION_ABORTED && abortRequested) {
+    outcome.aborted = true;
+    return false;
+  }
   if (code == ERROR_HANDLE_EOF) {
     outcome.cutAtRecord = entry;
     return false;
@@ -73,6 +77,13 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   rows_.Reserve(rows_.Size() + static_cast<std::size_t>(outcome.totalRecords));
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
+  // The reads of the MFT look at Abort too, for as long as this walk runs.
+  drive_.SetMftReadStop(callbacks.abortRequested);
+  struct StopReset {
+    CNTFSDrive& drive;
+    ~StopReset() { drive.SetMftReadStop(nullptr); }
+  } stopReset{drive_};
+  const auto aborted = [&] { return callbacks.abortRequested != nullptr && callbacks.abortRequested->load(); };
   std::uint64_t entry = FirstScannedEntry;
   for (;; ++entry) {
     if (callbacks.onRecordsDone && entry % kProgressRecordInterval == 0) {
@@ -85,7 +96,7 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
     if (code == ERROR_SUCCESS && (!inUse || nameTick == 0)) code = drive_.GetEntryInfo(entry, info);
     if (code == ERROR_NO_MORE_FILES) break;
     if (code != ERROR_SUCCESS) {
-      if (!PassOver(entry, code, outcome)) break;
+      if (!PassOver(entry, code, aborted(), outcome)) break;
     } else {
       ++outcome.entriesExamined;
       if (++nameTick == 1 && callbacks.onProgressText) callbacks.onProgressText(info.FileName);
@@ -102,7 +113,7 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
         ++outcome.deletedCount;
       }
     }
-    if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
+    if (aborted()) {
       outcome.aborted = true;
       ++entry;
       break;

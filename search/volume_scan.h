@@ -24,7 +24,8 @@ struct ScanCallbacks {
   // which the walk passes by, count as done) of all its records; every
   // kProgressRecordInterval entries and once at the end.
   std::function<void(std::uint64_t recordsDone, std::uint64_t recordsTotal)> onRecordsDone;
-  // Tested once per entry; when set, the walk stops after that entry.
+  // Tested once per entry, and between the reads of a failing stretch of
+  // the MFT; when set, the walk stops after that entry or that read.
   const std::atomic<bool>* abortRequested = nullptr;
 };
 
@@ -81,7 +82,7 @@ class VolumeScan {
 
  private:
   // Counts an entry that gave no record: false when the walk ends there.
-  bool PassOver(std::uint64_t entry, ResultCode code, ScanOutcome& outcome) const;
+  bool PassOver(std::uint64_t entry, ResultCode code, bool abortRequested, ScanOutcome& outcome) const;
   Recoverability Measure(std::uint64_t entry, const ClusterBitmap& bitmap);
 
   CNTFSDrive& drive_;

@@ -14,10 +14,13 @@
 #include "devices/mbr_layout.h"
 #include "cli/row_output.h"
 #include "cli_run.h"
+#include "faulty_device.h"
 #include "fixture_volume.h"
+#include "mounted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
 #include "platform/byte_reader.h"
+#include "platform/file_device.h"
 #include "platform/utf8_path.h"
 #include "remove_tree.h"
 #include "test_system.h"
@@ -263,6 +266,41 @@ TEST_P(CliOnFixture, DamagedImagesListWhatTheyHoldAndSaySo) {
     EXPECT_NE(run.err.find(std::string(c.said) + "."), std::string::npos) << run.err;
   }
   velmora::testing::RemoveTree(dir);
+}
+
+// `list` over a failing disk: one unreadable sector in a deleted file's
+// record costs that file's row alone, the record is named on standard error,
+// and the listing ends with status 1.
+TEST_P(CliOnFixture, AnUnreadableRecordCostsOnlyItsRowAndIsNamed) {
+  const CliRun clean = Cli({"list", Image()});
+  ASSERT_EQ(clean.status, kExitOk);
+  const auto manifest = velmora::testing::ReadManifest(GetParam());
+  const std::uint64_t victim = velmora::testing::ManifestCase(manifest, "nonresident").entry;
+  VolumeSession session;
+  ASSERT_EQ(FileDevice::Open(Image(), session.device), ERROR_SUCCESS);
+  CNTFSDrive probe;
+  ASSERT_EQ(velmora::testing::MountVolume(probe, *session.device), ERROR_SUCCESS);
+  std::vector<std::byte> boot(512);
+  ASSERT_EQ(session.device->ReadAt(0, boot), ERROR_SUCCESS);
+  const std::uint64_t recordOffset =
+      *ReadU64(boot, ntfs_layout::boot_sector::kMftCluster) * probe.ClusterSize() + victim * probe.RecordSize();
+  velmora::testing::FaultyDevice failing(*session.device);
+  failing.FailRange(recordOffset + probe.RecordSize() - 512, 512);
+  ASSERT_EQ(velmora::testing::MountVolume(session.drive, failing), ERROR_SUCCESS);
+
+  CliOptions options;
+  ProgressLine progress;
+  std::ostringstream out, err;
+  EXPECT_EQ(ListSession(options, session, progress, out, err), kExitSomeFailed);
+  std::string expected;
+  for (const std::string& line : Lines(clean.out)) {
+    if (!line.starts_with(std::to_string(victim - 30) + "\t")) expected += line + "\n";
+  }
+  EXPECT_NE(expected, clean.out);
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_NE(err.str().find("velmora-cli: 1 MFT record unreadable: " + std::to_string(victim) + "\n"),
+            std::string::npos)
+      << err.str();
 }
 
 std::size_t FindAligned(const std::vector<std::byte>& image, const std::vector<std::byte>& data, std::size_t length,

@@ -4,6 +4,9 @@
 // records it hits, whatever the MFT's layout.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include "faulty_device.h"
 #include "mounted_volume.h"
 #include "ntfs/layout.h"
@@ -99,6 +102,74 @@ TEST(MftWindow, AnAbortStopsTheReadingWithinOneWindow) {
   EXPECT_EQ(rows.Size(), kRowsBeforeAbort);
   EXPECT_LT(device.BytesRead(), 2 * MftRecordReader::kWindowBytes + (64U << 10)) << "no third window";
   EXPECT_EQ(done.back(), FirstScannedEntry + kRowsBeforeAbort);
+}
+
+// A slow disk on which Abort is pressed while one chosen read is under way:
+// counts the reads that begin after it.
+class AbortDuringRead final : public RawDevice {
+ public:
+  using Chooser = std::function<bool(std::uint64_t offset, std::size_t length)>;
+  AbortDuringRead(RawDevice& inner, std::atomic<bool>& abort, Chooser chosen)
+      : inner_(inner), abort_(abort), chosen_(std::move(chosen)) {}
+  ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+    if (abort_) ++readsAfterAbort_;
+    const ResultCode code = inner_.ReadAt(offset, destination);
+    if (!abort_ && chosen_(offset, destination.size())) abort_ = true;
+    return code;
+  }
+  std::uint64_t Size() const override { return inner_.Size(); }
+  std::uint64_t ReadsAfterAbort() const { return readsAfterAbort_; }
+
+ private:
+  RawDevice& inner_;
+  std::atomic<bool>& abort_;
+  Chooser chosen_;
+  std::uint64_t readsAfterAbort_ = 0;
+};
+
+// Abort pressed during a window's read, healthy or failing and being
+// narrowed down record by record: no read begins after it.
+TEST(MftWindow, AnAbortDuringASlowReadEndsTheWalkBeforeAnotherRead) {
+  constexpr std::uint64_t kRecordBytes = 1024;
+  constexpr std::uint64_t kWindowRecords = MftRecordReader::kWindowBytes / kRecordBytes;
+  // The walk reads entry 30 alone, then windows from entry 31 on.
+  constexpr std::uint64_t kSecondWindow = FirstScannedEntry + 1 + kWindowRecords;
+  const std::uint64_t mftOffset = VolumeBuilder().mftCluster * VolumeBuilder().ClusterSize();
+  const std::uint64_t secondWindowOffset = mftOffset + kSecondWindow * kRecordBytes;
+  const struct {
+    const char* name;
+    bool failing;  // the second window's first 200 records cannot be read
+    std::uint64_t abortAtRecord;
+    std::size_t readLength;
+  } cases[] = {
+      {"healthy window", false, kSecondWindow, MftRecordReader::kWindowBytes},
+      {"failing window, narrowed down", true, kSecondWindow + 100, kRecordBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDevice memory(ManyFilesImage());
+    FaultyDevice faulty(memory);
+    if (c.failing) faulty.FailRange(secondWindowOffset, 200 * kRecordBytes);
+    std::atomic<bool> abort{false};
+    const std::uint64_t abortOffset = mftOffset + c.abortAtRecord * kRecordBytes;
+    AbortDuringRead device(faulty, abort, [&](std::uint64_t offset, std::size_t length) {
+      return offset == abortOffset && length == c.readLength;
+    });
+    CNTFSDrive drive;
+    ASSERT_EQ(testing::MountVolume(drive, device), ERROR_SUCCESS);
+    ScanCallbacks callbacks;
+    callbacks.abortRequested = &abort;
+    RowStore rows;
+    const ScanOutcome outcome = VolumeScan(drive, rows).Run(callbacks);
+    ASSERT_TRUE(abort);
+    EXPECT_EQ(device.ReadsAfterAbort(), 0U);
+    EXPECT_TRUE(outcome.aborted);
+    EXPECT_EQ(outcome.code, ERROR_SUCCESS);
+    EXPECT_TRUE(outcome.unreadableRecords.empty()) << "records not read are not called unreadable";
+    // The healthy window was read, so its first entry was walked; the
+    // failing one was given up.
+    EXPECT_EQ(rows.Size(), kSecondWindow - FirstScannedEntry + (c.failing ? 0 : 1));
+  }
 }
 
 TEST(MftWindow, ProgressCountsRecordsOfTheWholeMft) {
