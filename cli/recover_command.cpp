@@ -121,6 +121,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
+  folder.KeepFolders(options.keepFolders);
   ScanSession(session, progress, err);
 
   RecoveryTally tally;

@@ -40,6 +40,9 @@ ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, const ENTRYIN
   if (readCode == ERROR_SUCCESS && size != 0 && summary.unreadableBytes >= size) readCode = ERROR_READ_FAULT;
   readFailed = readCode != ERROR_SUCCESS;
   ResultCode code = readFailed ? readCode : writer.Finish();
+  // After the last write, so that they stick. A time that cannot be set
+  // (a file system without it) costs nothing of the data.
+  if (code == ERROR_SUCCESS) file.SetTimes({info.CreationTime, info.ModificationTime, info.AccessTime});
   if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();
   if (const ResultCode closed = file.Close(); code == ERROR_SUCCESS) code = closed;
   return code;
@@ -63,25 +66,33 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   }
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
+  // With the folders kept, the file goes into its own folder below `folder`.
+  OutputFolder subfolder;
+  OutputFolder& target = folder.KeepsFolders() ? subfolder : folder;
+  if (folder.KeepsFolders()) {
+    code = folder.OpenSubfolder(FindSourceFolderPath(drive, info.ParentReference), subfolder);
+    if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create its folder");
+  }
+
   NewFile file;
   std::string temporaryName;
-  code = folder.CreateTemporaryFile(file, temporaryName);
+  code = target.CreateTemporaryFile(file, temporaryName);
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
 
   ReadSummary summary;
   bool readFailed = false;
   code = WriteData(drive, entryNumber, info, file, cancelRequested, summary, readFailed);
   if (code != ERROR_SUCCESS) {
-    folder.RemoveTemporary(temporaryName);
+    target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");
   }
   std::string chosenName;
-  code = folder.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
+  code = target.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
   if (code != ERROR_SUCCESS) {
-    folder.RemoveTemporary(temporaryName);
+    target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, "cannot give the file its name");
   }
-  outcome.path = folder.Path() / PathFromUtf8(chosenName);
+  outcome.path = target.Path() / PathFromUtf8(chosenName);
   outcome.unreadableBytes = summary.unreadableBytes;
   if (outcome.Partial()) outcome.reason = PartialReason(outcome.unreadableBytes);
   return outcome;

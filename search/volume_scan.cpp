@@ -14,6 +14,8 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
   row.entryNumber = entry;
   row.creationTime = info.CreationTime;
   row.mftChangeTime = info.MftChangeTime;
+  row.modificationTime = info.ModificationTime;
+  row.accessTime = info.AccessTime;
   row.clusters = info.Clusters;
   row.size = info.DataSize;
   row.attributes = info.Attributes;

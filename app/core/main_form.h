@@ -32,6 +32,8 @@ class MainForm {
   static constexpr int kProgressTickWrap = 1000;
   static constexpr const char* kOutputFolderKey = "DelDirPath->Caption";
   static constexpr const char* kNoFolderChosen = "Choose";
+  // "Keep folder structure": "1" ticked, "0" (or absent) not.
+  static constexpr const char* kKeepFoldersKey = "CheckBoxKeepFolders->Checked";
 
   // What the window is given when it is made: where the program lies, what
   // it was started with. Tests give their own.
@@ -83,6 +85,7 @@ class MainForm {
   void DelDirPathClick();
   void SpeedButton2Click();  // "Search in names"
   void SpeedButton4Click();  // "Restoring selected files in the selected directory"
+  void CheckBoxKeepFoldersClick(bool checked);  // "Keep folder structure"
   void ListView2ColumnClick(int column);
   void CheckBox1Click(bool checked);
   // The user ticked or unticked rows of the result list.
@@ -104,6 +107,7 @@ class MainForm {
   const Setup& Given() const { return setup_; }
   int ProgressTick() const { return progressTick_; }
   const std::string& DelDirPathCaption() const { return delDirPathCaption_; }
+  bool KeepFolders() const { return keepFolders_; }
   bool IsAnyWorkerRunning() const;
   const WorkerComponent& IdThreadComponent1() const { return *idThreadComponent1_; }
   const WorkerComponent& IdThreadComponent2() const { return *idThreadComponent2_; }
@@ -137,6 +141,7 @@ class MainForm {
   int progressTick_ = 0;
   std::string shownDetail_;  // the progress detail the view shows
   std::string delDirPathCaption_;
+  bool keepFolders_ = false;  // "Keep folder structure"
   std::vector<DeviceChoice> drives_;         // the drives listed last
   std::vector<DeviceChoice> deviceChoices_;  // the items of ComboBoxDevices
   std::vector<std::string> diskImages_;

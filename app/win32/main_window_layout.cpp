@@ -31,7 +31,7 @@ constexpr int kHintEnd = 290 - 2;  // the search hint ends before the question-m
 
 enum class Band { kSteps, kFolder, kSearch };
 enum class Kind { kLabel, kWrappedLabel, kStrongLabel, kStepLabel, kButton, kFolderButton, kPictureButton, kChoiceList,
-                  kTextBox };
+                  kTextBox, kCheckBox };
 
 // One control of the layout: where it lies within its band (pixels at 96
 // dots per inch; a width or height of 0 takes the caption's size).
@@ -73,6 +73,8 @@ constexpr Spec kSpecs[] = {
     {kLabel8, "Label8", Kind::kLabel, Band::kSearch, {359, 6, 0, 0}, "Recover deleted files from selected folder"},
     {kSpeedButton4, "SpeedButton4", Kind::kButton, Band::kSearch, {359, 23, 242, 22},
      "Restoring selected files in the selected directory"},
+    {kCheckBoxKeepFolders, "CheckBoxKeepFolders", Kind::kCheckBox, Band::kSearch, {609, 25, 160, 17},
+     "Keep folder structure"},
 };
 
 struct ToolSpec {
@@ -126,6 +128,8 @@ HWND MakeControl(HWND form, HINSTANCE instance, const Spec& spec) {
                   spec.id);
     case Kind::kTextBox:
       return Make(form, instance, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, spec.id);
+    case Kind::kCheckBox:
+      return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, spec.id);
   }
   return nullptr;
 }
@@ -279,6 +283,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.SpeedButton2 = Control(form, kSpeedButton2);
   c.SpeedButton6 = Control(form, kSpeedButton6);
   c.SpeedButton4 = Control(form, kSpeedButton4);
+  c.CheckBoxKeepFolders = Control(form, kCheckBoxKeepFolders);
   c.CheckBox1 = Make(form, instance, WC_BUTTONW, L"Check All", WS_TABSTOP | BS_AUTOCHECKBOX, kCheckBox1);
   c.ListView2 = makeList();
   c.StatusBar1 = MakeStatusBar(form, instance);
