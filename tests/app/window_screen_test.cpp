@@ -52,7 +52,7 @@ void WindowScreenTest::theWindowOpensWhollyOnItsScreen() {
   QWidget* viewport = ui.ScrollArea->viewport();
   for (QWidget* control : QList<QWidget*>{ui.SpeedButton1, ui.ComboBoxDevices, ui.ComboBox1, ui.SpeedButton3,
                                            ui.SpeedButton5, ui.DelDirPath, ui.EditFileNameSearch, ui.SpeedButton2,
-                                           ui.SpeedButton6, ui.SpeedButton4}) {
+                                           ui.SpeedButton6, ui.SpeedButton4, ui.CheckBoxKeepFolders}) {
     ui.ScrollArea->ensureWidgetVisible(control, 0, 0);
     QApplication::processEvents();
     const QRect shown =

@@ -32,7 +32,7 @@ check "--help|drives|list|partitions|recover" velmora-cli ""
 check "list" velmora-cli l
 check "--help" velmora-cli --h
 check "--format|--help|--match|--partition|--run-pause-ms|--start" velmora-cli list disk.img --
-check "--all|--force|--help|--index|--match|--out|--partition|--run-pause-ms|--start" velmora-cli recover x --
+check "--all|--force|--help|--index|--keep-folders|--match|--out|--partition|--run-pause-ms|--start" velmora-cli recover x --
 check "--deep|--help|--search" velmora-cli partitions -
 check "--help" velmora-cli drives -
 check "json|tsv" velmora-cli list disk.img --format ""
