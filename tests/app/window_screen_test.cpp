@@ -2,6 +2,7 @@
 // run at scale 1 and at QT_SCALE_FACTOR=2 (see CMakeLists.txt), it stays on
 // the screen and keeps every step within reach.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
