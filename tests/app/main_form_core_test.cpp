@@ -231,8 +231,8 @@ TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
   EXPECT_FALSE(view_.keepFolders);
   form.CheckBoxKeepFoldersClick(true);
   const fs::path settings = folder_ / "program" / SettingsFile::kFileName;
-  std::ifstream file(settings);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::byte> bytes = ReadWholeFile(settings);
+  const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_NE(text.find("CheckBoxKeepFolders->Checked=1"), std::string::npos) << text;
 
   view_.chosenFileSystem = 0;
@@ -261,6 +261,7 @@ TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
   view_.keepFolders = true;
   Start({});
   EXPECT_FALSE(view_.keepFolders);
+  EXPECT_TRUE(view_.errors.empty());
 }
 
 TEST_F(MainFormCore, GuidesAreReadFromTheDocsFolderBesideTheProgram) {
