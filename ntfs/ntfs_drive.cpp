@@ -445,6 +445,22 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
   return code;
 }
 
+ResultCode CNTFSDrive::EntryDataPlacement(std::uint64_t index, StreamPlacement& placement) {
+  placement = StreamPlacement{};
+  DataStream stream;
+  const ResultCode code = OpenStream(index, {}, stream);
+  if (code != ERROR_SUCCESS) return code;
+  placement.size = stream.Size();
+  placement.flags = stream.Flags();
+  const DataExtent* first = stream.FirstExtent();
+  if (first != nullptr && first->resident) {
+    placement.resident = true;
+    placement.residentValue = first->residentValue;
+    return ERROR_SUCCESS;
+  }
+  return StreamReader::JoinRuns(stream, placement.runs);
+}
+
 ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
   CMFTRecord record;
   const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);

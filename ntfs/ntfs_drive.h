@@ -14,6 +14,7 @@
 #include "ntfs/mft_record.h"
 #include "ntfs/mft_record_reader.h"
 #include "ntfs/run_list.h"
+#include "ntfs/stream_placement.h"
 #include "ntfs/volume_read.h"
 #include "platform/raw_device.h"
 
@@ -83,6 +84,10 @@ class CNTFSDrive {
   // The same for a file being recovered from a failing disk: sectors that
   // cannot be read are handed on as zeros and counted in `summary`.
   ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink, ReadSummary& summary);
+  // Where the unnamed data stream of entry `index` lies: resident, or its
+  // runs through the extension records too. ERROR_FILE_CORRUPT where the
+  // extents do not join up.
+  ResultCode EntryDataPlacement(std::uint64_t index, StreamPlacement& placement);
   // Every data stream of the entry's base record, the unnamed one included.
   ResultCode ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams);
   // One stream by its UTF-8 name; the empty name is the unnamed stream.

@@ -46,8 +46,10 @@ TEST(StatusTexts, EachEndOfAScanHasItsOwnCompletion) {
        "2 MFT records unreadable: 7, 9. 4 of 5 files hidden: the list shows only names containing \"a\"."},
       {Ending::kAborted, "", aborted, Filter("", 3, 3), "List-making aborted: 3 files found.",
        "Aborted: only the files found until then are listed."},
-      {Ending::kNoFileSystem, "", {}, Filter("", 0, 0), "No list made.", "Choose a file system in step 2 first."},
-      {Ending::kNotOpened, "Cannot open d.img: no such file or device.", {}, Filter("", 0, 0), "No list made.",
+      {Ending::kNoFileSystem, "", ScanReport{"", ""}, Filter("", 0, 0), "No list made.",
+       "Choose a file system in step 2 first."},
+      {Ending::kNotOpened, "Cannot open d.img: no such file or device.", ScanReport{"", ""}, Filter("", 0, 0),
+       "No list made.",
        "Cannot open d.img: no such file or device."},
   };
   for (const Case& c : cases) {
