@@ -79,10 +79,11 @@ ResultCode OutputFolder::OpenSubfolder(const SourceFolderPath& source, OutputFol
   std::vector<std::string> names;
   if (!source.known) names.emplace_back(kUnknownFolderName);
   for (const SourceFolder& folder : source.folders) names.push_back(SafeOutputName(folder.name, folder.entryNumber));
-  if (names.empty()) return sub.handle_.Open(path_);
   std::vector<std::string> chosen;
   std::vector<std::size_t> made;
-  if (const ResultCode code = OpenPath(names, true, sub.handle_, chosen, made); code != ERROR_SUCCESS) return code;
+  // A file in the root folder of the disk goes into this very folder.
+  const ResultCode code = names.empty() ? sub.handle_.Open(path_) : OpenPath(names, true, sub.handle_, chosen, made);
+  if (code != ERROR_SUCCESS) return code;
   const std::size_t first = source.known ? 0 : 1;  // the unknown folder has no times of its own
   for (std::size_t at : made) {
     if (at >= first) madeFolders_.push_back({{chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(at) + 1},

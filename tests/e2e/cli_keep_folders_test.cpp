@@ -62,7 +62,15 @@ TEST_P(CliOnFixture, KeepFoldersPutsEveryFileUnderItsFoldersWithItsTimes) {
     expected.insert((row.path.empty() ? "" : row.path + "/") + row.name);
   }
   EXPECT_EQ(FilesUnder(out), expected);
-  EXPECT_EQ(Lines(run.out).back(), std::to_string(expected.size()) + " files written, 0 failed.");
+  const auto lines = Lines(run.out);
+  EXPECT_EQ(lines.back(), std::to_string(expected.size()) + " files written, 0 failed.");
+  // Each line names the file where it was written, in the root folder too.
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_TRUE(lines[i].starts_with("written\t")) << lines[i];
+    std::string path = lines[i].substr(8);
+    for (std::size_t at = path.find("\\\\"); at != std::string::npos; at = path.find("\\\\", at + 1)) path.erase(at, 1);
+    EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(path))) << path;
+  }
   velmora::testing::RemoveTree(out);
 }
 
