@@ -34,10 +34,14 @@ bool Validate(const CliOptions& options, std::string& error) {
   } else if ((options.command == "drives" || options.command == "partitions") &&
              (options.partition || options.startGiven || options.match)) {
     error = "--start, --partition and --match belong to list and recover";
-  } else if (options.command != "partitions" && (options.search || options.deep)) {
-    error = "--search and --deep belong to partitions";
-  } else if (options.deep && !options.search) {
+  } else if (options.command != "partitions" && options.search) {
+    error = "--search belongs to partitions";
+  } else if (options.command == "drives" && options.deep) {
+    error = "--deep belongs to partitions --search, list and recover";
+  } else if (options.command == "partitions" && options.deep && !options.search) {
     error = "--deep goes with --search";
+  } else if (options.wholeVolume && (!options.deep || options.command == "partitions")) {
+    error = "--whole-volume goes with list --deep or recover --deep";
   }
   return error.empty();
 }
@@ -77,6 +81,8 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       options.search = true;
     } else if (arg == "--deep") {
       options.deep = true;
+    } else if (arg == "--whole-volume") {
+      options.wholeVolume = true;
     } else if ((arg == "--start" || arg == "--partition" || arg == "--match" || arg == "--format" ||
                 arg == "--out" || arg == "--index" || arg == "--run-pause-ms") && !hasValue) {
       error = arg + " needs a value";
@@ -123,8 +129,9 @@ Usage:
   velmora-cli drives
   velmora-cli partitions SOURCE [--search [--deep]]
   velmora-cli list SOURCE [--start SECTOR | --partition N] [--match TEXT] [--format tsv|json]
+                   [--deep [--whole-volume]]
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
-                      [--match TEXT] [--keep-folders] [--force]
+                      [--match TEXT] [--keep-folders] [--force] [--deep [--whole-volume]]
 
 SOURCE is a block device (/dev/sdb1, /dev/sdb) or a disk image file. Reading a
 device needs root (sudo). Working on an image of the disk (made with dd or
@@ -159,6 +166,13 @@ Commands:
                                  ($STANDARD_INFORMATION): what a file manager
                                  shows as "modified"
                   accessed       when the file was last read ($STANDARD_INFORMATION)
+                With --deep, the files of an earlier file system follow
+                (a volume formatted again, a damaged MFT): MFT records found
+                in the volume's free clusters. Two more columns then say
+                where each row comes from: origin (mft or found) and offset
+                (a found record's byte offset from the volume's start; empty
+                for mft rows). Found rows are numbered after the MFT's last
+                entry; give recover --deep to restore them by that index.
   recover       Write deleted files into DIR (created when missing, once SOURCE
                 has been opened). Nothing in DIR is ever replaced: a name that
                 exists gets "name (2).ext", and so on. Each file is written
@@ -197,6 +211,13 @@ Options:
                      lists what was found so far.
   --deep             With --search: look at every sector. This reads the
                      whole disk and takes hours on a large one.
+                     With list or recover: also read the volume's free
+                     clusters for file records of an earlier file system.
+                     This reads the free space and is slow on a large
+                     volume; Ctrl-C stops it (list then lists what was found
+                     so far; recover writes nothing).
+  --whole-volume     With --deep: read every cluster of the volume, in use or
+                     not, except the MFT's own.
   --help             This text.
 
 Exit status: 0 all done; 1 some file (or the output folder) failed, a file is
@@ -212,6 +233,7 @@ Examples:
   sudo velmora-cli partitions /dev/sdb --search
   sudo velmora-cli list /dev/sdb --start 20480
   velmora-cli recover disk.img --partition 1 --out ~/restored --all
+  velmora-cli list formatted.img --deep
 )";
 }
 

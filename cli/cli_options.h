@@ -32,8 +32,11 @@ struct CliOptions {
   bool keepFolders = false;  // recover: each file under its folder path
   unsigned runPauseMs = 0;
   // partitions: search the whole disk for volumes (every sector with deep).
+  // list and recover: with deep, also the records found outside the MFT,
+  // in the free clusters or, with wholeVolume, in all of them.
   bool search = false;
   bool deep = false;
+  bool wholeVolume = false;
 };
 
 // Parses the arguments after the program name. On a usage error the result

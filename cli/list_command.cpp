@@ -16,6 +16,10 @@ void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream&
   if (outcome.damagedRecords != 0) err << ", " << outcome.damagedRecords << " damaged MFT records";
   if (outcome.skippedRecords != 0) err << " passed over";
   err << ".\n";
+  if (const auto& deep = session.deepOutcome) {
+    err << deep->rowsAdded << " files found in records outside the MFT (" << deep->recordsFound
+        << " records found, " << deep->copiesPassedOver << " of them copies of records listed once).\n";
+  }
 }
 
 // The same as one JSON object, for --format json, whose standard output
@@ -36,7 +40,13 @@ void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream&
   for (std::size_t i = 0; i < session.backupsUsed.size(); ++i) {
     err << (i ? ", " : "") << RowOutput::JsonString(session.backupsUsed[i]);
   }
-  err << "], \"complete\": " << (outcome.Complete() ? "true" : "false") << "}\n";
+  err << "]";
+  if (const auto& deep = session.deepOutcome) {
+    err << ", \"found_outside_mft\": " << deep->rowsAdded << ", \"records_found\": " << deep->recordsFound
+        << ", \"record_copies\": " << deep->copiesPassedOver << ", \"bytes_searched\": " << deep->bytesDone
+        << ", \"bytes_to_search\": " << deep->bytesTotal << ", \"unreadable_bytes\": " << deep->unreadableBytes;
+  }
+  err << ", \"complete\": " << (SessionComplete(session) ? "true" : "false") << "}\n";
 }
 
 }  // namespace
@@ -47,7 +57,8 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   const int status = OpenSession(options, session, progress, err);
   if (status != kExitOk) return status;
   ScanSession(session, progress, err);
-  RowOutput output(out, options.format);
+  DeepScanSession(options, session, progress, err);
+  RowOutput output(out, options.format, options.deep);
   output.Begin();
   std::size_t listed = 0;
   for (std::size_t index : FilterRows(session.rows, options.match.value_or(""))) {
@@ -61,8 +72,9 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
   } else {
     SummaryText(session, listed, err);
   }
+  if (DeepScanInterrupted(session)) return kExitInterrupted;
   // A listing that could not read every record is not the whole answer.
-  return session.outcome.Complete() ? kExitOk : kExitSomeFailed;
+  return SessionComplete(session) ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

@@ -66,7 +66,7 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
   }
   std::vector<RecoveryItem> items;
   items.reserve(chosen.size());
-  for (std::size_t index : chosen) items.push_back({rows[index].entryNumber, rows[index].fileName});
+  for (std::size_t index : chosen) items.push_back({rows[index].entryNumber, rows[index].fileName, rows[index].FoundOffset()});
   return items;
 }
 
@@ -123,6 +123,12 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
   }
   folder.KeepFolders(options.keepFolders);
   ScanSession(session, progress, err);
+  DeepScanSession(options, session, progress, err);
+  // Indexes past the MFT's name found rows, which only a whole search numbers alike.
+  if (DeepScanInterrupted(session)) {
+    err << "velmora-cli: nothing was recovered.\n";
+    return kExitInterrupted;
+  }
 
   RecoveryTally tally;
   const std::vector<RecoveryItem> items = ChooseItems(options, session.rows, out, tally);
@@ -139,7 +145,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
         << (tally.notAttempted == 1 ? " file was" : " files were") << " not attempted.\n";
   }
   const bool whole = tally.failed == 0 && tally.partial == 0 && tally.notAttempted == 0;
-  return whole && session.outcome.Complete() ? kExitOk : kExitSomeFailed;
+  return whole && SessionComplete(session) ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

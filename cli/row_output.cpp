@@ -34,6 +34,12 @@ constexpr Field kFields[] = {
     {"modified", RowColumn::kModified, false},  {"path", RowColumn::kFolder, false},
 };
 
+const char* OriginText(const FoundRow& row) { return row.origin == RowOrigin::kFound ? "found" : "mft"; }
+
+std::string OffsetText(const FoundRow& row) {
+  return row.origin == RowOrigin::kFound ? std::to_string(row.recordOffset) : std::string();
+}
+
 }  // namespace
 
 std::string RowOutput::TsvField(std::string_view value) {
@@ -87,6 +93,7 @@ void RowOutput::Begin() {
   }
   for (std::size_t i = 0; i < std::size(kFields); ++i) out_ << (i ? "\t" : "") << kFields[i].key;
   for (const TimeField& field : kTimeFields) out_ << '\t' << field.key;
+  if (withOrigin_) out_ << "\torigin\toffset";
   out_ << '\n';
 }
 
@@ -98,6 +105,7 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
       line_ += TsvField(store.Text(row, kFields[i].column));
     }
     for (const TimeField& field : kTimeFields) line_.append(1, '\t').append(DateText(row.*field.time));
+    if (withOrigin_) line_.append(1, '\t').append(OriginText(row)).append(1, '\t').append(OffsetText(row));
     line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     return;
@@ -108,6 +116,10 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
     out_ << (i ? ", " : "") << '"' << kFields[i].key << "\": " << (kFields[i].number ? text : JsonString(text));
   }
   for (const TimeField& field : kTimeFields) out_ << ", \"" << field.key << "\": " << JsonString(DateText(row.*field.time));
+  if (withOrigin_) {
+    const std::string offset = OffsetText(row);
+    out_ << ", \"origin\": \"" << OriginText(row) << "\", \"offset\": " << (offset.empty() ? "null" : offset);
+  }
   out_ << "}";
   first_ = false;
 }

@@ -10,7 +10,9 @@ namespace velmora::cli {
 // Writes listed rows as TSV (with a header line) or as a JSON array.
 class RowOutput {
  public:
-  RowOutput(std::ostream& out, OutputFormat format) : out_(out), format_(format) {}
+  // `withOrigin` adds the columns origin and offset (of a deep listing).
+  RowOutput(std::ostream& out, OutputFormat format, bool withOrigin = false)
+      : out_(out), format_(format), withOrigin_(withOrigin) {}
 
   void Begin();
   void Row(const RowStore& store, const FoundRow& row);
@@ -26,6 +28,7 @@ class RowOutput {
  private:
   std::ostream& out_;
   OutputFormat format_;
+  bool withOrigin_;
   bool first_ = true;
   std::string line_;
 };

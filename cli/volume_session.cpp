@@ -1,7 +1,10 @@
 #include "cli/volume_session.h"
 
+#include "cli/interrupt_flag.h"
 #include "cli/source_disk.h"
+#include "devices/byte_size_text.h"
 #include "devices/partition_scan.h"
+#include "ntfs/cluster_bitmap.h"
 #include "platform/result_text.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
@@ -71,6 +74,54 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
   session.outcome = scan.Run(callbacks);
   progress.Clear();
   ReportScanDamage(session.outcome, err);
+}
+
+void DeepScanSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
+  if (!options.deep) return;
+  ClusterBitmap bitmap;
+  ClusterArea unused = WholeVolume(session.drive);
+  if (!options.wholeVolume) {
+    if (const ResultCode code = bitmap.Load(session.drive); code == ERROR_SUCCESS) {
+      unused = FreeClusters(bitmap);
+    } else {
+      progress.Clear();
+      err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeResult(code)
+          << "); every cluster is searched instead.\n";
+    }
+  }
+  const InterruptFlag interrupt;
+  DeepScanCallbacks callbacks;
+  callbacks.abortRequested = &interrupt.Flag();
+  callbacks.onBytesDone = [&progress](std::uint64_t done, std::uint64_t total, std::uint64_t files) {
+    progress.Show("Searching for older file records: " + FormatByteSize(done) + " of " + FormatByteSize(total) + ", " +
+                  std::to_string(files) + " files found");
+  };
+  DeepScan scan(session.drive, session.rows);
+  session.deepOutcome = scan.Run(DeepScanArea(session.drive, std::move(unused)), callbacks);
+  progress.Clear();
+  const DeepScanOutcome& deep = *session.deepOutcome;
+  if (deep.aborted) {
+    err << "velmora-cli: the search for older file records was stopped after " << FormatByteSize(deep.bytesDone)
+        << " of " << FormatByteSize(deep.bytesTotal) << ".\n";
+  }
+  if (deep.deviceGone) {
+    err << "velmora-cli: the device stopped answering during the search for older file records: "
+        << DescribeResult(deep.code) << '\n';
+  }
+  if (deep.unreadableBytes != 0) {
+    err << "velmora-cli: " << FormatByteSize(deep.unreadableBytes)
+        << " could not be read while searching for older file records and were passed over.\n";
+  }
+}
+
+bool SessionComplete(const VolumeSession& session) {
+  const bool deepWhole = !session.deepOutcome || (!session.deepOutcome->aborted && !session.deepOutcome->deviceGone &&
+                                                   session.deepOutcome->unreadableBytes == 0);
+  return session.outcome.Complete() && deepWhole;
+}
+
+bool DeepScanInterrupted(const VolumeSession& session) {
+  return session.deepOutcome && session.deepOutcome->aborted;
 }
 
 void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cli/progress_line.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
+#include "search/deep_scan.h"
 #include "search/row_store.h"
 #include "search/volume_scan.h"
 
@@ -19,6 +21,8 @@ struct VolumeSession {
   CNTFSDrive drive;
   RowStore rows;
   ScanOutcome outcome;
+  // The deep listing's, when it ran.
+  std::optional<DeepScanOutcome> deepOutcome;
   // The copies the mount had to use ("used the backup boot sector").
   std::vector<std::string> backupsUsed;
 };
@@ -35,6 +39,16 @@ bool ExplainPartitionedDisk(const std::string& source, std::ostream& err);
 // Scans the mounted volume into session.rows, showing progress, and says on
 // `err` what the scan could not read.
 void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err);
+
+// With --deep: reads the volume's free clusters (or all of them) for records
+// outside the MFT, adds their rows after the MFT's, showing progress, and
+// says on `err` what it found and what it could not read. Ctrl-C stops it.
+void DeepScanSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
+
+// Whether the session's listing read everything it set out to read.
+bool SessionComplete(const VolumeSession& session);
+// Whether Ctrl-C stopped the deep listing.
+bool DeepScanInterrupted(const VolumeSession& session);
 
 // One line each: the unreadable records, where the MFT was cut, a device
 // that stopped answering, or another cause that ended the scan.

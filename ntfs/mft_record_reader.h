@@ -43,6 +43,7 @@ class MftRecordReader {
   void Substitute(std::uint64_t index, std::vector<std::byte> record);
 
   std::uint64_t RecordCount() const;
+  const MftPlacement& Placement() const { return placement_; }
 
   // Record `index`, its update sequence applied. ERROR_SUCCESS with `bytes`,
   // valid until the next call; ERROR_INVALID_PARAMETER with `cause` when the

@@ -368,6 +368,12 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   VisitExtensions(record, index, layout::attribute_type::kFileName, {}, FetchRecords(),
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
 
+  FillEntryInfo(record, dataSize, dataFlags, info);
+  return ERROR_SUCCESS;
+}
+
+void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags,
+                               ENTRYINFO& info) const {
   const StandardInformation& standard = record.StandardInfo();
   const FileNameAttribute fileName = record.FileName().value_or(FileNameAttribute{});
   info = ENTRYINFO{};
@@ -386,7 +392,53 @@ ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
   info.RecordFlags = record.Flags();
   info.BaseReference = record.BaseRecord();
   info.StandardFlags = standard.fileAttributes;
+}
+
+ResultCode CNTFSDrive::DescribeRecord(ByteSpan bytes, ENTRYINFO& info) const {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  CMFTRecord record;
+  ResultCode code = PrepareRecord(record);
+  if (code == ERROR_SUCCESS) code = record.Parse(bytes, DataMode::kSizesOnly);
+  if (code != ERROR_SUCCESS) return code;
+  const DataStream* unnamed = record.UnnamedStream();
+  FillEntryInfo(record, unnamed != nullptr ? unnamed->Size() : 0, unnamed != nullptr ? unnamed->Flags() : 0, info);
   return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  std::uint64_t offset = 0;
+  if (!CheckedAdd(volumeOffset_, recordOffset, offset)) return ERROR_INVALID_PARAMETER;
+  std::vector<std::byte> bytes(recordSize_);
+  const ResultCode read = device_->ReadAt(offset, bytes);
+  if (read != ERROR_SUCCESS) return read;
+  // The record may have been overwritten since it was found.
+  if (FixUpRecord(bytes) != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
+  const ResultCode code = PrepareRecord(record);
+  if (code != ERROR_SUCCESS) return code;
+  return record.Parse(bytes, mode);
+}
+
+ResultCode CNTFSDrive::GetFoundEntryInfo(std::uint64_t recordOffset, ENTRYINFO& info) const {
+  CMFTRecord record;
+  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kSizesOnly, record);
+  if (code != ERROR_SUCCESS) return code;
+  const DataStream* unnamed = record.UnnamedStream();
+  FillEntryInfo(record, unnamed != nullptr ? unnamed->Size() : 0, unnamed != nullptr ? unnamed->Flags() : 0, info);
+  return ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::ReadFoundEntryData(std::uint64_t recordOffset, const DataSink& sink,
+                                          ReadSummary& summary) const {
+  CMFTRecord record;
+  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
+  if (code != ERROR_SUCCESS) return code;
+  const DataStream* unnamed = record.UnnamedStream();
+  if (unnamed == nullptr) return record.Damaged() ? ERROR_FILE_CORRUPT : ERROR_SUCCESS;
+  StreamReader reader(Geometry(), UnreadableSectors::kZeroFill);
+  const ResultCode readCode = reader.Read(*unnamed, sink);
+  summary = reader.Summary();
+  return readCode;
 }
 
 ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
@@ -450,6 +502,19 @@ ResultCode CNTFSDrive::EntryDataPlacement(std::uint64_t index, StreamPlacement& 
   DataStream stream;
   const ResultCode code = OpenStream(index, {}, stream);
   if (code != ERROR_SUCCESS) return code;
+  return PlacementOf(stream, placement);
+}
+
+ResultCode CNTFSDrive::FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const {
+  placement = StreamPlacement{};
+  CMFTRecord record;
+  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
+  if (code != ERROR_SUCCESS) return code;
+  const DataStream* unnamed = record.UnnamedStream();
+  return unnamed != nullptr ? PlacementOf(*unnamed, placement) : ERROR_SUCCESS;
+}
+
+ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) {
   placement.size = stream.Size();
   placement.flags = stream.Flags();
   const DataExtent* first = stream.FirstExtent();

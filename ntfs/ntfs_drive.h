@@ -93,6 +93,20 @@ class CNTFSDrive {
   // One stream by its UTF-8 name; the empty name is the unnamed stream.
   ResultCode ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink);
 
+  // Records that lie outside the MFT, found at a byte offset from the
+  // volume's start (left by an earlier file system). Their attributes are
+  // their own: an attribute list is not followed.
+  // The summary of such a record, its update sequence already applied.
+  ResultCode DescribeRecord(ByteSpan record, ENTRYINFO& info) const;
+  // The same, read from the device at `recordOffset`.
+  ResultCode GetFoundEntryInfo(std::uint64_t recordOffset, ENTRYINFO& info) const;
+  // Its unnamed data stream, as the failing-disk form of ReadEntryData.
+  ResultCode ReadFoundEntryData(std::uint64_t recordOffset, const DataSink& sink, ReadSummary& summary) const;
+  // Where its unnamed data stream lies, as EntryDataPlacement.
+  ResultCode FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const;
+  // Where the MFT lies: its runs in VCN order and its sizes.
+  const MftPlacement& MftLocation() const { return records_.Placement(); }
+
   bool IsMounted() const { return mounted_; }
   std::uint32_t ClusterSize() const { return clusterSize_; }
   std::uint32_t RecordSize() const { return recordSize_; }
@@ -141,6 +155,11 @@ class CNTFSDrive {
                              const RecordFetcher& fetch, const std::function<void(const CMFTRecord&)>& visit) const;
   ResultCode ReadAttributeList(const CMFTRecord& base, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
+  static ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement);
+  // A record outside the MFT, read from the device and parsed.
+  ResultCode ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const;
+  // Fills `info` from a parsed record and its unnamed stream's size and flags.
+  void FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags, ENTRYINFO& info) const;
 
   RawDevice* device_ = nullptr;
   std::uint64_t startSector_ = 0;

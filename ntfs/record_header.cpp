@@ -22,4 +22,10 @@ std::optional<RecordHeader> ParseRecordHeader(ByteSpan record) {
   return header;
 }
 
+std::optional<std::uint32_t> RecordNumberOf(ByteSpan record) {
+  const auto sequenceOffset = ReadU16(record, layout::kUpdateSequenceOffset);
+  if (!sequenceOffset || *sequenceOffset < layout::kHeaderSize31) return std::nullopt;
+  return ReadU32(record, layout::kRecordNumber);
+}
+
 }  // namespace velmora

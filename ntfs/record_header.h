@@ -26,4 +26,8 @@ struct RecordHeader {
 // them, or a first attribute outside the header's end and the bytes in use.
 std::optional<RecordHeader> ParseRecordHeader(ByteSpan record);
 
+// The record's own number, which NTFS 3.1 keeps in its header (known by an
+// update sequence placed after that field); nothing in an older record.
+std::optional<std::uint32_t> RecordNumberOf(ByteSpan record);
+
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "recovery/recover_entry.h"
 
+#include <functional>
+
 #include "ntfs/layout.h"
 #include "platform/result_text.h"
 #include "platform/utf8_path.h"
@@ -22,14 +24,23 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
   return Failed(std::move(outcome), code, what, DescribeResult(code));
 }
 
+// Where an entry's summary and data come from: its MFT entry, or a record
+// found outside the MFT.
+struct EntrySource {
+  std::function<ResultCode(ENTRYINFO& info)> info;
+  std::function<ResultCode(const DataSink& sink, ReadSummary& summary)> data;
+  std::function<InvalidCause()> cause;
+  // The folders above the file on the disk, for the folders kept.
+  std::function<SourceFolderPath(const ENTRYINFO& info)> folders;
+};
+
 // Writes the entry's data into `file` and closes it; the bytes that could
 // not be read go to `summary`. `readFailed` tells whether reading failed.
-ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, const ENTRYINFO& info, NewFile& file,
+ResultCode WriteData(const EntrySource& source, const ENTRYINFO& info, NewFile& file,
                      const std::atomic<bool>* cancelRequested, ReadSummary& summary, bool& readFailed) {
   OutputFileWriter writer(file);
   std::uint64_t size = 0;
-  ResultCode readCode = drive.ReadEntryData(
-      entryNumber,
+  ResultCode readCode = source.data(
       [&writer, &size, cancelRequested](ByteSpan chunk) {
         if (cancelRequested != nullptr && cancelRequested->load()) return ERROR_OPERATION_ABORTED;
         size += chunk.size();
@@ -48,6 +59,9 @@ ResultCode WriteData(CNTFSDrive& drive, std::uint64_t entryNumber, const ENTRYIN
   return code;
 }
 
+RecoveryOutcome Recover(const EntrySource& source, std::uint64_t entryNumber, OutputFolder& folder,
+                        const std::atomic<bool>* cancelRequested);
+
 }  // namespace
 
 std::string PartialReason(std::uint64_t unreadableBytes) {
@@ -57,12 +71,36 @@ std::string PartialReason(std::uint64_t unreadableBytes) {
 
 RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
                              const std::atomic<bool>* cancelRequested) {
+  const EntrySource source{
+      [&](ENTRYINFO& info) { return drive.GetEntryInfo(entryNumber, info); },
+      [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadEntryData(entryNumber, sink, summary); },
+      [&] { return drive.EntryCause(entryNumber); },
+      [&](const ENTRYINFO& info) { return FindSourceFolderPath(drive, info.ParentReference); }};
+  return Recover(source, entryNumber, folder, cancelRequested);
+}
+
+RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset, std::uint64_t entryNumber,
+                                  OutputFolder& folder, const std::atomic<bool>* cancelRequested) {
+  const EntrySource source{
+      [&](ENTRYINFO& info) { return drive.GetFoundEntryInfo(recordOffset, info); },
+      [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadFoundEntryData(recordOffset, sink, summary); },
+      [] { return InvalidCause::kNotARecord; },
+      // Its parent reference names a folder of the earlier file system, not
+      // one the MFT holds now.
+      [](const ENTRYINFO&) { return SourceFolderPath{{}, false}; }};
+  return Recover(source, entryNumber, folder, cancelRequested);
+}
+
+namespace {
+
+RecoveryOutcome Recover(const EntrySource& source, std::uint64_t entryNumber, OutputFolder& folder,
+                        const std::atomic<bool>* cancelRequested) {
   RecoveryOutcome outcome;
   ENTRYINFO info;
-  ResultCode code = drive.GetEntryInfo(entryNumber, info);
+  ResultCode code = source.info(info);
   outcome.name = info.FileName;
   if (code == ERROR_INVALID_PARAMETER) {
-    return Failed(outcome, code, "cannot read the entry", DescribeInvalidCause(drive.EntryCause(entryNumber)));
+    return Failed(outcome, code, "cannot read the entry", DescribeInvalidCause(source.cause()));
   }
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
@@ -70,7 +108,7 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   OutputFolder subfolder;
   OutputFolder& target = folder.KeepsFolders() ? subfolder : folder;
   if (folder.KeepsFolders()) {
-    code = folder.OpenSubfolder(FindSourceFolderPath(drive, info.ParentReference), subfolder);
+    code = folder.OpenSubfolder(source.folders(info), subfolder);
     if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create its folder");
   }
 
@@ -81,7 +119,7 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
 
   ReadSummary summary;
   bool readFailed = false;
-  code = WriteData(drive, entryNumber, info, file, cancelRequested, summary, readFailed);
+  code = WriteData(source, info, file, cancelRequested, summary, readFailed);
   if (code != ERROR_SUCCESS) {
     target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");
@@ -97,5 +135,7 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   if (outcome.Partial()) outcome.reason = PartialReason(outcome.unreadableBytes);
   return outcome;
 }
+
+}  // namespace
 
 }  // namespace velmora

@@ -45,6 +45,13 @@ struct RecoveryOutcome {
 RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
                              const std::atomic<bool>* cancelRequested = nullptr);
 
+// The same for a file whose record was found outside the MFT at byte
+// `recordOffset` of the volume (the deep listing): its data is read through
+// that record's own runs. `entryNumber` is the row's own number, used only
+// where the name gives no file name.
+RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset, std::uint64_t entryNumber,
+                                  OutputFolder& folder, const std::atomic<bool>* cancelRequested = nullptr);
+
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);
 

@@ -36,7 +36,10 @@ void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<R
       return;
     }
     if (callbacks.onStart) callbacks.onStart(position, item);
-    const RecoveryOutcome outcome = RecoverEntry(drive, item.entryNumber, folder, callbacks.cancelRequested);
+    const RecoveryOutcome outcome =
+        item.recordOffset
+            ? RecoverFoundEntry(drive, *item.recordOffset, item.entryNumber, folder, callbacks.cancelRequested)
+            : RecoverEntry(drive, item.entryNumber, folder, callbacks.cancelRequested);
     if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.cancelRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ntfs/ntfs_drive.h"
@@ -14,8 +16,14 @@ namespace velmora {
 
 // One entry to recover, with the name its list shows.
 struct RecoveryItem {
+  RecoveryItem() = default;
+  RecoveryItem(std::uint64_t entry, std::string itemName, std::optional<std::uint64_t> offset = std::nullopt)
+      : entryNumber(entry), name(std::move(itemName)), recordOffset(offset) {}
+
   std::uint64_t entryNumber = 0;
   std::string name;
+  // Set for a file whose record was found outside the MFT: where it lies.
+  std::optional<std::uint64_t> recordOffset;
 };
 
 // One file that could not be recovered, and why.

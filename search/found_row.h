@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -7,6 +8,10 @@ namespace velmora {
 // The first MFT entry that the scan examines; rows carry their entry number
 // minus this as their "itemindexes" text.
 inline constexpr std::uint64_t FirstScannedEntry = 30;
+
+// Where a row's entry lies: in the volume's MFT, or in a record found
+// outside it (left by an earlier file system; the deep listing).
+enum class RowOrigin : std::uint8_t { kMft, kFound };
 
 // One deleted plain file found by the scan. The texts that the list shows are
 // made from these values on demand (RowText), which keeps a row small.
@@ -21,8 +26,16 @@ struct FoundRow {
   std::uint64_t size = 0;  // real size of the unnamed data, bytes
   std::uint32_t attributes = 0;
   std::uint32_t folderId = 0;  // index into the store's folder paths
+  RowOrigin origin = RowOrigin::kMft;
+  // A found row's record: its byte offset from the volume's start. Its
+  // entryNumber is then a number of its own, past the MFT's last entry.
+  std::uint64_t recordOffset = 0;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
+  // Where a found row's record lies; nothing for an MFT row.
+  std::optional<std::uint64_t> FoundOffset() const {
+    return origin == RowOrigin::kFound ? std::optional<std::uint64_t>(recordOffset) : std::nullopt;
+  }
 };
 
 // The columns of a row, in the order the list shows them.

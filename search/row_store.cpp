@@ -20,7 +20,11 @@ std::uint32_t RowStore::AddFolder(std::string path) {
 std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
   switch (column) {
     case RowColumn::kFileName: return row.fileName;
-    case RowColumn::kAttributes: return DescribeAttributes(row.attributes).text;
+    case RowColumn::kAttributes: {
+      // A file found outside the MFT says so where the list shows its attributes.
+      std::string text = DescribeAttributes(row.attributes).text;
+      return row.origin == RowOrigin::kFound ? kFoundLabel + text : text;
+    }
     case RowColumn::kDeleted: return "Yes";
     case RowColumn::kClusters: return std::to_string(static_cast<std::uint32_t>(row.clusters));
     case RowColumn::kItemIndex: return std::to_string(row.WalkIndex());

@@ -9,6 +9,9 @@ namespace velmora {
 // The rows that a scan found, in walk order, and the folder paths they share.
 class RowStore {
  public:
+  // What a row found outside the MFT (the deep listing) shows first in its attribute text.
+  static constexpr const char* kFoundLabel = "Found-";
+
   RowStore();
 
   void Clear();

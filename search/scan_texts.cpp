@@ -22,4 +22,12 @@ std::string RecordsDoneText(std::uint64_t done, std::uint64_t total) {
   return std::to_string(done) + " of " + std::to_string(total) + " MFT records (" + std::to_string(percent) + "%)";
 }
 
+std::string FreeSpaceDoneText(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesFound) {
+  constexpr std::uint64_t kMiB = 1U << 20;
+  const std::uint64_t percent = bytesTotal == 0 || bytesDone >= bytesTotal ? 100 : bytesDone * 100 / bytesTotal;
+  return std::to_string(bytesDone / kMiB) + " of " + std::to_string((bytesTotal + kMiB - 1) / kMiB) +
+         " MiB of free space searched (" + std::to_string(percent) + "%), " + std::to_string(filesFound) +
+         (filesFound == 1 ? " older file found" : " older files found");
+}
+
 }  // namespace velmora

@@ -13,4 +13,8 @@ std::string RecordRanges(const std::vector<std::uint64_t>& records, std::size_t 
 // How far a walk has got: "12345 of 200533 MFT records (6%)".
 std::string RecordsDoneText(std::uint64_t done, std::uint64_t total);
 
+// How far a search of the free space has got:
+// "120 of 2048 MiB of free space searched (5%), 40 older files found".
+std::string FreeSpaceDoneText(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesFound);
+
 }  // namespace velmora

@@ -33,6 +33,7 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
     listing.problem = "Cannot tell which disk holds " + device.name + ".";
     return listing;
   }
+  listing.diskPath = diskPath;
   std::unique_ptr<FileDevice> disk;
   if (const ResultCode code = FileDevice::Open(diskPath, disk); code != ERROR_SUCCESS) {
     VolumeOpenResult failed;

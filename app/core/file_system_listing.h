@@ -11,6 +11,8 @@ namespace velmora {
 
 struct FileSystemListing {
   std::vector<FileSystemChoice> items;
+  // The disk or disk image that holds them; empty when it cannot be told.
+  std::string diskPath;
   // Plain words for the user when nothing could be listed; empty otherwise.
   std::string problem;
 };

@@ -44,6 +44,30 @@ std::string AbsolutePath(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); }
 
+// Adds the found volumes that are not listed yet after the partition tables'
+// `tableItems`, all lost ones in the order of their starts.
+void AddLostVolumes(std::vector<FileSystemChoice>& items, std::size_t tableItems,
+                    const std::vector<FileSystemChoice>& found) {
+  for (const FileSystemChoice& volume : found) {
+    const bool listed = std::any_of(items.begin(), items.end(), [&](const FileSystemChoice& item) {
+      return item.packet.StartSector == volume.packet.StartSector;
+    });
+    if (!listed) items.push_back(volume);
+  }
+  std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(tableItems), items.end(),
+                   [](const FileSystemChoice& a, const FileSystemChoice& b) {
+                     return a.packet.StartSector < b.packet.StartSector;
+                   });
+}
+
+// The item of the volume that starts at `start`; -1 for none.
+int IndexOfStart(const std::vector<FileSystemChoice>& items, std::optional<std::uint64_t> start) {
+  for (std::size_t i = 0; start && i < items.size(); ++i) {
+    if (items[i].packet.StartSector == *start) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
 
 MainForm::Setup MainForm::Setup::ForProgram(const std::filesystem::path& programFile,
@@ -86,6 +110,8 @@ void MainForm::CreateWorkers() {
       std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent2Run(c); }, finished);
   idThreadComponent3_ =
       std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent3Run(c); }, finished);
+  idThreadComponent4_ =
+      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent4Run(c); }, finished);
 }
 
 void MainForm::Start() {
@@ -99,7 +125,7 @@ void MainForm::Start() {
     view_.ChooseDriveItem(first);
     ComboBoxDevicesChange(first);
   }
-  view_.FocusFirst(fileSystems_.empty() ? FirstFocus::kListDrives : FirstFocus::kFileSystems);
+  view_.FocusFirst(chosenDisk_.empty() ? FirstFocus::kListDrives : FirstFocus::kFileSystems);
 }
 
 // Start-up: the output folder from the settings file, the program's folder and
@@ -214,12 +240,64 @@ void MainForm::ComboBoxDevicesChange(int index) {
 }
 
 void MainForm::ComboBox1Change() {
+  const int index = view_.ChosenFileSystem();
+  if (IsSearchItem(index)) {
+    // The search item is a command, never the chosen file system.
+    view_.ChooseFileSystemItem(chosenFileSystem_);
+    SearchForLostVolumes();
+    return;
+  }
+  chosenFileSystem_ = index;
   if (!IsAnyWorkerRunning()) ForgetList();
 }
 
 void MainForm::ClearFileSystems() {
   fileSystems_.clear();
+  tableFileSystems_ = 0;
+  chosenDisk_.clear();
+  chosenFileSystem_ = -1;
   view_.SetFileSystemItems({});
+}
+
+void MainForm::ShowFileSystems(int chosen) {
+  std::vector<std::string> texts;
+  for (const FileSystemChoice& item : fileSystems_) texts.push_back(item.ItemText());
+  if (!chosenDisk_.empty()) texts.push_back(kSearchLostVolumesItem);
+  view_.SetFileSystemItems(texts);
+  chosenFileSystem_ = chosen;
+  if (chosen >= 0) view_.ChooseFileSystemItem(chosen);
+}
+
+bool MainForm::IsSearchItem(int index) const {
+  return !chosenDisk_.empty() && index >= 0 && static_cast<std::size_t>(index) == fileSystems_.size();
+}
+
+void MainForm::SearchForLostVolumes() {
+  if (workersStopped_ || IsAnyWorkerRunning() || chosenDisk_.empty()) return;
+  const std::optional<bool> deep = view_.ConfirmOrCancel(kDeepSearchQuestion);
+  if (!deep) return;
+  lostVolumeRequest_.diskPath = chosenDisk_;
+  lostVolumeRequest_.depth = *deep ? SearchDepth::kDeep : SearchDepth::kQuick;
+  lostVolumeRequest_.partitions.clear();
+  for (std::size_t i = 0; i < tableFileSystems_; ++i) lostVolumeRequest_.partitions.push_back(fileSystems_[i].packet);
+  view_.SetStatusMessage({});
+  // Cleared here, not on the worker, so that an Abort pressed right after
+  // the start is never lost.
+  state_.Progress.ClearAbort();
+  idThreadComponent4_->Start();
+  UpdateCommandStates();
+}
+
+// Volumes found before stay listed, so an aborted or quick search never
+// takes one away; the chosen item stays chosen.
+void MainForm::ShowFoundVolumes(const LostVolumeOutcome& outcome) {
+  std::optional<std::uint64_t> chosenStart;
+  if (chosenFileSystem_ >= 0 && static_cast<std::size_t>(chosenFileSystem_) < fileSystems_.size()) {
+    chosenStart = fileSystems_[static_cast<std::size_t>(chosenFileSystem_)].packet.StartSector;
+  }
+  AddLostVolumes(fileSystems_, tableFileSystems_, outcome.lost);
+  ShowFileSystems(IndexOfStart(fileSystems_, chosenStart));
+  view_.SetStatusMessage(LostVolumeOutcomeText(outcome));
 }
 
 void MainForm::ListFileSystemsOf(const DeviceChoice& device) {
@@ -228,9 +306,9 @@ void MainForm::ListFileSystemsOf(const DeviceChoice& device) {
       ListFileSystems(device, state_.PhysicalDriveName, std::cout, setup_.systemRoots);
   std::cout.flush();
   fileSystems_ = listing.items;
-  std::vector<std::string> texts;
-  for (const FileSystemChoice& item : fileSystems_) texts.push_back(item.ItemText());
-  view_.SetFileSystemItems(texts);
+  tableFileSystems_ = fileSystems_.size();
+  chosenDisk_ = listing.diskPath;
+  ShowFileSystems(-1);
   view_.SetStatusMessage(listing.problem);
 }
 
@@ -252,21 +330,24 @@ void MainForm::UntickCheckAll() {
 }
 
 bool MainForm::IsAnyWorkerRunning() const {
-  return idThreadComponent1_->IsRunning() || idThreadComponent2_->IsRunning() || idThreadComponent3_->IsRunning();
+  return idThreadComponent1_->IsRunning() || idThreadComponent2_->IsRunning() || idThreadComponent3_->IsRunning() ||
+         idThreadComponent4_->IsRunning();
 }
 
-// Scan, name search and recovery never run together: while one runs, the
-// others' buttons are disabled (the recovery's own as well).
+// Scan, name search, recovery and the search for lost volumes never run
+// together: while one runs, the others' buttons are disabled (the
+// recovery's own as well).
 void MainForm::UpdateCommandStates() {
   const bool scanning = idThreadComponent1_->IsRunning();
   const bool recovering = idThreadComponent2_->IsRunning();
   const bool searching = idThreadComponent3_->IsRunning();
+  const bool findingVolumes = idThreadComponent4_->IsRunning();
   CommandStates states;
   // The workers use the chosen volume and its list: steps 1 and 2 wait.
-  states.chooseSource = !scanning && !recovering && !searching;
-  states.scan = !searching && !recovering;
-  states.search = !scanning && !recovering;
-  states.restore = !scanning && !searching && !recovering;
+  states.chooseSource = !scanning && !recovering && !searching && !findingVolumes;
+  states.scan = !searching && !recovering && !findingVolumes;
+  states.search = !scanning && !recovering && !findingVolumes;
+  states.restore = !scanning && !searching && !recovering && !findingVolumes;
   view_.SetCommandStates(states);
 }
 
@@ -279,6 +360,7 @@ void MainForm::SpeedButton3Click() {
   UntickCheckAll();
   view_.ClearResultRows();
   state_.ListView1.Clear();
+  state_.DeepListing = view_.DeepListingTicked();
   idThreadComponent1_->Start();
   UpdateCommandStates();
 }
@@ -353,6 +435,12 @@ void MainForm::IdThreadComponent2Run(WorkerComponent& sender) { RecoveryJob(stat
 
 void MainForm::IdThreadComponent3Run(WorkerComponent& sender) { RunNameSearch(state_, workerControls_, sender); }
 
+void MainForm::IdThreadComponent4Run(WorkerComponent& sender) {
+  LostVolumeJob(state_.Progress, lostVolumeRequest_, [this](const LostVolumeOutcome& outcome) {
+    return handOver_.Run([&] { ShowFoundVolumes(outcome); });
+  }).Run(sender);
+}
+
 bool MainForm::MayClose() {
   return workersStopped_ || !idThreadComponent2_->IsRunning() ||
          view_.Confirm(
@@ -368,6 +456,7 @@ void MainForm::StopWorkers() {
   idThreadComponent1_->Stop();
   idThreadComponent2_->Stop();
   idThreadComponent3_->Stop();
+  idThreadComponent4_->Stop();
 }
 
 }  // namespace velmora

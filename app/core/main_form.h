@@ -10,6 +10,7 @@
 #include "app/core/file_system_choice.h"
 #include "app/core/hand_over_queue.h"
 #include "app/core/handed_over_controls.h"
+#include "app/core/lost_volume_job.h"
 #include "app/core/main_form_state.h"
 #include "app/core/main_form_view.h"
 #include "app/core/settings_file.h"
@@ -34,6 +35,11 @@ class MainForm {
   static constexpr const char* kNoFolderChosen = "Choose";
   // "Keep folder structure": "1" ticked, "0" (or absent) not.
   static constexpr const char* kKeepFoldersKey = "CheckBoxKeepFolders->Checked";
+  // The last item of the file-system list once a disk is chosen.
+  static constexpr const char* kSearchLostVolumesItem = "Search for lost volumes\u2026";
+  static constexpr const char* kDeepSearchQuestion =
+      "Search the whole disk sector by sector? (slow)\n\nYes: read every sector; on a large disk this takes "
+      "hours.\nNo: a quick search of the places where partitions usually begin.\nCancel: no search.";
 
   // What the window is given when it is made: where the program lies, what
   // it was started with. Tests give their own.
@@ -112,11 +118,16 @@ class MainForm {
   const WorkerComponent& IdThreadComponent1() const { return *idThreadComponent1_; }
   const WorkerComponent& IdThreadComponent2() const { return *idThreadComponent2_; }
   const WorkerComponent& IdThreadComponent3() const { return *idThreadComponent3_; }
+  const WorkerComponent& IdThreadComponent4() const { return *idThreadComponent4_; }
+  // The items of the file-system list that are volumes: those of the
+  // partition tables, then the lost ones found.
+  const std::vector<FileSystemChoice>& FileSystems() const { return fileSystems_; }
 
  private:
   void IdThreadComponent1Run(WorkerComponent& sender);
   void IdThreadComponent2Run(WorkerComponent& sender);
   void IdThreadComponent3Run(WorkerComponent& sender);
+  void IdThreadComponent4Run(WorkerComponent& sender);
 
   void CreateWorkers();
   void ShowGuide(const std::string& relativePath);
@@ -125,6 +136,14 @@ class MainForm {
   int AddDiskImage(const std::string& path);
   void ListFileSystemsOf(const DeviceChoice& device);
   void ClearFileSystems();
+  // Shows fileSystems_, then "Search for lost volumes…" when a disk is
+  // chosen, and chooses `chosen` again.
+  void ShowFileSystems(int chosen);
+  bool IsSearchItem(int index) const;
+  // Asks quick or deep, then starts the search on the disk of step 1.
+  void SearchForLostVolumes();
+  // Adds the lost volumes a search found after those listed already.
+  void ShowFoundVolumes(const LostVolumeOutcome& outcome);
   // The list, its counts and the open volume belong to the file system they
   // were made from: when the choice in step 1 or 2 changes, they go.
   void ForgetList();
@@ -147,12 +166,17 @@ class MainForm {
   std::vector<std::string> diskImages_;
   int chosenDevice_ = -1;
   std::vector<FileSystemChoice> fileSystems_;  // the items of ComboBox1
+  std::size_t tableFileSystems_ = 0;          // how many of them the partition tables gave
+  std::string chosenDisk_;                    // the disk they lie on; empty when none is known
+  int chosenFileSystem_ = -1;
+  LostVolumeRequest lostVolumeRequest_;       // read by the search worker
   HandedOverControls workerControls_;
   bool workersStopped_ = false;
   // Last, so that they are stopped before anything they use goes away.
   std::unique_ptr<WorkerComponent> idThreadComponent1_;  // scan
   std::unique_ptr<WorkerComponent> idThreadComponent2_;  // recovery
   std::unique_ptr<WorkerComponent> idThreadComponent3_;  // name search
+  std::unique_ptr<WorkerComponent> idThreadComponent4_;  // search for lost volumes
 };
 
 }  // namespace velmora

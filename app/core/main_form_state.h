@@ -23,6 +23,9 @@ struct MainFormState {
   // Whether the restore recreates the files' folders: set on the window
   // thread before the recovery worker starts, read by it.
   bool KeepFolders = false;
+  // Whether the scan also searches the free space for older file records:
+  // the check box under step 3 as it stood when the scan began.
+  bool DeepListing = false;
 };
 
 }  // namespace velmora

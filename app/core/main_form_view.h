@@ -39,6 +39,9 @@ class MainFormView {
   // ComboBox1: its items, none chosen, and the chosen one (-1: none).
   virtual void SetFileSystemItems(const std::vector<std::string>& texts) = 0;
   virtual int ChosenFileSystem() const = 0;
+  // Chooses an item of ComboBox1 (-1: none); this does not count as the
+  // user's choice.
+  virtual void ChooseFileSystemItem(int index) = 0;
   // DelDirPath's caption, and the tooltip that holds a long one whole.
   virtual void ShowOutputFolder(const std::string& caption, const std::string& tooltip) = 0;
   // "Keep folder structure" (CheckBoxKeepFolders), ticked or not; setting it
@@ -58,6 +61,8 @@ class MainFormView {
   // "Check All"; setting it here leaves the rows' ticks as they are.
   virtual bool CheckAllTicked() const = 0;
   virtual void SetCheckAll(bool checked) = 0;
+  // "Also search the free space for older file records (slow)", under step 3.
+  virtual bool DeepListingTicked() const = 0;
 
   // StatusBar1's two panels (a panel without a text keeps its own), the
   // message in plain words beside them, and PanelAllFile's caption.
@@ -84,6 +89,9 @@ class MainFormView {
   virtual void ShowMessage(const std::string& text) = 0;
   // A question answered Yes or No; No is the default.
   virtual bool Confirm(const std::string& question) = 0;
+  // A question answered Yes (true), No (false) or Cancel (nothing); No is
+  // the default.
+  virtual std::optional<bool> ConfirmOrCancel(const std::string& question) = 0;
   // The folder chooser, open at `startFolder` (empty: wherever the system
   // starts); nothing when the user cancels.
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) = 0;

@@ -39,7 +39,7 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
   items.reserve(masterIndexes.size());
   for (std::size_t index : masterIndexes) {
     const FoundRow& row = state_.ListView1[index];
-    items.push_back({row.entryNumber, row.fileName});
+    items.push_back({row.entryNumber, row.fileName, row.FoundOffset()});
   }
   RecoveryCallbacks callbacks;
   callbacks.onDone = [this](std::size_t position, const RecoveryItem& item, const RecoveryOutcome&) {

@@ -2,12 +2,17 @@
 
 #include "app/core/result_fill.h"
 #include "app/core/scan_report.h"
+#include "ntfs/cluster_bitmap.h"
+#include "search/deep_scan.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
 
 namespace velmora {
 
 namespace {
+
+// The progress display's text while the free space is searched.
+constexpr const char* kFreeSpaceText = "Searching the free space for older file records ...";
 
 // The endings after which the result list shows what the walk found.
 bool Lists(ScanPassOutcome::Ending ending) {
@@ -78,6 +83,7 @@ bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& 
   callbacks.abortRequested = &state_.Progress.AbortFlag();
 
   const ScanOutcome walked = VolumeScan(state_.Drive, found_).Run(callbacks);
+  if (state_.DeepListing && !walked.aborted && !walked.deviceGone) SearchFreeSpace(outcome);
   state_.Progress.SetText("");
   state_.Progress.SetDetail("");
   if (!HandOverRows()) return false;
@@ -85,12 +91,26 @@ bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& 
   outcome.walk = DescribeScanEnd(walked, found_.Size(), diskPath, backupsUsed);
   // The volume stays mounted, whatever ended the walk: the files listed so
   // far can still be restored.
-  if (walked.aborted) {
+  if (walked.aborted || outcome.ending == ScanPassOutcome::Ending::kAborted) {
     outcome.ending = ScanPassOutcome::Ending::kAborted;
   } else if (walked.code != ERROR_SUCCESS) {
     outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
   }
   return true;
+}
+
+void ScanJob::SearchFreeSpace(ScanPassOutcome& outcome) {
+  state_.Progress.SetText(kFreeSpaceText);
+  ClusterBitmap bitmap;
+  // Without a readable bitmap every cluster is searched.
+  const ClusterArea unused = bitmap.Load(state_.Drive) == ERROR_SUCCESS ? FreeClusters(bitmap) : WholeVolume(state_.Drive);
+  DeepScanCallbacks callbacks;
+  callbacks.onBytesDone = [this](std::uint64_t done, std::uint64_t total, std::uint64_t files) {
+    state_.Progress.SetDetail(FreeSpaceDoneText(done, total, files));
+  };
+  callbacks.abortRequested = &state_.Progress.AbortFlag();
+  const DeepScanOutcome searched = DeepScan(state_.Drive, found_).Run(DeepScanArea(state_.Drive, unused), callbacks);
+  if (searched.aborted) outcome.ending = ScanPassOutcome::Ending::kAborted;
 }
 
 void ScanJob::OnRow(std::uint64_t deletedBefore) {

@@ -29,6 +29,8 @@ class ScanJob {
   bool Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed, ScanPassOutcome& outcome);
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
+  // After the walk: the free space searched for older file records.
+  void SearchFreeSpace(ScanPassOutcome& outcome);
   void OnRow(std::uint64_t deletedBefore);
 
   MainFormState& state_;

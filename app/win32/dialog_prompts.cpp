@@ -91,6 +91,12 @@ bool DialogPrompts::Confirm(HWND owner, const std::string& question) {
   return Box(owner, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+std::optional<bool> DialogPrompts::ConfirmOrCancel(HWND owner, const std::string& question) {
+  const int answer = Box(owner, question, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+  if (answer == IDCANCEL) return std::nullopt;
+  return answer == IDYES;
+}
+
 std::optional<std::string> DialogPrompts::ChooseFolder(HWND owner, const std::string& title, const std::string& start) {
   bool available = false;
   auto folder = ChooseWithFileDialog(owner, title, start, available);

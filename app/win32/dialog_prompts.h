@@ -15,6 +15,8 @@ struct DialogPrompts {
   static void ShowMessage(HWND owner, const std::string& text);
   // A question answered Yes or No; No is the default.
   static bool Confirm(HWND owner, const std::string& question);
+  // Yes (true), No (false, the default) or Cancel (nothing).
+  static std::optional<bool> ConfirmOrCancel(HWND owner, const std::string& question);
   // The folder chooser, opened at `start` when that is given; nothing when
   // the user cancels.
   static std::optional<std::string> ChooseFolder(HWND owner, const std::string& title, const std::string& start);

@@ -541,6 +541,13 @@ int TFormMainF::ChosenFileSystem() const {
   return static_cast<int>(::SendMessageW(ui_.ComboBox1, CB_GETCURSEL, 0, 0));
 }
 
+// Closes the open list too: a command item chosen from it can ask a question
+// next, which must not open under the list.
+void TFormMainF::ChooseFileSystemItem(int index) {
+  ::SendMessageW(ui_.ComboBox1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageW(ui_.ComboBox1, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {
   ::SetWindowTextW(ui_.DelDirPath, WideFromUtf8(caption).c_str());
   const std::wstring tip = WideFromUtf8(tooltip);
@@ -589,6 +596,10 @@ bool TFormMainF::CheckAllTicked() const {
   return ::SendMessageW(ui_.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool TFormMainF::DeepListingTicked() const {
+  return ::SendMessageW(ui_.CheckBoxDeepListing, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void TFormMainF::SetCheckAll(bool checked) {
   ::SendMessageW(ui_.CheckBox1, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
@@ -631,6 +642,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ::EnableWindow(ui_.ComboBoxDevices, states.chooseSource);
   ::EnableWindow(ui_.ComboBox1, states.chooseSource);
   ::EnableWindow(ui_.SpeedButton3, states.scan);
+  ::EnableWindow(ui_.CheckBoxDeepListing, states.scan);
   ::EnableWindow(ui_.SpeedButton2, states.search);
   ::EnableWindow(ui_.SpeedButton4, states.restore);
 }
@@ -653,6 +665,10 @@ void TFormMainF::ShowErrorLater(const std::string& text) {
 void TFormMainF::ShowMessage(const std::string& text) { DialogPrompts::ShowMessage(window_, text); }
 
 bool TFormMainF::Confirm(const std::string& question) { return DialogPrompts::Confirm(window_, question); }
+
+std::optional<bool> TFormMainF::ConfirmOrCancel(const std::string& question) {
+  return DialogPrompts::ConfirmOrCancel(window_, question);
+}
 
 std::optional<std::string> TFormMainF::ChooseFolder(const std::string& title, const std::string& startFolder) {
   return DialogPrompts::ChooseFolder(window_, title, startFolder);

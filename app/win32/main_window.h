@@ -84,6 +84,7 @@ class TFormMainF final : private MainFormView {
   void ChooseDriveItem(int index) override;
   void SetFileSystemItems(const std::vector<std::string>& texts) override;
   int ChosenFileSystem() const override;
+  void ChooseFileSystemItem(int index) override;
   void ShowOutputFolder(const std::string& caption, const std::string& tooltip) override;
   std::string SearchText() const override;
   void ShowKeepFolders(bool checked) override;
@@ -94,6 +95,7 @@ class TFormMainF final : private MainFormView {
   void SortResultRows(int column) override;
   void SetResultListEnabled(bool enabled) override;
   bool CheckAllTicked() const override;
+  bool DeepListingTicked() const override;
   void SetCheckAll(bool checked) override;
   void SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
   void SetStatusMessage(const std::string& message) override;
@@ -107,6 +109,7 @@ class TFormMainF final : private MainFormView {
   void ShowErrorLater(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   bool Confirm(const std::string& question) override;
+  std::optional<bool> ConfirmOrCancel(const std::string& question) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
   std::optional<std::string> ChooseDiskImage() override;
 

@@ -63,6 +63,8 @@ constexpr Spec kSpecs[] = {
     {kLabel10, "Label10", Kind::kLabel, Band::kFolder, {36, 0, 0, 0},
      "Choose the directory where the recovered files should be saved."},
     {kDelDirPath, "DelDirPath", Kind::kFolderButton, Band::kFolder, {36, 15, 725, 22}, "Choose"},
+    {kCheckBoxDeepListing, "CheckBoxDeepListing", Kind::kCheckBox, Band::kFolder, {430, 0, 331, 15},
+     "Also search the free space for older file records (slow)"},
     {kLabel11, "Label11", Kind::kStepLabel, Band::kSearch, {8, 6, 0, 0}, "5;"},
     {kLabel13, "Label13", Kind::kLabel, Band::kSearch, {35, 6, 0, 0},
      "ex: extension: .doc or word fragments: business"},
@@ -189,6 +191,8 @@ HFONT FontFor(const Spec& spec, HWND control, int dpi) {
       return TahomaFont(kStepFontHeight, dpi);
     case Kind::kButton:
       return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(spec.caption), Scaled(spec.place.right - 12, dpi));
+    case Kind::kCheckBox:  // the box itself takes about a button's padding twice
+      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(spec.caption), Scaled(spec.place.right - 24, dpi));
     default:
       break;
   }
@@ -279,6 +283,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.SpeedButton3 = Control(form, kSpeedButton3);
   c.SpeedButton5 = Control(form, kSpeedButton5);
   c.DelDirPath = Control(form, kDelDirPath);
+  c.CheckBoxDeepListing = Control(form, kCheckBoxDeepListing);
   c.EditFileNameSearch = Control(form, kEditFileNameSearch);
   c.SpeedButton2 = Control(form, kSpeedButton2);
   c.SpeedButton6 = Control(form, kSpeedButton6);

@@ -42,6 +42,7 @@ enum ControlId : int {
   kCheckBox1,     // "Check All"
   kListView2,
   kStatusBar1,
+  kCheckBoxDeepListing,  // "Also search the free space for older file records (slow)"
 };
 
 // The controls of the main window, by the names the window's layout gives
@@ -55,6 +56,7 @@ struct MainWindowControls {
   HWND SpeedButton3 = nullptr;
   HWND SpeedButton5 = nullptr;
   HWND DelDirPath = nullptr;
+  HWND CheckBoxDeepListing = nullptr;  // under step 3, beside step 4's caption
   HWND JvSpecialProgress1 = nullptr;
   HWND PanelAllFile = nullptr;
   HWND EditFileNameSearch = nullptr;

@@ -89,7 +89,8 @@ void WindowReport::StartScan() {
   ::SetWindowPos(form_.Window(), nullptr, (now.left + now.right - width) / 2, (now.top + now.bottom - height) / 2,
                  width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   const HWND fileSystems = form_.ui_.ComboBox1;
-  if (::SendMessageW(fileSystems, CB_GETCOUNT, 0, 0) > 0) {
+  // The first volume, never "Search for lost volumes…", which would ask first.
+  if (!form_.form_->FileSystems().empty()) {
     ::SendMessageW(fileSystems, CB_SETCURSEL, 0, 0);
     form_.form_->ComboBox1Change();
     form_.form_->SpeedButton3Click();
@@ -139,6 +140,14 @@ void WindowReport::Write() const {
   for (int column = 0; column < ResultList::kColumnCount; ++column) {
     report << "column\t" << column << '\t' << ResultColumns::kCaptions[static_cast<std::size_t>(column)] << '\t'
            << ListView_GetColumnWidth(form_.ui_.ListView2, column) << '\n';
+  }
+  const HWND fileSystems = form_.ui_.ComboBox1;
+  const auto items = static_cast<int>(::SendMessageW(fileSystems, CB_GETCOUNT, 0, 0));
+  for (int item = 0; item < items; ++item) {
+    std::wstring text(static_cast<std::size_t>(::SendMessageW(fileSystems, CB_GETLBTEXTLEN, item, 0)) + 1, L'\0');
+    ::SendMessageW(fileSystems, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(text.find(L'\0'));
+    report << "filesystem\t" << Utf8FromWide(text) << '\n';
   }
   report << "rows\t" << form_.rows_.Size() << '\t' << ListView_GetItemCount(form_.ui_.ListView2) << '\n';
   for (std::size_t row = 0; row < form_.rows_.Size(); ++row) {

@@ -11,10 +11,11 @@ class TFormMainF;
 // started with, makes the system list, clicks the first row's tick box and
 // the header of the Size column as a mouse would, ticks the rows of two
 // sample files, and then writes what it shows to that file
-// (caption, every control's name and text, the columns, the rows, the status
-// bar, the first line of the restore guide). It closes once a file of the
-// same name with ".close" added appears, so that a screenshot can be taken
-// first. Driven by Timer1, on the window thread.
+// (caption, every control's name and text, the file-system list's items, the
+// columns, the rows, the status bar, the first line of the restore guide).
+// It closes once a file of the same name with ".close" added appears, so
+// that a screenshot can be taken first. Driven by Timer1, on the window
+// thread.
 class WindowReport {
  public:
   static constexpr const char* kVariable = "VELMORA_WINDOW_REPORT";

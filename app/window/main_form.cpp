@@ -216,6 +216,14 @@ int TFormMainF::ChosenFileSystem() const {
   return valid ? index : -1;
 }
 
+// Closes the open list too: a command item chosen from it can ask a question
+// next, which must not open under the list.
+void TFormMainF::ChooseFileSystemItem(int index) {
+  const QSignalBlocker quiet(ui_.ComboBox1);
+  ui_.ComboBox1->setCurrentIndex(index);
+  ui_.ComboBox1->hidePopup();
+}
+
 void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string& tooltip) {
   ui_.DelDirPath->setText(WithoutMnemonics(QString::fromStdString(caption)));
   ui_.DelDirPath->setToolTip(QString::fromStdString(tooltip));
@@ -232,6 +240,8 @@ void TFormMainF::SetAllResultRowsChecked(bool checked) { resultList_->SetAllChec
 void TFormMainF::SortResultRows(int column) { resultList_->SortBy(column); }
 void TFormMainF::SetResultListEnabled(bool enabled) { ui_.ListView2->setEnabled(enabled); }
 bool TFormMainF::CheckAllTicked() const { return ui_.CheckBox1->isChecked(); }
+
+bool TFormMainF::DeepListingTicked() const { return ui_.CheckBoxDeepListing->isChecked(); }
 
 void TFormMainF::SetCheckAll(bool checked) {
   const QSignalBlocker keepRowTicks(ui_.CheckBox1);
@@ -267,6 +277,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ui_.ComboBoxDevices->setEnabled(states.chooseSource);
   ui_.ComboBox1->setEnabled(states.chooseSource);
   ui_.SpeedButton3->setEnabled(states.scan);
+  ui_.CheckBoxDeepListing->setEnabled(states.scan);
   ui_.SpeedButton2->setEnabled(states.search);
   ui_.SpeedButton4->setEnabled(states.restore);
 }
@@ -296,6 +307,10 @@ void TFormMainF::ShowMessage(const std::string& text) {
 
 bool TFormMainF::Confirm(const std::string& question) {
   return setup_.prompts->Confirm(this, QString::fromStdString(question));
+}
+
+std::optional<bool> TFormMainF::ConfirmOrCancel(const std::string& question) {
+  return setup_.prompts->ConfirmOrCancel(this, QString::fromStdString(question));
 }
 
 std::optional<std::string> TFormMainF::ChooseFolder(const std::string& title, const std::string& startFolder) {

@@ -47,6 +47,8 @@ class TFormMainF : public QWidget, private MainFormView {
   const WorkerComponent& IdThreadComponent1() const { return form_->IdThreadComponent1(); }
   const WorkerComponent& IdThreadComponent2() const { return form_->IdThreadComponent2(); }
   const WorkerComponent& IdThreadComponent3() const { return form_->IdThreadComponent3(); }
+  const WorkerComponent& IdThreadComponent4() const { return form_->IdThreadComponent4(); }
+  const std::vector<FileSystemChoice>& FileSystems() const { return form_->FileSystems(); }
 
   // The smallest size, without the frame, at which every step is whole and
   // the list shows a few rows.
@@ -96,6 +98,7 @@ class TFormMainF : public QWidget, private MainFormView {
   void ChooseDriveItem(int index) override;
   void SetFileSystemItems(const std::vector<std::string>& texts) override;
   int ChosenFileSystem() const override;
+  void ChooseFileSystemItem(int index) override;
   void ShowOutputFolder(const std::string& caption, const std::string& tooltip) override;
   std::string SearchText() const override;
   void ShowKeepFolders(bool checked) override;
@@ -106,6 +109,7 @@ class TFormMainF : public QWidget, private MainFormView {
   void SortResultRows(int column) override;
   void SetResultListEnabled(bool enabled) override;
   bool CheckAllTicked() const override;
+  bool DeepListingTicked() const override;
   void SetCheckAll(bool checked) override;
   void SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
   void SetStatusMessage(const std::string& message) override;
@@ -119,6 +123,7 @@ class TFormMainF : public QWidget, private MainFormView {
   void ShowErrorLater(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   bool Confirm(const std::string& question) override;
+  std::optional<bool> ConfirmOrCancel(const std::string& question) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& startFolder) override;
   std::optional<std::string> ChooseDiskImage() override;
 

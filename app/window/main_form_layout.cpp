@@ -169,6 +169,11 @@ void BuildFolderBand(QWidget* form, MainFormControls& c) {
   Label(band, "Label10", QStringLiteral("Choose the directory where the recovered files should be saved."),
         QRect(36, 0, 0, 0));
   c.DelDirPath = Button(band, "DelDirPath", QStringLiteral("Choose"), QRect(36, 15, 725, 22));
+  const QString deep = QStringLiteral("Also search the free space for older file records (slow)");
+  c.CheckBoxDeepListing = Named(new QCheckBox(deep, band), "CheckBoxDeepListing");
+  c.CheckBoxDeepListing->setGeometry(QRect(430, 0, 331, 15));
+  c.CheckBoxDeepListing->setFocusPolicy(Qt::TabFocus);
+  ShrinkFontToFit(*c.CheckBoxDeepListing, deep, c.CheckBoxDeepListing->width() - 2 * kButtonPadding);
 }
 
 void BuildStatusLine(QFrame* band, MainFormControls& c) {
@@ -273,9 +278,9 @@ void BuildStatusBar(QWidget* form, MainFormControls& c) {
 // and then to the toolbar.
 void SetTabOrder(const MainFormControls& c) {
   QWidget* const chain[] = {c.SpeedButton1, c.ComboBoxDevices,    c.ComboBox1,    c.SpeedButton3, c.SpeedButton5,
-                            c.DelDirPath,   c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6, c.SpeedButton4,
-                            c.CheckBoxKeepFolders, c.CheckBox1,   c.ListView2,    c.ToolButton3,  c.ToolButton4,
-                            c.ToolButton1};
+                            c.CheckBoxDeepListing, c.DelDirPath, c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6,
+                            c.SpeedButton4, c.CheckBoxKeepFolders, c.CheckBox1, c.ListView2, c.ToolButton3,
+                            c.ToolButton4, c.ToolButton1};
   for (std::size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 

@@ -41,6 +41,8 @@ struct MainFormControls {
   // Step 4.
   QFrame* Panel3 = nullptr;
   QPushButton* DelDirPath = nullptr;
+  // Under step 3, beside step 4's caption: the deep listing's option.
+  QCheckBox* CheckBoxDeepListing = nullptr;
   // Work area: status line, steps 5 and 6, result list.
   QFrame* Panel4 = nullptr;
   ElidedLabel* PanelAllFile = nullptr;

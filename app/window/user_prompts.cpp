@@ -22,6 +22,13 @@ bool DialogPrompts::Confirm(QWidget* parent, const QString& question) {
          QMessageBox::Yes;
 }
 
+std::optional<bool> DialogPrompts::ConfirmOrCancel(QWidget* parent, const QString& question) {
+  const auto answer = QMessageBox::question(parent, kTitle, question,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+  if (answer == QMessageBox::Cancel) return std::nullopt;
+  return answer == QMessageBox::Yes;
+}
+
 std::optional<QString> DialogPrompts::ChooseFolder(QWidget* parent, const QString& title,
                                                   const QString& startFolder) {
   const QString folder = QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);

@@ -19,6 +19,9 @@ class UserPrompts {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // A question answered Yes or No; No is the default.
   virtual bool Confirm(QWidget* parent, const QString& question) = 0;
+  // A question answered Yes (true), No (false) or Cancel (nothing); No is
+  // the default.
+  virtual std::optional<bool> ConfirmOrCancel(QWidget* parent, const QString& question) = 0;
   // The folder chooser, open at `startFolder` (nothing given: wherever the
   // system starts); nothing when the user cancels.
   virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
@@ -32,6 +35,7 @@ class DialogPrompts final : public UserPrompts {
   void ShowError(QWidget* parent, const QString& text) override;
   void ShowMessage(QWidget* parent, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& question) override;
+  std::optional<bool> ConfirmOrCancel(QWidget* parent, const QString& question) override;
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   std::optional<QString> ChooseDiskImage(QWidget* parent) override;
 };

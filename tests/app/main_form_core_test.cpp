@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 #include "app/core/settings_file.h"
 #include "fixture_volume.h"
@@ -42,6 +43,7 @@ class RecordingView final : public MainFormView {
   ResultList rows;
   bool listEnabled = true;
   bool checkAll = false;
+  bool deepListing = false;
   std::string panel0, panel1, message, panelAllFile;
   bool progressShown = false;
   std::string progressDetail;
@@ -52,6 +54,8 @@ class RecordingView final : public MainFormView {
   std::vector<std::string> messages;
   std::optional<std::string> folderAnswer;
   bool keepFolders = false;
+  std::vector<std::string> questions;
+  std::optional<bool> confirmOrCancelAnswer = false;
   int closed = 0;
 
   void SetCaption(const std::string& text) override { caption = text; }
@@ -67,6 +71,7 @@ class RecordingView final : public MainFormView {
     chosenFileSystem = -1;
   }
   int ChosenFileSystem() const override { return chosenFileSystem; }
+  void ChooseFileSystemItem(int index) override { chosenFileSystem = index; }
   void ShowOutputFolder(const std::string& folder, const std::string&) override { outputFolder = folder; }
   std::string SearchText() const override { return search; }
   void ShowKeepFolders(bool checked) override { keepFolders = checked; }
@@ -77,6 +82,7 @@ class RecordingView final : public MainFormView {
   void SortResultRows(int) override {}
   void SetResultListEnabled(bool enabled) override { listEnabled = enabled; }
   bool CheckAllTicked() const override { return checkAll; }
+  bool DeepListingTicked() const override { return deepListing; }
   void SetCheckAll(bool checked) override { checkAll = checked; }
   void SetStatusPanels(const std::optional<std::string>& p0, const std::optional<std::string>& p1) override {
     if (p0) panel0 = *p0;
@@ -101,6 +107,10 @@ class RecordingView final : public MainFormView {
   void ShowErrorLater(const std::string& text) override { errors.push_back(text); }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool Confirm(const std::string&) override { return false; }
+  std::optional<bool> ConfirmOrCancel(const std::string& question) override {
+    questions.push_back(question);
+    return confirmOrCancelAnswer;
+  }
   std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return folderAnswer; }
   std::optional<std::string> ChooseDiskImage() override { return std::nullopt; }
 };
@@ -175,7 +185,8 @@ TEST_F(MainFormCore, AnImageFromTheCommandLineIsScannedSearchedAndRestored) {
   EXPECT_EQ(view_.outputFolder, "Choose");
   EXPECT_EQ(view_.driveItems, (std::vector<std::string>{"volume.img (disk image)", "Disk image\u2026"}));
   EXPECT_EQ(view_.chosenDrive, 0);
-  ASSERT_EQ(view_.fileSystemItems.size(), 1u);
+  // The volume, then the search for lost ones.
+  ASSERT_EQ(view_.fileSystemItems.size(), 2u);
   EXPECT_EQ(view_.focus, FirstFocus::kFileSystems);
 
   // Step 3 without a file system chosen lists nothing, and says why.
@@ -262,6 +273,72 @@ TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
   Start({});
   EXPECT_FALSE(view_.keepFolders);
   EXPECT_TRUE(view_.errors.empty());
+}
+
+// A disk whose second partition entry was deleted: the volume it pointed at
+// is found, listed after the table's and scanned from its start; the search
+// item is a command, never the chosen file system.
+TEST_F(MainFormCore, LostVolumesAreFoundListedAfterTheTablesAndScanned) {
+  const std::string image = PathToUtf8(FixtureDir("lost_volumes") / "mbr_deleted_entry.img");
+  MainForm& form = Start({image});
+  const std::string kept = "NTFS Drive 0 (10.0 MiB, KEPT)";
+  const std::string lost = "Lost NTFS Drive at sector 22528 (20.0 MiB, UNLISTED)";
+  const std::string search = "Search for lost volumes\u2026";
+  EXPECT_EQ(view_.fileSystemItems, (std::vector<std::string>{kept, search}));
+  const auto choose = [&](int item) {
+    view_.chosenFileSystem = item;
+    form.ComboBox1Change();
+  };
+
+  // Cancel: nothing starts, and the table's volume stays chosen.
+  choose(0);
+  view_.confirmOrCancelAnswer.reset();
+  choose(1);
+  EXPECT_EQ(view_.questions, (std::vector<std::string>{MainForm::kDeepSearchQuestion}));
+  EXPECT_FALSE(form.IsAnyWorkerRunning());
+  EXPECT_EQ(view_.chosenFileSystem, 0);
+
+  // No: the quick search.
+  view_.confirmOrCancelAnswer = false;
+  choose(1);
+  EXPECT_EQ(view_.chosenFileSystem, 0);
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.fileSystemItems, (std::vector<std::string>{kept, lost, search}));
+  EXPECT_EQ(view_.chosenFileSystem, 0);
+  const std::string& disk = form.FileSystems().front().diskPath;
+  EXPECT_EQ(view_.message, "1 lost NTFS volume found on " + disk + ", listed in step 2.");
+  EXPECT_TRUE(view_.progressDetail.empty() && form.State().Progress.Text().empty());
+
+  // Yes: the search of every sector finds it again; it is not listed twice.
+  view_.confirmOrCancelAnswer = true;
+  choose(2);
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.fileSystemItems, (std::vector<std::string>{kept, lost, search}));
+
+  choose(1);
+  form.SpeedButton3Click();
+  ASSERT_TRUE(Idle());
+  std::multiset<std::string> listed;
+  const RowStore& master = form.State().ListView1;
+  for (std::size_t row = 0; row < view_.rows.Size(); ++row) {
+    listed.insert(master.Text(master[view_.rows.MasterIndex(row)], RowColumn::kFileName));
+  }
+  EXPECT_EQ(listed, (std::multiset<std::string>{"unlisted notes.txt", "unlisted report.txt", "unlisted small.txt"}));
+}
+
+// A disk image that is one volume, which the partition scan lists already.
+TEST_F(MainFormCore, ASearchThatFindsNoLostVolumeSaysSo) {
+  const std::string image = PathToUtf8(FixtureDir("ntfs-1k") / "volume.img");
+  MainForm& form = Start({image});
+  ASSERT_EQ(view_.fileSystemItems, (std::vector<std::string>{"NTFS Drive 0 (8.0 MiB)", "Search for lost volumes\u2026"}));
+  view_.chosenFileSystem = 1;
+  form.ComboBox1Change();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.fileSystemItems.size(), 2u);
+  EXPECT_EQ(view_.chosenFileSystem, -1);
+  EXPECT_EQ(view_.message, "No lost NTFS volume found on " + form.FileSystems().front().diskPath +
+                               ". A search of every sector may find more: choose \"Search for lost volumes\u2026\" "
+                               "again and answer Yes.");
 }
 
 TEST_F(MainFormCore, GuidesAreReadFromTheDocsFolderBesideTheProgram) {

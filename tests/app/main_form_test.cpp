@@ -274,9 +274,9 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
-                               "DelDirPath", "EditFileNameSearch", "SpeedButton2", "SpeedButton6", "SpeedButton4",
-                               "CheckBoxKeepFolders", "CheckBox1", "ListView2", "ToolButton3", "ToolButton4",
-                               "ToolButton1"}));
+                               "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2",
+                               "SpeedButton6", "SpeedButton4", "CheckBoxKeepFolders", "CheckBox1", "ListView2",
+                               "ToolButton3", "ToolButton4", "ToolButton1"}));
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 }
 
@@ -331,7 +331,7 @@ void MainFormTest::fileSystemsShowTheirSizeAndLabel() {
   WriteFile(image, QByteArray(reinterpret_cast<const char*>(disk.data()), static_cast<qsizetype>(disk.size())));
 
   WindowHarness h({image});
-  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->count(), 2);
   const QString text = QStringLiteral("NTFS Drive 0 (1.0 MiB, Ünïcødé DATA)");
   QCOMPARE(h.Ui().ComboBox1->itemText(0), text);
   QCOMPARE(h.Ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(), text);

@@ -17,6 +17,7 @@ class RecordingPrompts final : public UserPrompts {
   std::optional<QString> folderAnswer;
   std::optional<QString> imageAnswer;
   bool confirmAnswer = false;
+  std::optional<bool> confirmOrCancelAnswer = false;
   QString folderTitle;
   QString folderStart;
 
@@ -25,6 +26,10 @@ class RecordingPrompts final : public UserPrompts {
   bool Confirm(QWidget*, const QString& question) override {
     questions.push_back(question);
     return confirmAnswer;
+  }
+  std::optional<bool> ConfirmOrCancel(QWidget*, const QString& question) override {
+    questions.push_back(question);
+    return confirmOrCancelAnswer;
   }
   std::optional<QString> ChooseFolder(QWidget*, const QString& title, const QString& startFolder) override {
     folderTitle = title;

@@ -70,9 +70,19 @@ bool WindowHarness::ChooseDevice(const QString& itemText) {
 }
 
 bool WindowHarness::ChooseFirstFileSystem() {
-  if (Ui().ComboBox1->count() == 0) return false;
+  if (window_->FileSystems().empty()) return false;
   Ui().ComboBox1->setCurrentIndex(0);
   return true;
+}
+
+void WindowHarness::StartSearchForLostVolumes(bool deep) {
+  prompts_->confirmOrCancelAnswer = deep;
+  Ui().ComboBox1->setCurrentIndex(Ui().ComboBox1->count() - 1);
+}
+
+bool WindowHarness::SearchForLostVolumes(bool deep) {
+  StartSearchForLostVolumes(deep);
+  return WaitUntilIdle();
 }
 
 bool WindowHarness::WaitUntilIdle() {

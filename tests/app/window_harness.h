@@ -38,6 +38,11 @@ class WindowHarness {
   // `itemText`, then the first file system found on it.
   bool ChooseDevice(const QString& itemText);
   bool ChooseFirstFileSystem();
+  // Step 2's last item, "Search for lost volumes…", answering the question
+  // quick or deep with `deep`, to the end of the search.
+  bool SearchForLostVolumes(bool deep);
+  // Starts it and returns at once.
+  void StartSearchForLostVolumes(bool deep);
   // Step 3 to the end of the scan, which must end with `completion`.
   bool MakeSystemList(const QString& completion = QStringLiteral("List of the files done."));
   // Step 4, through the folder chooser.

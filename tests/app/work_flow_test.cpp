@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 
 #include "app/window/special_progress_bar.h"
+#include "devices/byte_size_text.h"
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
@@ -115,6 +117,28 @@ QString ManyDeletedFilesImage(const QString& folder, int count) {
   return path;
 }
 
+QString LostVolumesImage(const std::string& image) {
+  return QString::fromStdString((FixtureDir("lost_volumes") / image).string());
+}
+
+QStringList ItemTexts(const QComboBox* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+  return texts;
+}
+
+// The deleted files written on the volume at `start` of a lost_volumes disk.
+QStringList DeletedFilesOn(const std::string& image, const std::string& start) {
+  QStringList names;
+  for (const auto& row : ReadFixtureManifest("lost_volumes", "files.tsv")) {
+    if (row.Text("image") == image && row.Text("start") == start && row.Flag("deleted")) {
+      names << QString::fromStdString(row.Text("name"));
+    }
+  }
+  names.sort();
+  return names;
+}
+
 }  // namespace
 
 class WorkFlowTest : public QObject {
@@ -146,6 +170,10 @@ class WorkFlowTest : public QObject {
   void aFailedRestoreIsNotASuccess_data();
   void aFailedRestoreIsNotASuccess();
   void aRestoreCanBeStoppedAndClosingAsksFirst();
+  void theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat();
+  void lostVolumesAreFoundListedAndScanned_data();
+  void lostVolumesAreFoundListedAndScanned();
+  void anAbortedSearchOfEverySectorKeepsWhatItFound();
 
  private:
   static constexpr int kManyRows = 100000;
@@ -250,10 +278,11 @@ void WorkFlowTest::diskImagesComeFromTheCommandLineAndTheChooser() {
   const QString second = FixtureImage("ntfs-4k");
   WindowHarness h({first});
   QComboBox* devices = h.Ui().ComboBoxDevices;
-  // The image named on the command line is chosen already, its file system listed.
+  // The image named on the command line is chosen already, its file system
+  // listed, then "Search for lost volumes…".
   QCOMPARE(devices->currentIndex(), 0);
   QCOMPARE(devices->currentText(), QStringLiteral("volume.img (disk image)"));
-  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->count(), 2);
   QCOMPARE(h.Ui().ComboBox1->currentIndex(), -1);
 
   // A cancelled chooser leaves the choice as it was.
@@ -261,12 +290,12 @@ void WorkFlowTest::diskImagesComeFromTheCommandLineAndTheChooser() {
   QVERIFY(h.ChooseDevice(QStringLiteral("Disk image")));
   QCOMPARE(devices->count(), 2);
   QCOMPARE(devices->currentIndex(), 0);
-  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->count(), 2);
 
   h.Prompts().imageAnswer = second;
   QVERIFY(h.ChooseDevice(QStringLiteral("Disk image")));
   QCOMPARE(devices->count(), 3);
-  QCOMPARE(h.Ui().ComboBox1->count(), 1);
+  QCOMPARE(h.Ui().ComboBox1->count(), 2);
   QVERIFY(h.ChooseFirstFileSystem() && h.MakeSystemList());
   QCOMPARE(h.ResultNames(), ListedNames("ntfs-4k"));
 
@@ -395,7 +424,7 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")));
   if (damage == "zeros") {
     QCOMPARE(h.StatusMessage(), message.arg(image));
-    QCOMPARE(h.Ui().ComboBox1->count(), 0);
+    QCOMPARE(h.Ui().ComboBox1->count(), 1);
     return;
   }
   QVERIFY(h.ChooseFirstFileSystem());
@@ -619,7 +648,7 @@ void WorkFlowTest::theListBelongsToItsVolume() {
   const QString disk = TwoVolumeDisk(folder.path());
   WindowHarness h({disk, FixtureImage("ntfs-4k")});
   QComboBox* fileSystems = h.Ui().ComboBox1;
-  QCOMPARE(fileSystems->count(), 2);
+  QCOMPARE(fileSystems->count(), 3);
   const QString output = h.NewOutputFolder();
   h.ChooseOutputFolder(output);
   const auto scanned = [&](int fileSystem) {
@@ -649,7 +678,7 @@ void WorkFlowTest::theListBelongsToItsVolume() {
   // Another drive in step 1: step 2 lists that drive's file systems, none chosen.
   QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")));
   QVERIFY(listIsGone());
-  QCOMPARE(fileSystems->count(), 1);
+  QCOMPARE(fileSystems->count(), 2);
   QCOMPARE(fileSystems->currentIndex(), -1);
 
   // "List drivers": no drive is chosen, so no file system is, and a scan reads nothing.
@@ -765,6 +794,142 @@ void WorkFlowTest::aRestoreCanBeStoppedAndClosingAsksFirst() {
   h.Window().close();
   QCOMPARE(h.Prompts().questions.size(), 2);
   QVERIFY(!h.Window().isVisible());
+  QVERIFY(!h.Window().IsAnyWorkerRunning());
+}
+
+void WorkFlowTest::theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat() {
+  WindowHarness h({FixtureImage("ntfs-formatted")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  QCOMPARE(h.Ui().CheckBoxDeepListing->text(), QStringLiteral("Also search the free space for older file records (slow)"));
+  QVERIFY(!h.Ui().CheckBoxDeepListing->isChecked());
+  QVERIFY(h.MakeSystemList());
+  const int mftRows = static_cast<int>(h.ResultNames().size());
+
+  // An old file of a folder whose clusters the new volume left free.
+  std::optional<FixtureRow> file;
+  std::size_t oldFiles = 0;
+  for (const FixtureRow& row : ReadFixtureManifest("ntfs-formatted")) {
+    if (row.Text("origin") != "old" || row.Flag("directory")) continue;
+    ++oldFiles;
+    if (!file && row.Flag("record_survives") && row.Number("clusters_reused") == 0 && !row.Text("path").empty() &&
+        row.Number("size") > 0) {
+      file = row;
+    }
+  }
+  QVERIFY(file.has_value());
+
+  QTest::mouseClick(h.Ui().CheckBoxDeepListing, Qt::LeftButton);
+  QVERIFY(h.MakeSystemList());
+  const QStringList names = h.ResultNames();
+  QVERIFY(static_cast<std::size_t>(names.size() - mftRows) * 100 >= oldFiles * 95);
+  const QString name = QString::fromStdString(file->Text("name"));
+  const auto at = names.indexOf(name);
+  QVERIFY(at >= mftRows);
+  QAbstractItemModel* model = h.Ui().ListView2->model();
+  QVERIFY(model->index(static_cast<int>(at), 2).data().toString().startsWith(QStringLiteral("Found-")));
+  QCOMPARE(model->index(static_cast<int>(at), 9).data().toString(), QString::fromStdString(file->Text("path")));
+
+  QCOMPARE(h.TickRowsNamed(name), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(FileBytes(output + QLatin1Char('/') + name),
+           AsQByteArray(ExpectedFile("ntfs-formatted", file->Text("entry") + ".data")));
+
+  // It is slow: every start begins without it.
+  h.Restart();
+  QVERIFY(!h.Ui().CheckBoxDeepListing->isChecked());
+}
+
+void WorkFlowTest::lostVolumesAreFoundListedAndScanned_data() {
+  QTest::addColumn<QString>("image");
+  QTest::addColumn<bool>("deep");
+  QTest::newRow("MBR wiped, quick") << "mbr_wiped.img" << false;
+  QTest::newRow("entry deleted, every sector") << "mbr_deleted_entry.img" << true;
+}
+
+void WorkFlowTest::lostVolumesAreFoundListedAndScanned() {
+  QFETCH(QString, image);
+  QFETCH(bool, deep);
+  const std::string name = image.toStdString();
+  WindowHarness h({LostVolumesImage(name)});
+  QComboBox* fileSystems = h.Ui().ComboBox1;
+  QStringList tables;
+  QStringList lost;
+  std::vector<std::string> lostStarts;
+  for (const auto& row : ReadFixtureManifest("lost_volumes", "volumes.tsv")) {
+    if (row.Text("image") != name) continue;
+    const QString size = QString::fromStdString(FormatByteSize(row.Number("sectors") * 512));
+    const QString label = QString::fromStdString(row.Text("label"));
+    if (row.Flag("in_table")) {
+      tables << QStringLiteral("NTFS Drive %1 (%2, %3)").arg(tables.size()).arg(size, label);
+    } else {
+      lost << QStringLiteral("Lost NTFS Drive at sector %1 (%2, %3)")
+                  .arg(QString::fromStdString(row.Text("start")), size, label);
+      lostStarts.push_back(row.Text("start"));
+    }
+  }
+  const QString search = QStringLiteral("Search for lost volumes\u2026");
+  QCOMPARE(ItemTexts(fileSystems), tables + QStringList{search});
+
+  QVERIFY(h.SearchForLostVolumes(deep));
+  QCOMPARE(h.Prompts().questions.size(), 1);
+  // Every lost volume at its true start, after the tables' volumes.
+  QCOMPARE(ItemTexts(fileSystems), tables + lost + QStringList{search});
+  QCOMPARE(fileSystems->currentIndex(), -1);
+  const QString found = lost.size() == 1 ? QStringLiteral("1 lost NTFS volume")
+                                          : QStringLiteral("%1 lost NTFS volumes").arg(lost.size());
+  QCOMPARE(h.StatusMessage(), found + QStringLiteral(" found on %1, listed in step 2.").arg(LostVolumesImage(name)));
+
+  for (std::size_t i = 0; i < lostStarts.size(); ++i) {
+    fileSystems->setCurrentIndex(static_cast<int>(tables.size() + static_cast<qsizetype>(i)));
+    QVERIFY(h.MakeSystemList());
+    QStringList listed = h.ResultNames();
+    listed.sort();
+    QCOMPARE(listed, DeletedFilesOn(name, lostStarts[i]));
+  }
+}
+
+void WorkFlowTest::anAbortedSearchOfEverySectorKeepsWhatItFound() {
+  // The three volumes of mbr_wiped.img at the start of a large sparse disk.
+  QTemporaryDir folder;
+  const QString image = folder.path() + QStringLiteral("/large.img");
+  QVERIFY(QFile::copy(LostVolumesImage("mbr_wiped.img"), image));
+  QFile file(image);
+  QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.resize(qint64{1} << 40));
+  WindowHarness h({image});
+  QComboBox* fileSystems = h.Ui().ComboBox1;
+  QCOMPARE(fileSystems->count(), 1);
+
+  h.StartSearchForLostVolumes(true);
+  QVERIFY(!fileSystems->isEnabled() && !h.Ui().SpeedButton3->isEnabled() && !h.Ui().SpeedButton4->isEnabled());
+  // The status bar says how far the search has got; the whole disk is far
+  // from read once the volumes near its start are found.
+  QVERIFY(QTest::qWaitFor(
+      [&] { return h.Ui().StatusProgress->text().endsWith(QStringLiteral("%), 3 NTFS volumes found")); }, 60000));
+  QVERIFY(h.Ui().StatusProgress->text().contains(QStringLiteral(" of 1.0 TiB searched (")));
+  QVERIFY(h.Ui().JvSpecialProgress1->isVisible());
+  QTest::mouseClick(h.Ui().SpeedButton5, Qt::LeftButton);
+  QVERIFY(h.WaitUntilIdle());
+  QVERIFY2(h.StatusMessage().startsWith(QStringLiteral("Search for lost volumes aborted at ")),
+           qPrintable(h.StatusMessage()));
+  QVERIFY(h.StatusMessage().endsWith(QStringLiteral("3 lost NTFS volumes found until then, listed in step 2.")));
+  QCOMPARE(fileSystems->count(), 4);
+  QTRY_VERIFY(!h.Ui().JvSpecialProgress1->isVisible());
+  QTRY_VERIFY(!h.Ui().StatusProgress->isVisible());
+
+  // The window goes on with what was found.
+  QVERIFY(fileSystems->isEnabled());
+  fileSystems->setCurrentIndex(1);
+  QVERIFY(h.MakeSystemList());
+  QStringList listed = h.ResultNames();
+  listed.sort();
+  QCOMPARE(listed, DeletedFilesOn("mbr_wiped.img", "20480"));
+
+  // Closing the window stops a running search and waits for it.
+  h.StartSearchForLostVolumes(true);
+  QVERIFY(h.Window().IdThreadComponent4().IsRunning());
+  h.Window().close();
   QVERIFY(!h.Window().IsAnyWorkerRunning());
 }
 

@@ -31,8 +31,8 @@ check() {
 check "--help|drives|list|partitions|recover" velmora-cli ""
 check "list" velmora-cli l
 check "--help" velmora-cli --h
-check "--format|--help|--match|--partition|--run-pause-ms|--start" velmora-cli list disk.img --
-check "--all|--force|--help|--index|--keep-folders|--match|--out|--partition|--run-pause-ms|--start" velmora-cli recover x --
+check "--deep|--format|--help|--match|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli list disk.img --
+check "--all|--deep|--force|--help|--index|--keep-folders|--match|--out|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli recover x --
 check "--deep|--help|--search" velmora-cli partitions -
 check "--help" velmora-cli drives -
 check "json|tsv" velmora-cli list disk.img --format ""

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Times the deep listing (list --deep) against dd reading the same bytes,
+# warm and cold, and writes its section of bench/RESULTS.md. Makes the volume
+# (bench/work/formatted.img, 1 GiB) the first time and reuses it.
+#
+# Usage: bench/deep_listing.sh [--runs N] [--cold-runs N] [--regenerate]
+#   --runs N        timed runs per command after one warm-up (default 5)
+#   --cold-runs N   runs with the page cache dropped first (default 3; 0: none)
+#   --regenerate    make the volume image again even if it exists
+set -euo pipefail
+
+BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+REPO="$(cd "$BENCH_DIR/.." && pwd)"
+WORK="${VELMORA_BENCH_WORK:-$BENCH_DIR/work}"
+ARGS=()
+while (($#)); do
+  case "$1" in
+    --runs|--cold-runs) ARGS+=("$1" "$2"); shift 2 ;;
+    --regenerate) ARGS+=(--regenerate); shift ;;
+    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+  esac
+done
+
+# shellcheck source=bench/lib.sh
+source "$BENCH_DIR/lib.sh"
+need_root
+ensure_packages
+mkdir -p "$WORK"
+
+# The same Release build as bench/run.sh.
+BUILD="$WORK/build"
+echo "== building velmora-cli (Release) in $BUILD"
+cmake -S "$BENCH_DIR/harness" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$WORK/cmake.log" 2>&1 \
+  || { cat "$WORK/cmake.log"; exit 1; }
+cmake --build "$BUILD" --target velmora-cli >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
+
+python3 "$BENCH_DIR/deep_listing_bench.py" --cli "$BUILD/velmora/cli/velmora-cli" --work "$WORK" --repo "$REPO" \
+  --out "$BENCH_DIR/RESULTS.md" "${ARGS[@]}"
