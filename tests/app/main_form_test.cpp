@@ -269,7 +269,7 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 
   QStringList order;
-  for (int step = 0; step < 16; ++step) {
+  for (int step = 0; step < 17; ++step) {
     order << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
