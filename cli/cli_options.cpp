@@ -29,8 +29,8 @@ bool Validate(const CliOptions& options, std::string& error) {
   } else if (options.command == "recover" && options.all == !options.indexes.empty()) {
     error = "recover needs either --all or --index N (one or more)";
   } else if (options.command != "recover" && (options.all || !options.indexes.empty() || options.force ||
-                                              !options.outputDir.empty())) {
-    error = "--out, --all, --index and --force belong to recover";
+                                              !options.outputDir.empty() || options.keepFolders)) {
+    error = "--out, --all, --index, --keep-folders and --force belong to recover";
   } else if ((options.command == "drives" || options.command == "partitions") &&
              (options.partition || options.startGiven || options.match)) {
     error = "--start, --partition and --match belong to list and recover";
@@ -81,6 +81,8 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       options.all = true;
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--keep-folders") {
+      options.keepFolders = true;
     } else if (arg == "--search") {
       options.search = true;
     } else if (arg == "--deep") {
@@ -139,7 +141,7 @@ Usage:
   velmora-cli list SOURCE [--start SECTOR | --partition N] [--match TEXT] [--format tsv|json]
                    [--deep [--whole-volume]] [--owners]
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
-                      [--match TEXT] [--force] [--deep [--whole-volume]]
+                      [--match TEXT] [--keep-folders] [--force] [--deep [--whole-volume]]
 
 SOURCE is a block device (/dev/sdb1, /dev/sdb) or a disk image file. Reading a
 device needs root (sudo). Working on an image of the disk (made with dd or
@@ -161,18 +163,27 @@ Commands:
                 whole disk.
   list          List the deleted files on the volume, in MFT order. TSV output
                 has a header line; the columns are index, name, attributes,
-                clusters, size, created, modified, path, recoverable and state
-                (and overwritten_by with --owners). attributes holds C- for a
-                file stored NTFS-compressed (restored decompressed).
-                recoverable is the share of the file's clusters that the
-                volume still marks free, in whole percent rounded down (100
-                for data kept inside its MFT record); state is intact (no
-                cluster taken by another file), partial or overwritten (every
-                cluster taken); where the volume's cluster bitmap cannot be
-                read, recoverable is empty (null in JSON) and state unknown.
-                In TSV, a backslash,
-                tab, newline or carriage return inside a value is written as
-                \\, \t, \n or \r, and other control characters as \xHH.
+                clusters, size, created, modified, path, data_modified,
+                accessed, recoverable and state (and overwritten_by with
+                --owners). attributes holds C- for a file stored
+                NTFS-compressed (restored decompressed). recoverable is the
+                share of the file's clusters that the volume still marks
+                free, in whole percent rounded down (100 for data kept inside
+                its MFT record); state is intact (no cluster taken by another
+                file), partial or overwritten (every cluster taken); where the
+                volume's cluster bitmap cannot be read, recoverable is empty
+                (null in JSON) and state unknown. In TSV, a backslash, tab,
+                newline or carriage return inside a value is written as \\,
+                \t, \n or \r, and other control characters as \xHH. The
+                dates are local time, "YYYY-MM-DD  HH:MM":
+                  created        when the file was created ($STANDARD_INFORMATION)
+                  modified       when the file's MFT record last changed
+                                 ($STANDARD_INFORMATION): NOT when its
+                                 contents last changed, see data_modified
+                  data_modified  when the file's contents last changed
+                                 ($STANDARD_INFORMATION): what a file manager
+                                 shows as "modified"
+                  accessed       when the file was last read ($STANDARD_INFORMATION)
                 With --deep, the files of an earlier file system follow
                 (a volume formatted again, a damaged MFT): MFT records found
                 in the volume's free clusters. Two more columns then say
@@ -190,7 +201,8 @@ Commands:
                 overwritten (60% recoverable) or overwritten (0% recoverable);
                 partial<TAB>PATH<TAB>REASON (sectors that
                 could not be read are zeros in it) or failed<TAB>NAME<TAB>REASON,
-                then a count.
+                then a count. Each file gets the modification and access
+                times stored on the disk (on Windows its creation time too).
 
 Options:
   --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
@@ -204,6 +216,12 @@ Options:
   --all              Recover every listed file (after --match).
   --index N          Recover the file with this index (the first column of
                      list); may be given several times.
+  --keep-folders     Recreate each file's folders under DIR (as the path
+                     column shows them), rather than put every file in DIR
+                     itself. Folder names are made safe as file names are;
+                     files whose folders are not known (a path starting with
+                     "?") go under "_unknown folder" in DIR, with the part of
+                     the path that is known.
   --force            Recover even into a folder on the disk being read. Writing
                      there can overwrite the very files being recovered;
                      without --force, recover refuses (exit status 2).

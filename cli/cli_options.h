@@ -29,6 +29,7 @@ struct CliOptions {
   bool all = false;
   std::vector<std::uint64_t> indexes;
   bool force = false;
+  bool keepFolders = false;  // recover: each file under its folder path
   unsigned runPauseMs = 0;
   // partitions: search the whole disk for volumes (every sector with deep).
   // list and recover: with deep, also the records found outside the MFT,

@@ -145,6 +145,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     err << "velmora-cli: cannot use the output folder " << options.outputDir << ": " << DescribeResult(code) << '\n';
     return kExitSomeFailed;
   }
+  folder.KeepFolders(options.keepFolders);
   ScanSession(session, progress, err);
   DeepScanSession(options, session, progress, err);
   // Indexes past the MFT's name found rows, which only a whole search numbers alike.

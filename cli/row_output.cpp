@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "search/date_text.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -11,6 +13,18 @@ struct Field {
   const char* key;
   RowColumn column;
   bool number;
+};
+
+// Columns that the command line shows and the window does not: the data's
+// own times from $STANDARD_INFORMATION.
+struct TimeField {
+  const char* key;
+  std::uint64_t FoundRow::*time;
+};
+
+constexpr TimeField kTimeFields[] = {
+    {"data_modified", &FoundRow::modificationTime},
+    {"accessed", &FoundRow::accessTime},
 };
 
 constexpr Field kFields[] = {
@@ -89,6 +103,7 @@ void RowOutput::Begin() {
     return;
   }
   for (std::size_t i = 0; i < std::size(kFields); ++i) out_ << (i ? "\t" : "") << kFields[i].key;
+  for (const TimeField& field : kTimeFields) out_ << '\t' << field.key;
   out_ << '\t' << kRecoverableKey << '\t' << kStateKey;
   if (owners_) out_ << '\t' << kOwnerKey;
   if (withOrigin_) out_ << "\torigin\toffset";
@@ -102,6 +117,7 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
       if (i != 0) line_ += '\t';
       line_ += TsvField(store.Text(row, kFields[i].column));
     }
+    for (const TimeField& field : kTimeFields) line_.append(1, '\t').append(DateText(row.*field.time));
     ExtraColumns(row, extras_);
     for (const Extra& extra : extras_) line_.append(1, '\t').append(TsvField(extra.value));
     if (withOrigin_) line_.append(1, '\t').append(OriginText(row)).append(1, '\t').append(OffsetText(row));
@@ -114,6 +130,7 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
     const std::string text = store.Text(row, kFields[i].column);
     out_ << (i ? ", " : "") << '"' << kFields[i].key << "\": " << (kFields[i].number ? text : JsonString(text));
   }
+  for (const TimeField& field : kTimeFields) out_ << ", \"" << field.key << "\": " << JsonString(DateText(row.*field.time));
   ExtraColumns(row, extras_);
   for (const Extra& extra : extras_) {
     const std::string value =

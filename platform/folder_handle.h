@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_times.h"
 #include "platform/new_file.h"
 #include "platform/result_code.h"
 
@@ -33,6 +34,13 @@ class FolderHandle {
 
   // Opens the existing folder `folder`.
   ResultCode Open(const std::filesystem::path& folder);
+  // Opens the folder `name` (UTF-8, one path component) inside `parent`,
+  // creating it when missing (`created` says so). A name taken by anything
+  // else, a link or a junction to a folder included, is never followed:
+  // ERROR_FILE_EXISTS then.
+  ResultCode OpenFolderIn(const FolderHandle& parent, const std::string& name, bool& created);
+  // Gives the open folder itself these times.
+  ResultCode SetTimes(const FileTimes& times);
   // Creates the file `name` (UTF-8, one path component) for writing.
   // ERROR_FILE_EXISTS when the name is taken.
   ResultCode CreateNew(const std::string& name, NewFile& file);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/file_times.h"
 #include "platform/result_code.h"
 
 namespace velmora {
@@ -32,6 +33,9 @@ class NewFile {
   ResultCode SetLength(std::uint64_t length);
   // Takes the right to write from the file (the read-only attribute).
   ResultCode MakeReadOnly();
+  // Gives the file the times of the one recovered. Called after the last
+  // write, so that nothing moves them on afterwards.
+  ResultCode SetTimes(const FileTimes& times);
   ResultCode Close();
 
  private:

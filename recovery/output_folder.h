@@ -3,10 +3,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/folder_handle.h"
 #include "platform/new_file.h"
 #include "platform/result_code.h"
+#include "recovery/source_folder_path.h"
 
 namespace velmora {
 
@@ -16,12 +18,16 @@ namespace velmora {
 // run never leaves a cut-short file under a real name. A name that exists (a
 // file of the user's, one recovered earlier, a link) is never opened,
 // replaced or followed; the next free "name (2).ext", "name (3).ext", ... is
-// taken instead.
+// taken instead. Files can keep their folders from the disk, recreated
+// below this one.
 class OutputFolder {
  public:
   // The longest name, in UTF-8 bytes: what a Linux file system holds. It
   // never has more UTF-16 units than that, so Windows takes it too.
   static constexpr std::size_t kMaxNameBytes = 255;
+  // Where files go whose folders on the disk are not known (the chain of
+  // parents breaks), with the part of their path below the break.
+  static constexpr const char* kUnknownFolderName = "_unknown folder";
 
   // Told when a temporary file appears in the folder and when it is gone
   // again (given its name, or removed), so that a program being interrupted
@@ -44,6 +50,20 @@ class OutputFolder {
   void UseRenameMethod(FolderHandle::RenameMethod method) { handle_.UseRenameMethod(method); }
   FolderHandle::RenameMethod RenameMethod() const { return handle_.Method(); }
 
+  // Whether files go into their folders from the disk, recreated below this
+  // one, rather than all into this one.
+  void KeepFolders(bool keep) { keepFolders_ = keep; }
+  bool KeepsFolders() const { return keepFolders_; }
+  // Opens in `sub` the folder below this one that stands for `source`,
+  // creating the folders that are missing. Each name is made safe as a
+  // file's is (SafeOutputName); one taken by a file or a link, which is
+  // never followed, gives way to "name (2)", and so on. Nothing is ever
+  // created outside this folder.
+  ResultCode OpenSubfolder(const SourceFolderPath& source, OutputFolder& sub);
+  // Gives the folders that OpenSubfolder created the times they have on the
+  // disk: once every file is in them, since each new file moves them on.
+  void StampFolders();
+
   // Creates a new, empty temporary file, open for writing in `file`.
   ResultCode CreateTemporaryFile(NewFile& file, std::string& temporaryName);
   // Gives the whole (closed) temporary file its final name, the first free
@@ -56,9 +76,24 @@ class OutputFolder {
   static bool IsTemporaryName(std::string_view name);
 
  private:
+  // A folder made below this one, by the safe names down to it.
+  struct MadeFolder {
+    std::vector<std::string> names;
+    FileTimes times;
+  };
+
+  // Opens in `target` the folder below this one that `names` lead to,
+  // creating what is missing. With `nextFree`, a name taken by anything but
+  // a folder gives way to the next free numbered one; `chosen` gets the
+  // names taken and `made` the positions of the folders created.
+  ResultCode OpenPath(const std::vector<std::string>& names, bool nextFree, FolderHandle& target,
+                      std::vector<std::string>& chosen, std::vector<std::size_t>& made);
+
   std::filesystem::path path_;
   FolderHandle handle_;
   TemporaryFileHooks hooks_;
+  bool keepFolders_ = false;
+  std::vector<MadeFolder> madeFolders_;
 };
 
 }  // namespace velmora

@@ -30,6 +30,8 @@ struct EntrySource {
   std::function<ResultCode(ENTRYINFO& info)> info;
   std::function<ResultCode(const DataSink& sink, ReadSummary& summary)> data;
   std::function<InvalidCause()> cause;
+  // The folders above the file on the disk, for the folders kept.
+  std::function<SourceFolderPath(const ENTRYINFO& info)> folders;
 };
 
 // Writes the entry's data into `file` and closes it; the bytes that could
@@ -49,6 +51,9 @@ ResultCode WriteData(const EntrySource& source, const ENTRYINFO& info, NewFile& 
   if (readCode == ERROR_SUCCESS && size != 0 && summary.unreadableBytes >= size) readCode = ERROR_READ_FAULT;
   readFailed = readCode != ERROR_SUCCESS;
   ResultCode code = readFailed ? readCode : writer.Finish();
+  // After the last write, so that they stick. A time that cannot be set
+  // (a file system without it) costs nothing of the data.
+  if (code == ERROR_SUCCESS) file.SetTimes({info.CreationTime, info.ModificationTime, info.AccessTime});
   if (code == ERROR_SUCCESS && (info.Attributes & ntfs_layout::file_attribute::kReadOnly)) code = file.MakeReadOnly();
   if (const ResultCode closed = file.Close(); code == ERROR_SUCCESS) code = closed;
   return code;
@@ -69,7 +74,8 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
   const EntrySource source{
       [&](ENTRYINFO& info) { return drive.GetEntryInfo(entryNumber, info); },
       [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadEntryData(entryNumber, sink, summary); },
-      [&] { return drive.EntryCause(entryNumber); }};
+      [&] { return drive.EntryCause(entryNumber); },
+      [&](const ENTRYINFO& info) { return FindSourceFolderPath(drive, info.ParentReference); }};
   return Recover(source, entryNumber, folder, cancelRequested);
 }
 
@@ -78,7 +84,10 @@ RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset,
   const EntrySource source{
       [&](ENTRYINFO& info) { return drive.GetFoundEntryInfo(recordOffset, info); },
       [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadFoundEntryData(recordOffset, sink, summary); },
-      [] { return InvalidCause::kNotARecord; }};
+      [] { return InvalidCause::kNotARecord; },
+      // Its parent reference names a folder of the earlier file system, not
+      // one the MFT holds now.
+      [](const ENTRYINFO&) { return SourceFolderPath{{}, false}; }};
   return Recover(source, entryNumber, folder, cancelRequested);
 }
 
@@ -95,25 +104,33 @@ RecoveryOutcome Recover(const EntrySource& source, std::uint64_t entryNumber, Ou
   }
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot read the entry");
 
+  // With the folders kept, the file goes into its own folder below `folder`.
+  OutputFolder subfolder;
+  OutputFolder& target = folder.KeepsFolders() ? subfolder : folder;
+  if (folder.KeepsFolders()) {
+    code = folder.OpenSubfolder(source.folders(info), subfolder);
+    if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create its folder");
+  }
+
   NewFile file;
   std::string temporaryName;
-  code = folder.CreateTemporaryFile(file, temporaryName);
+  code = target.CreateTemporaryFile(file, temporaryName);
   if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
 
   ReadSummary summary;
   bool readFailed = false;
   code = WriteData(source, info, file, cancelRequested, summary, readFailed);
   if (code != ERROR_SUCCESS) {
-    folder.RemoveTemporary(temporaryName);
+    target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");
   }
   std::string chosenName;
-  code = folder.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
+  code = target.Publish(temporaryName, SafeOutputName(info.FileName, entryNumber), chosenName);
   if (code != ERROR_SUCCESS) {
-    folder.RemoveTemporary(temporaryName);
+    target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, "cannot give the file its name");
   }
-  outcome.path = folder.Path() / PathFromUtf8(chosenName);
+  outcome.path = target.Path() / PathFromUtf8(chosenName);
   outcome.unreadableBytes = summary.unreadableBytes;
   if (outcome.Partial()) outcome.reason = PartialReason(outcome.unreadableBytes);
   return outcome;

@@ -34,7 +34,9 @@ struct RecoveryOutcome {
 // Writes the unnamed data of entry `entryNumber` into a new file in `folder`,
 // streamed a chunk at a time under a temporary name, which becomes the
 // entry's name (made safe, never replacing anything) once the file is whole;
-// a read-only entry gives a file without write permission. Sectors that
+// a read-only entry gives a file without write permission. The file gets the
+// entry's stored times; with `folder` keeping folders, it goes into its
+// folders from the disk, recreated below `folder`. Sectors that
 // cannot be read are written as zeros and make the file partial; data of
 // which no byte could be read fails with ERROR_READ_FAULT. A failed
 // recovery leaves no file behind; so does one cancelled through

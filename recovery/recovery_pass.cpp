@@ -23,7 +23,9 @@ void RecoveryTally::NoteFailure(std::string name, std::string reason) {
   if (firstFailures.size() < kKeptFailures) firstFailures.push_back({std::move(name), std::move(reason)});
 }
 
-void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
+namespace {
+
+void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally) {
   for (std::size_t position = 1; position <= items.size(); ++position) {
     const RecoveryItem& item = items[position - 1];
@@ -58,6 +60,14 @@ void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<R
       return;
     }
   }
+}
+
+}  // namespace
+
+void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
+                    const RecoveryCallbacks& callbacks, RecoveryTally& tally) {
+  RecoverInOrder(drive, folder, items, callbacks, tally);
+  folder.StampFolders();
 }
 
 }  // namespace velmora

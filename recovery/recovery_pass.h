@@ -80,7 +80,8 @@ struct RecoveryCallbacks {
 // Recovers `items` in order into `folder` through the mounted `drive`,
 // adding to `tally` (which may already hold failures of the front end's own).
 // When the source disk is gone (a read says so), the file in progress counts
-// as failed and the pass ends without trying the rest.
+// as failed and the pass ends without trying the rest. However the pass ends,
+// the folders it made (with the folders kept) get their times at the end.
 void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally);
 

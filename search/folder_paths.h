@@ -23,11 +23,11 @@ class FolderPathResolver {
   std::uint32_t FolderIdFor(std::uint64_t parentReference);
   // Its path, '/'-separated, empty for the root.
   std::string PathFor(std::uint64_t parentReference);
-
- private:
   // Whether the folder entry `info` is the one that a reference with
   // `sequence` meant, and not a later reuse of its record.
   static bool IsSameFolder(const ENTRYINFO& info, std::uint16_t sequence);
+
+ private:
 
   CNTFSDrive& drive_;
   RowStore& store_;

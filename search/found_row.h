@@ -22,6 +22,8 @@ struct FoundRow {
   std::uint64_t entryNumber = 0;
   std::uint64_t creationTime = 0;   // FILETIME, UTC
   std::uint64_t mftChangeTime = 0;  // FILETIME, UTC
+  std::uint64_t modificationTime = 0;  // of the data, FILETIME, UTC
+  std::uint64_t accessTime = 0;        // FILETIME, UTC
   std::uint64_t clusters = 1;
   std::uint64_t size = 0;  // real size of the unnamed data, bytes
   std::uint32_t attributes = 0;

@@ -15,6 +15,8 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
   row.entryNumber = entry;
   row.creationTime = info.CreationTime;
   row.mftChangeTime = info.MftChangeTime;
+  row.modificationTime = info.ModificationTime;
+  row.accessTime = info.AccessTime;
   row.clusters = info.Clusters;
   row.size = info.DataSize;
   // The $FILE_NAME flags go stale; whether the data is compressed is the

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Linux build's velmora-cli and the Windows build's velmora-cli.exe
 # (under Wine) on every fixture image and checks that both print the same
-# (line endings aside) and write the same files: partitions, list as TSV,
-# as JSON and with --owners, and recover --all; once in UTC and once in a zone with summer time.
+# (line endings aside) and write the same files: partitions, list as TSV, as
+# JSON and with --owners, and recover --all (also with --keep-folders), with
+# the files' times; once in UTC and once in a zone with summer time.
 #
 #   tools/compare-windows-cli.sh [LINUX_BUILD [WINDOWS_BUILD]]   (build, build-windows)
 set -euo pipefail
@@ -67,6 +68,11 @@ recover_both() {
   # A source that cannot be read leaves no output folder behind: then
   # neither program made one.
   [ -d "$out/linux" ] || [ -d "$out/windows" ] || return 0
+  # The times the files and folders were given, before reading them moves
+  # their access times on.
+  (cd "$out/linux" 2> /dev/null && find . -mindepth 1 -printf '%P %T@ %A@\n' | sort) > "$work/linux.times" || true
+  (cd "$out/windows" 2> /dev/null && find . -mindepth 1 -printf '%P %T@ %A@\n' | sort) > "$work/windows.times" || true
+  same "$label: times" "$work/linux.times" "$work/windows.times"
   checks=$((checks + 1))
   if ! diff -r "$out/linux" "$out/windows" > "$work/diff"; then
     echo "DIFFERENT ($label: recovered files)"
@@ -87,6 +93,7 @@ for zone in UTC0 "CET-1CEST,M3.5.0,M10.5.0/3"; do
     both "$volume ($zone) json" list "$volume" --format json
     both "$volume ($zone) owners" list "$volume" --owners
     recover_both "$volume ($zone)" "$volume"
+    if [ "$zone" = UTC0 ]; then recover_both "$volume ($zone) keep folders" "$volume" --keep-folders; fi
   done
   for disk in "${disks[@]}"; do
     both "$disk partitions" partitions "$disk"

@@ -133,6 +133,8 @@ void MainForm::Start() {
 void MainForm::FormCreate() {
   const std::string folder = ReadSetting(kOutputFolderKey);
   if (!folder.empty()) SetDelDirPathCaption(folder);
+  keepFolders_ = ReadSetting(kKeepFoldersKey) == "1";
+  view_.ShowKeepFolders(keepFolders_);
   state_.ProgramFolder = FolderWithSeparator(setup_.programFolder);
   view_.SetCaption(kCaption);
 }
@@ -158,6 +160,11 @@ void MainForm::DelDirPathClick() {
   if (!folder) return;
   SetDelDirPathCaption(*folder);
   WriteSetting(kOutputFolderKey, delDirPathCaption_);
+}
+
+void MainForm::CheckBoxKeepFoldersClick(bool checked) {
+  keepFolders_ = checked;
+  WriteSetting(kKeepFoldersKey, checked ? "1" : "0");
 }
 
 void MainForm::ShowGuide(const std::string& relativePath) {
@@ -385,6 +392,7 @@ void MainForm::SpeedButton4Click() {
   // Cleared here, not on the worker, so that an Abort pressed right after
   // the start is never lost.
   state_.Progress.ClearAbort();
+  state_.KeepFolders = keepFolders_;
   idThreadComponent2_->Start();
   UpdateCommandStates();
 }

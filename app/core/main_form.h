@@ -33,6 +33,8 @@ class MainForm {
   static constexpr int kProgressTickWrap = 1000;
   static constexpr const char* kOutputFolderKey = "DelDirPath->Caption";
   static constexpr const char* kNoFolderChosen = "Choose";
+  // "Keep folder structure": "1" ticked, "0" (or absent) not.
+  static constexpr const char* kKeepFoldersKey = "CheckBoxKeepFolders->Checked";
   // The last item of the file-system list once a disk is chosen.
   static constexpr const char* kSearchLostVolumesItem = "Search for lost volumes\u2026";
   static constexpr const char* kDeepSearchQuestion =
@@ -89,6 +91,7 @@ class MainForm {
   void DelDirPathClick();
   void SpeedButton2Click();  // "Search in names"
   void SpeedButton4Click();  // "Restoring selected files in the selected directory"
+  void CheckBoxKeepFoldersClick(bool checked);  // "Keep folder structure"
   void ListView2ColumnClick(int column);
   void CheckBox1Click(bool checked);
   // The user ticked or unticked rows of the result list.
@@ -110,6 +113,7 @@ class MainForm {
   const Setup& Given() const { return setup_; }
   int ProgressTick() const { return progressTick_; }
   const std::string& DelDirPathCaption() const { return delDirPathCaption_; }
+  bool KeepFolders() const { return keepFolders_; }
   bool IsAnyWorkerRunning() const;
   const WorkerComponent& IdThreadComponent1() const { return *idThreadComponent1_; }
   const WorkerComponent& IdThreadComponent2() const { return *idThreadComponent2_; }
@@ -156,6 +160,7 @@ class MainForm {
   int progressTick_ = 0;
   std::string shownDetail_;  // the progress detail the view shows
   std::string delDirPathCaption_;
+  bool keepFolders_ = false;  // "Keep folder structure"
   std::vector<DeviceChoice> drives_;         // the drives listed last
   std::vector<DeviceChoice> deviceChoices_;  // the items of ComboBoxDevices
   std::vector<std::string> diskImages_;

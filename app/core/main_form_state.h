@@ -20,6 +20,9 @@ struct MainFormState {
   CNTFSDrive Drive;                          // keeps its 1 ms pause per data run
   RowStore ListView1;                        // the master list: every row of the last scan
   ProgressState Progress;                    // ProgressText and AbortRequested
+  // Whether the restore recreates the files' folders: set on the window
+  // thread before the recovery worker starts, read by it.
+  bool KeepFolders = false;
   // Whether the scan also searches the free space for older file records:
   // the check box under step 3 as it stood when the scan began.
   bool DeepListing = false;

@@ -44,6 +44,9 @@ class MainFormView {
   virtual void ChooseFileSystemItem(int index) = 0;
   // DelDirPath's caption, and the tooltip that holds a long one whole.
   virtual void ShowOutputFolder(const std::string& caption, const std::string& tooltip) = 0;
+  // "Keep folder structure" (CheckBoxKeepFolders), ticked or not; setting it
+  // here is no click.
+  virtual void ShowKeepFolders(bool checked) = 0;
   // EditFileNameSearch.
   virtual std::string SearchText() const = 0;
 

@@ -35,6 +35,7 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
     tally.firstFailures = {{"", "cannot open the folder " + folder + ": " + DescribeResult(code)}};
     return true;
   }
+  output.KeepFolders(state_.KeepFolders);
   std::vector<RecoveryItem> items;
   std::vector<RecoverabilityState> states;
   items.reserve(masterIndexes.size());

@@ -17,6 +17,7 @@ namespace velmora {
 // read) and failed, with a message box when any failed, and how many were
 // not attempted when the disk stopped answering. Files are only ever created
 // new; a name that is taken gets " (2)", " (3)", ... before its extension.
+// With "Keep folder structure" ticked, each file goes under its folder path.
 // "Abort list-making" stops the pass after the file in progress; the window
 // clears that request before it starts the pass. Closing the window drops
 // the file in progress.

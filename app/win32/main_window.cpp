@@ -292,6 +292,9 @@ void TFormMainF::OnCommand(int id, int code, HWND control) {
     case kCheckBox1:
       form_->CheckBox1Click(::SendMessageW(ui_.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED);
       break;
+    case kCheckBoxKeepFolders:
+      form_->CheckBoxKeepFoldersClick(::SendMessageW(ui_.CheckBoxKeepFolders, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      break;
     default: break;
   }
 }
@@ -583,6 +586,10 @@ void TFormMainF::SetResultListEnabled(bool enabled) {
   ::EnableWindow(ui_.ListView2, enabled);
   ListView_SetBkColor(ui_.ListView2, ColorOf(enabled ? LavenderPalette::kList : LavenderPalette::kListDisabled));
   ::InvalidateRect(ui_.ListView2, nullptr, TRUE);
+}
+
+void TFormMainF::ShowKeepFolders(bool checked) {
+  ::SendMessageW(ui_.CheckBoxKeepFolders, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 bool TFormMainF::CheckAllTicked() const {

@@ -87,6 +87,7 @@ class TFormMainF final : private MainFormView {
   void ChooseFileSystemItem(int index) override;
   void ShowOutputFolder(const std::string& caption, const std::string& tooltip) override;
   std::string SearchText() const override;
+  void ShowKeepFolders(bool checked) override;
   const ResultList& ShownRows() const override { return rows_; }
   void ClearResultRows() override;
   void AppendResultRows(const std::vector<std::size_t>& masterIndexes) override;

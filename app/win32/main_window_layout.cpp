@@ -75,6 +75,8 @@ constexpr Spec kSpecs[] = {
     {kLabel8, "Label8", Kind::kLabel, Band::kSearch, {359, 6, 0, 0}, "Recover deleted files from selected folder"},
     {kSpeedButton4, "SpeedButton4", Kind::kButton, Band::kSearch, {359, 23, 242, 22},
      "Restoring selected files in the selected directory"},
+    {kCheckBoxKeepFolders, "CheckBoxKeepFolders", Kind::kCheckBox, Band::kSearch, {609, 25, 160, 17},
+     "Keep folder structure"},
 };
 
 struct ToolSpec {
@@ -286,6 +288,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.SpeedButton2 = Control(form, kSpeedButton2);
   c.SpeedButton6 = Control(form, kSpeedButton6);
   c.SpeedButton4 = Control(form, kSpeedButton4);
+  c.CheckBoxKeepFolders = Control(form, kCheckBoxKeepFolders);
   c.CheckBox1 = Make(form, instance, WC_BUTTONW, L"Check All", WS_TABSTOP | BS_AUTOCHECKBOX, kCheckBox1);
   c.ListView2 = makeList();
   c.StatusBar1 = MakeStatusBar(form, instance);

@@ -38,6 +38,7 @@ enum ControlId : int {
   kLabel12,
   kLabel8,
   kSpeedButton4,  // "Restoring selected files in the selected directory"
+  kCheckBoxKeepFolders,  // "Keep folder structure"
   kCheckBox1,     // "Check All"
   kListView2,
   kStatusBar1,
@@ -62,6 +63,7 @@ struct MainWindowControls {
   HWND SpeedButton2 = nullptr;
   HWND SpeedButton6 = nullptr;
   HWND SpeedButton4 = nullptr;
+  HWND CheckBoxKeepFolders = nullptr;
   HWND CheckBox1 = nullptr;
   HWND ListView2 = nullptr;  // made by ResultListView
   HWND StatusBar1 = nullptr;

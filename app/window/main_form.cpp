@@ -148,6 +148,9 @@ void TFormMainF::ConnectHandlers() {
   connect(ui_.SpeedButton4, &QPushButton::clicked, this, &TFormMainF::SpeedButton4Click);
   connect(ui_.ListView2->header(), &QHeaderView::sectionClicked, this, &TFormMainF::ListView2ColumnClick);
   connect(ui_.CheckBox1, &QCheckBox::toggled, this, &TFormMainF::CheckBox1Click);
+  // Clicked, not toggled: only the user's click is remembered.
+  connect(ui_.CheckBoxKeepFolders, &QCheckBox::clicked, this,
+          [this](bool checked) { form_->CheckBoxKeepFoldersClick(checked); });
   connect(resultList_, &ResultListModel::RowTickChanged, this,
           [this](bool checked) { form_->RowTickChanged(checked); });
   connect(timer1_, &QTimer::timeout, this, &TFormMainF::Timer1Timer);
@@ -225,6 +228,8 @@ void TFormMainF::ShowOutputFolder(const std::string& caption, const std::string&
   ui_.DelDirPath->setText(WithoutMnemonics(QString::fromStdString(caption)));
   ui_.DelDirPath->setToolTip(QString::fromStdString(tooltip));
 }
+
+void TFormMainF::ShowKeepFolders(bool checked) { ui_.CheckBoxKeepFolders->setChecked(checked); }
 
 std::string TFormMainF::SearchText() const { return ui_.EditFileNameSearch->text().toStdString(); }
 

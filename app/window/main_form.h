@@ -101,6 +101,7 @@ class TFormMainF : public QWidget, private MainFormView {
   void ChooseFileSystemItem(int index) override;
   void ShowOutputFolder(const std::string& caption, const std::string& tooltip) override;
   std::string SearchText() const override;
+  void ShowKeepFolders(bool checked) override;
   const ResultList& ShownRows() const override;
   void ClearResultRows() override;
   void AppendResultRows(const std::vector<std::size_t>& masterIndexes) override;

@@ -207,6 +207,9 @@ void BuildSearchBand(QFrame* band, MainFormControls& c) {
   Label(row, "Label8", QStringLiteral("Recover deleted files from selected folder"), QRect(359, 6, 0, 0));
   c.SpeedButton4 = Button(row, "SpeedButton4", QStringLiteral("Restoring selected files in the selected directory"),
                           QRect(359, 23, 242, 22));
+  c.CheckBoxKeepFolders =
+      Named(new QCheckBox(QStringLiteral("Keep folder structure"), row), "CheckBoxKeepFolders");
+  c.CheckBoxKeepFolders->setGeometry(QRect(QPoint(609, 25), c.CheckBoxKeepFolders->sizeHint()));
 }
 
 void BuildResultList(QFrame* band, MainFormControls& c) {
@@ -275,8 +278,9 @@ void BuildStatusBar(QWidget* form, MainFormControls& c) {
 // and then to the toolbar.
 void SetTabOrder(const MainFormControls& c) {
   QWidget* const chain[] = {c.SpeedButton1, c.ComboBoxDevices,    c.ComboBox1,    c.SpeedButton3, c.SpeedButton5,
-                            c.CheckBoxDeepListing, c.DelDirPath,   c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6, c.SpeedButton4,
-                            c.CheckBox1,    c.ListView2,          c.ToolButton3,  c.ToolButton4,  c.ToolButton1};
+                            c.CheckBoxDeepListing, c.DelDirPath, c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6,
+                            c.SpeedButton4, c.CheckBoxKeepFolders, c.CheckBox1, c.ListView2, c.ToolButton3,
+                            c.ToolButton4, c.ToolButton1};
   for (std::size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 

@@ -52,6 +52,7 @@ struct MainFormControls {
   QPushButton* SpeedButton2 = nullptr;  // "Search in names"
   QPushButton* SpeedButton6 = nullptr;  // help on searching
   QPushButton* SpeedButton4 = nullptr;  // "Restoring selected files in the selected directory"
+  QCheckBox* CheckBoxKeepFolders = nullptr;  // "Keep folder structure", beside step 6's button
   QTreeView* ListView2 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  // "Check All", over the tick column's header
   // Status bar: two panels and, beside them, problems and outcomes in plain words.

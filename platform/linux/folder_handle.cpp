@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "platform/linux/errno_mapping.h"
+#include "platform/linux/unix_file_times.h"
+#include "platform/utf8_path.h"
 
 namespace velmora {
 
@@ -14,6 +16,10 @@ namespace {
 
 // Whether the file system refuses a way of renaming rather than the rename itself.
 bool MethodRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM; }
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 
 }  // namespace
 
@@ -37,6 +43,33 @@ ResultCode FolderHandle::Open(const std::filesystem::path& folder) {
   if (fd < 0) return ResultFromErrno(errno);
   handle_ = fd;
   return ERROR_SUCCESS;
+}
+
+ResultCode FolderHandle::OpenFolderIn(const FolderHandle& parent, const std::string& name, bool& created) {
+  Close();
+  created = false;
+  if (parent.handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (!IsPlainName(name)) return ERROR_INVALID_NAME;
+  const int parentFd = static_cast<int>(parent.handle_);
+  if (::mkdirat(parentFd, name.c_str(), 0777) == 0) {
+    created = true;
+  } else if (errno != EEXIST) {
+    return ResultFromErrno(errno);
+  }
+  // O_NOFOLLOW: a link of that name, to a folder or not, is refused, and
+  // so is one put there between the mkdirat and the open.
+  const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? ERROR_FILE_EXISTS : ResultFromErrno(errno);
+  handle_ = fd;
+  path_ = parent.path_ / PathFromUtf8(name);
+  return ERROR_SUCCESS;
+}
+
+ResultCode FolderHandle::SetTimes(const FileTimes& times) {
+  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  struct timespec unixTimes[2];
+  ToUnixTimes(times, unixTimes);
+  return ::futimens(static_cast<int>(handle_), unixTimes) == 0 ? ERROR_SUCCESS : ResultFromErrno(errno);
 }
 
 ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {

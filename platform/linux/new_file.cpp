@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/linux/errno_mapping.h"
+#include "platform/linux/unix_file_times.h"
 
 namespace velmora {
 
@@ -54,6 +55,12 @@ ResultCode NewFile::MakeReadOnly() {
     return ResultFromErrno(errno);
   }
   return ERROR_SUCCESS;
+}
+
+ResultCode NewFile::SetTimes(const FileTimes& times) {
+  struct timespec unixTimes[2];
+  ToUnixTimes(times, unixTimes);
+  return ::futimens(static_cast<int>(handle_), unixTimes) == 0 ? ERROR_SUCCESS : ResultFromErrno(errno);
 }
 
 ResultCode NewFile::Close() {

@@ -1,5 +1,6 @@
 #include "platform/folder_handle.h"
 
+#include "platform/win32/handle_times.h"
 #include "platform/win32/long_path.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
@@ -71,6 +72,40 @@ ResultCode FolderHandle::Open(const std::filesystem::path& folder) {
     return ERROR_PATH_NOT_FOUND;
   }
   return ERROR_SUCCESS;
+}
+
+ResultCode FolderHandle::OpenFolderIn(const FolderHandle& parent, const std::string& name, bool& created) {
+  Close();
+  created = false;
+  if (parent.handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (!IsPlainName(name)) return ERROR_INVALID_NAME;
+  const std::wstring path = PathIn(parent.path_, name);
+  if (::CreateDirectoryW(path.c_str(), nullptr)) {
+    created = true;
+  } else if (const DWORD error = ::GetLastError(); error != ERROR_ALREADY_EXISTS) {
+    return ResultFromSystemError(error);
+  }
+  // FILE_FLAG_OPEN_REPARSE_POINT opens a junction or a link of that name
+  // itself, never what it points at; it is refused below. Held open without
+  // delete sharing, the folder cannot be swapped for one meanwhile.
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return IsFolder(path) ? ResultFromLastError() : ERROR_FILE_EXISTS;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    ::CloseHandle(handle);
+    return ERROR_FILE_EXISTS;
+  }
+  handle_ = reinterpret_cast<NativeHandle>(handle);
+  path_ = path;
+  return ERROR_SUCCESS;
+}
+
+ResultCode FolderHandle::SetTimes(const FileTimes& times) {
+  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  return SetHandleTimes(ToHandle(handle_), times);
 }
 
 ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/win32/handle_times.h"
 #include "platform/win32/system_error.h"
 
 #include <windows.h>
@@ -78,6 +79,8 @@ ResultCode NewFile::MakeReadOnly() {
   return ::SetFileInformationByHandle(ToHandle(handle_), FileBasicInfo, &info, sizeof info) ? ERROR_SUCCESS
                                                                                           : ResultFromLastError();
 }
+
+ResultCode NewFile::SetTimes(const FileTimes& times) { return SetHandleTimes(ToHandle(handle_), times); }
 
 ResultCode NewFile::Close() {
   if (handle_ == kNoHandle) return ERROR_SUCCESS;

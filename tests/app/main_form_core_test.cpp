@@ -53,6 +53,7 @@ class RecordingView final : public MainFormView {
   std::vector<std::string> errors;
   std::vector<std::string> messages;
   std::optional<std::string> folderAnswer;
+  bool keepFolders = false;
   std::vector<std::string> questions;
   std::optional<bool> confirmOrCancelAnswer = false;
   int closed = 0;
@@ -73,6 +74,7 @@ class RecordingView final : public MainFormView {
   void ChooseFileSystemItem(int index) override { chosenFileSystem = index; }
   void ShowOutputFolder(const std::string& folder, const std::string&) override { outputFolder = folder; }
   std::string SearchText() const override { return search; }
+  void ShowKeepFolders(bool checked) override { keepFolders = checked; }
   const ResultList& ShownRows() const override { return rows; }
   void ClearResultRows() override { rows.Clear(); }
   void AppendResultRows(const std::vector<std::size_t>& masterIndexes) override { rows.Append(masterIndexes); }
@@ -229,6 +231,47 @@ TEST_F(MainFormCore, AnImageFromTheCommandLineIsScannedSearchedAndRestored) {
   const auto rows = ReadManifest("ntfs-1k");
   const auto written = ReadWholeFile(folder_ / "out" / "report.txt");
   EXPECT_EQ(written, ExpectedData("ntfs-1k", ManifestCase(rows, "same_name_alpha").entry));
+  EXPECT_TRUE(view_.errors.empty());
+}
+
+// "Keep folder structure": off without a settings file, remembered under a
+// key of its own, and restoring into the files' folders, hostile names kept
+// inside the output folder.
+TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
+  MainForm& form = Start({PathToUtf8(FixtureDir("ntfs-reused") / "volume.img")});
+  EXPECT_FALSE(view_.keepFolders);
+  form.CheckBoxKeepFoldersClick(true);
+  const fs::path settings = folder_ / "program" / SettingsFile::kFileName;
+  const std::vector<std::byte> bytes = ReadWholeFile(settings);
+  const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_NE(text.find("CheckBoxKeepFolders->Checked=1"), std::string::npos) << text;
+
+  view_.chosenFileSystem = 0;
+  form.ComboBox1Change();
+  form.SpeedButton3Click();
+  ASSERT_TRUE(Idle());
+  view_.folderAnswer = PathToUtf8(folder_ / "out");
+  form.DelDirPathClick();
+  view_.rows.SetAllChecked(true);
+  form.SpeedButton4Click();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.message, "11 files written, 0 failed.");
+  const fs::path out = folder_ / "out";
+  EXPECT_TRUE(fs::is_regular_file(out / PathFromUtf8("Documents/Reports 2023/Q4 Café – ünïcode notes/minutes.txt")));
+  EXPECT_TRUE(fs::is_regular_file(out / ".._.._escaped" / "payload.txt"));
+  EXPECT_EQ(ReadWholeFile(out / "Old Stuff" / "letters" / "old letter.txt"), testing::ExpectedFile("ntfs-reused", "85.data"));
+
+  // Remembered at the next start, and unticked again.
+  form_.reset();
+  view_.keepFolders = false;
+  MainForm& again = Start({});
+  EXPECT_TRUE(view_.keepFolders);
+  again.CheckBoxKeepFoldersClick(false);
+  EXPECT_EQ(SettingsFile(settings).ReadSetting(MainForm::kKeepFoldersKey), "0");
+  form_.reset();
+  view_.keepFolders = true;
+  Start({});
+  EXPECT_FALSE(view_.keepFolders);
   EXPECT_TRUE(view_.errors.empty());
 }
 

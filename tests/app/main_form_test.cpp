@@ -48,7 +48,8 @@ void WriteFile(const QString& path, const QByteArray& text) {
 // The controls of the six steps, which must all stay usable.
 QList<QWidget*> StepControls(const MainFormControls& ui) {
   return {ui.SpeedButton1, ui.ComboBoxDevices, ui.ComboBox1,   ui.SpeedButton3, ui.SpeedButton5,
-          ui.DelDirPath,   ui.EditFileNameSearch, ui.SpeedButton2, ui.SpeedButton6, ui.SpeedButton4};
+          ui.DelDirPath,   ui.EditFileNameSearch, ui.SpeedButton2, ui.SpeedButton6, ui.SpeedButton4,
+          ui.CheckBoxKeepFolders};
 }
 
 // Whether as much of `control` as fits the window's scroll area can be seen
@@ -141,6 +142,16 @@ void MainFormTest::layoutShowsTheSixStepsTheToolbarAndTheStatusBar() {
   QCOMPARE(ui.CheckBox1->text(), QStringLiteral("Check All"));
   QVERIFY(ui.CheckBox1->isVisible());
   QVERIFY(tickHeader.contains(ui.CheckBox1->geometry()));
+
+  // "Keep folder structure" stands beside step 6's button, in its row and
+  // within the steps' width; it starts unticked (no settings file).
+  QCOMPARE(ui.CheckBoxKeepFolders->text(), QStringLiteral("Keep folder structure"));
+  QVERIFY(!ui.CheckBoxKeepFolders->isChecked());
+  QCOMPARE(ui.CheckBoxKeepFolders->parentWidget(), ui.SpeedButton4->parentWidget());
+  const QRect restore = ui.SpeedButton4->geometry();
+  const QRect keep = ui.CheckBoxKeepFolders->geometry();
+  QVERIFY(keep.left() > restore.right() && keep.right() < kStepsWidth);
+  QVERIFY(keep.top() >= restore.top() && keep.bottom() <= restore.bottom());
 
   QCOMPARE(ui.StatusPanel0->width(), 250);
   QCOMPARE(ui.StatusPanel1->width(), 100);
@@ -258,13 +269,14 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 
   QStringList order;
-  for (int step = 0; step < 16; ++step) {
+  for (int step = 0; step < 17; ++step) {
     order << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
-                               "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2", "SpeedButton6", "SpeedButton4",
-                               "CheckBox1", "ListView2", "ToolButton3", "ToolButton4", "ToolButton1"}));
+                               "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2",
+                               "SpeedButton6", "SpeedButton4", "CheckBoxKeepFolders", "CheckBox1", "ListView2",
+                               "ToolButton3", "ToolButton4", "ToolButton1"}));
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 }
 

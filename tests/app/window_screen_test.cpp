@@ -2,6 +2,7 @@
 // run at scale 1 and at QT_SCALE_FACTOR=2 (see CMakeLists.txt), it stays on
 // the screen and keeps every step within reach.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,7 +53,7 @@ void WindowScreenTest::theWindowOpensWhollyOnItsScreen() {
   QWidget* viewport = ui.ScrollArea->viewport();
   for (QWidget* control : QList<QWidget*>{ui.SpeedButton1, ui.ComboBoxDevices, ui.ComboBox1, ui.SpeedButton3,
                                            ui.SpeedButton5, ui.DelDirPath, ui.EditFileNameSearch, ui.SpeedButton2,
-                                           ui.SpeedButton6, ui.SpeedButton4}) {
+                                           ui.SpeedButton6, ui.SpeedButton4, ui.CheckBoxKeepFolders}) {
     ui.ScrollArea->ensureWidgetVisible(control, 0, 0);
     QApplication::processEvents();
     const QRect shown =

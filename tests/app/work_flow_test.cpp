@@ -54,6 +54,8 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QString ReadFileText(const QString& path) { return QString::fromUtf8(FileBytes(path)); }
+
 void WriteBytes(const QString& path, const testing::Bytes& bytes) {
   std::ofstream out(path.toStdString(), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -146,6 +148,7 @@ class WorkFlowTest : public QObject {
  private slots:
   void fullPassRestoresTickedFilesByteIdentical_data();
   void fullPassRestoresTickedFilesByteIdentical();
+  void keepFolderStructureRestoresTheTreeAndIsRemembered();
   void diskImagesComeFromTheCommandLineAndTheChooser();
   void workersNeverOverlap();
   void aRunningScanIsNotStartedTwice();
@@ -232,6 +235,44 @@ void WorkFlowTest::fullPassRestoresTickedFilesByteIdentical() {
            AsQByteArray(ExpectedData(name, ManifestCase(rows, "same_name_beta").entry)));
   QCOMPARE(QDir(output).entryList(QDir::Files).size(), 2);
   QVERIFY(h.Prompts().errors.isEmpty() && h.Prompts().messages.isEmpty());
+}
+
+void WorkFlowTest::keepFolderStructureRestoresTheTreeAndIsRemembered() {
+  const std::string volume = "ntfs-1k";
+  WindowHarness h({FixtureImage(volume)});
+  QVERIFY(!h.Ui().CheckBoxKeepFolders->isChecked());
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QTest::mouseClick(h.Ui().CheckBoxKeepFolders, Qt::LeftButton);
+  QVERIFY(h.Ui().CheckBoxKeepFolders->isChecked());
+  QVERIFY(ReadFileText(h.SettingsPath()).contains(QStringLiteral("CheckBoxKeepFolders->Checked=1\n")));
+
+  for (const char* name : {"report.txt", "photo1.jpg", "photo2.jpg", "note.txt"}) {
+    QCOMPARE(h.TickRowsNamed(QString::fromLatin1(name)), name == std::string("report.txt") ? 2 : 1);
+  }
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("5 files written, 0 failed."));
+  const auto rows = ReadManifest(volume);
+  const QList<QPair<QString, const char*>> expected = {{"alpha/report.txt", "same_name_alpha"},
+                                                       {"beta/report.txt", "same_name_beta"},
+                                                       {"trip/photo1.jpg", "trip_photo1"},
+                                                       {"trip/day2/photo2.jpg", "trip_day2_photo2"},
+                                                       {"note.txt", "resident"}};
+  for (const auto& [path, caseName] : expected) {
+    QCOMPARE(FileBytes(output + QLatin1Char('/') + path),
+             AsQByteArray(ExpectedData(volume, ManifestCase(rows, caseName).entry)));
+  }
+  QCOMPARE(QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+           (QStringList{"alpha", "beta", "note.txt", "trip"}));
+
+  // Remembered at the next start; unticked, the output is flat again.
+  h.Restart();
+  QVERIFY(h.Ui().CheckBoxKeepFolders->isChecked());
+  QTest::mouseClick(h.Ui().CheckBoxKeepFolders, Qt::LeftButton);
+  QVERIFY(ReadFileText(h.SettingsPath()).contains(QStringLiteral("CheckBoxKeepFolders->Checked=0\n")));
+  h.Restart();
+  QVERIFY(!h.Ui().CheckBoxKeepFolders->isChecked());
 }
 
 void WorkFlowTest::diskImagesComeFromTheCommandLineAndTheChooser() {

@@ -48,6 +48,7 @@ TEST(CliOptions, RefusesWrongCommandLines) {
       {"list", "a.img", "--bogus"},
       {"list", "a.img", "b.img"},
       {"list", "a.img", "--all"},
+      {"list", "a.img", "--keep-folders"},
       {"recover", "a.img", "--all"},
       {"recover", "a.img", "--out", "d"},
       {"recover", "a.img", "--out", "d", "--all", "--index", "3"},
@@ -79,7 +80,8 @@ TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const auto lines = Lines(run.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath\trecoverable\tstate");
+  EXPECT_EQ(lines[0],
+            "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath\tdata_modified\taccessed\trecoverable\tstate");
   std::multiset<std::string> listed, expected;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::istringstream fields(lines[i]);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_times.h"
+
 namespace velmora::testing {
 
 // A path that opens a character device, not a disk or a file: "/dev/null", "NUL".
@@ -11,6 +13,10 @@ std::string NullDevicePath();
 // Whether the file system of the temporary folder takes names that differ
 // only in case for the same name (Windows).
 bool NamesIgnoreCase();
+
+// The times a file or folder carries, as FILETIMEs; the creation time is 0
+// where the system keeps none that a program can set (Linux).
+FileTimes StoredFileTimes(const std::filesystem::path& path);
 
 // A fresh path in the temporary folder, unique to this process.
 std::filesystem::path TempPath(const std::string& name);

@@ -1,5 +1,6 @@
 #include "test_system.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,22 @@ namespace velmora::testing {
 std::string NullDevicePath() { return "/dev/null"; }
 
 bool NamesIgnoreCase() { return false; }
+
+namespace {
+
+std::uint64_t ToFileTime(const struct timespec& time) {
+  constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000;
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(time.tv_sec) * 10000000 + time.tv_nsec / 100 +
+                                    kUnixEpochAsFileTime);
+}
+
+}  // namespace
+
+FileTimes StoredFileTimes(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  return {0, ToFileTime(info.st_mtim), ToFileTime(info.st_atim)};
+}
 
 std::filesystem::path TempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("velmora-" + std::to_string(::getpid()) + "-" + name);
