@@ -23,16 +23,9 @@ done
 
 # shellcheck source=bench/lib.sh
 source "$BENCH_DIR/lib.sh"
-need_root
-ensure_packages
-mkdir -p "$WORK"
+prepare_bench
 
-# The same Release build as bench/run.sh.
-BUILD="$WORK/build"
-echo "== building velmora-cli (Release) in $BUILD"
-cmake -S "$BENCH_DIR/harness" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$WORK/cmake.log" 2>&1 \
-  || { cat "$WORK/cmake.log"; exit 1; }
-cmake --build "$BUILD" --target velmora-cli >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
+build_release_cli
 
-python3 "$BENCH_DIR/deep_listing_bench.py" --cli "$BUILD/velmora/cli/velmora-cli" --work "$WORK" --repo "$REPO" \
+python3 "$BENCH_DIR/deep_listing_bench.py" --cli "$CLI" --work "$WORK" --repo "$REPO" \
   --out "$BENCH_DIR/RESULTS.md" "${ARGS[@]}"

@@ -27,3 +27,21 @@ ensure_packages() {
     "$repo/tools/install-deps.sh" >/dev/null
   fi
 }
+
+# What every benchmark script does first: root, the packages, the work folder.
+prepare_bench() {
+  need_root
+  ensure_packages
+  mkdir -p "$WORK"
+}
+
+# The Release build that every benchmark times: the harness project pulls in
+# the whole source tree, so velmora-cli is built from it too. Sets BUILD and CLI.
+build_release_cli() {
+  BUILD="$WORK/build"
+  echo "== building velmora-cli (Release) in $BUILD"
+  cmake -S "$BENCH_DIR/harness" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$WORK/cmake.log" 2>&1 \
+    || { cat "$WORK/cmake.log"; exit 1; }
+  cmake --build "$BUILD" --target velmora-cli >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
+  CLI="$BUILD/velmora/cli/velmora-cli"
+}

@@ -27,18 +27,9 @@ done
 
 # shellcheck source=bench/lib.sh
 source "$BENCH_DIR/lib.sh"
-need_root
-ensure_packages
-mkdir -p "$WORK"
+prepare_bench
 
-# One Release build for the command line and the harnesses: the harness
-# project pulls in the whole source tree, so velmora-cli is built from it too.
-BUILD="$WORK/build"
-echo "== building velmora-cli (Release) in $BUILD"
-cmake -S "$BENCH_DIR/harness" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$WORK/cmake.log" 2>&1 \
-  || { cat "$WORK/cmake.log"; exit 1; }
-cmake --build "$BUILD" --target velmora-cli >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
-CLI="$BUILD/velmora/cli/velmora-cli"
+build_release_cli
 
 SEARCH_HARNESS=""
 if cmake --build "$BUILD" --target velmora-search-bench >>"$WORK/build.log" 2>&1; then

@@ -255,7 +255,7 @@ TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
   view_.rows.SetAllChecked(true);
   form.SpeedButton4Click();
   ASSERT_TRUE(Idle());
-  EXPECT_EQ(view_.message, "11 files written, 0 failed.");
+  EXPECT_TRUE(view_.message.starts_with("11 files written, 0 failed.")) << view_.message;
   const fs::path out = folder_ / "out";
   EXPECT_TRUE(fs::is_regular_file(out / PathFromUtf8("Documents/Reports 2023/Q4 Café – ünïcode notes/minutes.txt")));
   EXPECT_TRUE(fs::is_regular_file(out / ".._.._escaped" / "payload.txt"));

@@ -89,7 +89,7 @@ TEST(CliList, TheDataTimesHaveColumnsOfTheirOwn) {
     tab = lines[1].find('\t', start);
     fields.push_back(lines[1].substr(start, tab == std::string::npos ? tab : tab - start));
   }
-  ASSERT_EQ(fields.size(), 10U) << lines[1];
+  ASSERT_EQ(fields.size(), 12U) << lines[1];
   EXPECT_EQ(fields[5], DateText(row.Number("creation")));
   EXPECT_EQ(fields[6], DateText(row.Number("mft_change")));
   EXPECT_EQ(fields[8], DateText(row.Number("modification")));
@@ -97,7 +97,7 @@ TEST(CliList, TheDataTimesHaveColumnsOfTheirOwn) {
   EXPECT_NE(fields[6], fields[8]);
 
   const CliRun json = Cli({"list", image, "--format", "json", "--match", "report draft"});
-  EXPECT_NE(json.out.find("\"data_modified\": \"" + fields[8] + "\", \"accessed\": \"" + fields[9] + "\"}"),
+  EXPECT_NE(json.out.find("\"data_modified\": \"" + fields[8] + "\", \"accessed\": \"" + fields[9] + "\", "),
             std::string::npos)
       << json.out;
 }

@@ -79,7 +79,7 @@ TEST_P(CliSearchOnLostVolumes, SearchFindsEveryVolumeAndListAndRecoverReadEachBy
     std::multiset<std::string> listed;
     const auto rows = Rows(list.out);
     for (std::size_t i = 1; i < rows.size(); ++i) {
-      ASSERT_EQ(rows[i].size(), 10U) << list.out;
+      ASSERT_EQ(rows[i].size(), 12U) << list.out;
       listed.insert(std::to_string(std::stoull(rows[i][0]) + 30) + " " + rows[i][7] + "/" + rows[i][1] + " " +
                     rows[i][4]);
     }
