@@ -106,10 +106,13 @@ check "guide viewer" "guide	 Velmora HELP	Restore Guide"
 # text made from the state and percent columns). The window clicked the Size
 # column's header: they stand in rising order of size, equal sizes in the
 # order found.
-"$linux_cli" list "$volume" 2> /dev/null | tail -n +2 |
-  awk -F'\t' '{ words = $10 == "partial" ? "partly overwritten" : $10
-                recoverable = $10 == "unknown" ? "unknown" : words " " $9 "%"
-                printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $2, $3, $4, $1, $6, $7, $5, $8, recoverable }' |
+# Columns are taken by their names in the header line.
+"$linux_cli" list "$volume" 2> /dev/null |
+  awk -F'\t' 'NR == 1 { for (i = 1; i <= NF; i++) at[$i] = i; next }
+               { state = $at["state"]; words = state == "partial" ? "partly overwritten" : state
+                 recoverable = state == "unknown" ? "unknown" : words " " $at["recoverable"] "%"
+                 printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $at["name"], $at["attributes"], $at["clusters"],
+                        $at["index"], $at["created"], $at["modified"], $at["size"], $at["path"], recoverable }' |
   sort -s -t"$(printf '\t')" -k7,7n > "$work/linux.rows"
 grep '^row	' "$report" |
   awk -F'\t' '{ gsub(/[^0-9]/, "", $10); printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $3, $4, $6, $7, $8, $9, $10, $12, $11 }' \
