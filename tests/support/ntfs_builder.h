@@ -15,7 +15,11 @@ namespace velmora::testing {
 using Bytes = std::vector<std::byte>;
 
 // The root folder (entry 5) with sequence number 5, as mkntfs makes it.
-inline constexpr std::uint64_t kRootReference = 5 | (5ULL << ntfs_layout::kSequenceShift);
+// A file reference: the entry number with its sequence number in the top bits.
+constexpr std::uint64_t FileReference(std::uint64_t entry, std::uint64_t sequence) {
+  return entry | (sequence << ntfs_layout::kSequenceShift);
+}
+inline constexpr std::uint64_t kRootReference = FileReference(5, 5);
 
 Bytes ToBytes(std::string_view text);
 void Put16(Bytes& b, std::size_t offset, std::uint16_t v);

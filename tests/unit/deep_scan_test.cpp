@@ -17,7 +17,6 @@ using testing::VolumeBuilder;
 
 namespace fa = ntfs_layout::file_attribute;
 
-std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << ntfs_layout::kSequenceShift); }
 
 // A record as an earlier MFT held it: its own number in its header.
 Bytes Numbered(RecordBuilder builder, std::uint32_t number) {
@@ -68,12 +67,12 @@ TEST(DeepScan, ListsEachOldFileOnceInItsOldFolder) {
   const auto place = [&cluster](std::size_t slot, const Bytes& record) {
     std::copy(record.begin(), record.end(), cluster.begin() + static_cast<std::ptrdiff_t>(slot * 1024));
   };
-  place(0, Numbered(OldFile(u"report.doc", Ref(70, 3)).ResidentData(testing::ToBytes("old")), 71));
-  place(1, Numbered(OldFolder(u"Letters", Ref(5, 5)).Sequence(3), 70));
+  place(0, Numbered(OldFile(u"report.doc", testing::FileReference(70, 3)).ResidentData(testing::ToBytes("old")), 71));
+  place(1, Numbered(OldFolder(u"Letters", testing::FileReference(5, 5)).Sequence(3), 70));
   place(2, Numbered(OldFile(u"$Secure"), 9));                     // the file system's own
-  place(3, Numbered(OldFile(u"part.txt").BaseRecord(Ref(71, 1)), 72));  // an extension record
+  place(3, Numbered(OldFile(u"part.txt").BaseRecord(testing::FileReference(71, 1)), 72));  // an extension record
   v.SetCluster(120, cluster);
-  const Bytes stray = Numbered(OldFile(u"stray.txt", Ref(90, 1)), 91);  // its folder is gone
+  const Bytes stray = Numbered(OldFile(u"stray.txt", testing::FileReference(90, 1)), 91);  // its folder is gone
   v.SetCluster(130, stray);
   v.SetCluster(131, stray);  // the same record twice
   DeepScanOutcome outcome;

@@ -21,7 +21,6 @@ namespace fa = ntfs_layout::file_attribute;
 constexpr std::uint64_t kRoot = testing::kRootReference;
 constexpr std::uint32_t kDirFlags = fa::kDirectoryIndex;
 
-std::uint64_t Ref(std::uint64_t entry, std::uint64_t sequence) { return entry | (sequence << ntfs_layout::kSequenceShift); }
 
 RecordBuilder Deleted(std::u16string_view name, std::uint64_t parent = kRoot, std::uint32_t flags = fa::kArchive) {
   return std::move(RecordBuilder().InUse(false).Sequence(2).StandardInformation(1, 2, 3, 4).FileName(name, 1, flags, 0, parent));
@@ -148,9 +147,10 @@ TEST(VolumeScan, ExtensionRecordsAreNoFilesOfTheirOwn) {
   // The base record keeps its name in the extension record, which names the
   // base with its sequence number.
   v.SetRecord(30, Deleted(u"base.txt").Build());
-  v.SetRecord(31, RecordBuilder().InUse(false).BaseRecord(Ref(30, 1)).FileName(u"base link.txt").Build());
+  v.SetRecord(31,
+              RecordBuilder().InUse(false).BaseRecord(testing::FileReference(30, 1)).FileName(u"base link.txt").Build());
   // Record 0's extensions name it as record 0, sequence 1: not zero either.
-  v.SetRecord(32, RecordBuilder().InUse(false).BaseRecord(Ref(0, 1)).FileName(u"$MFT").Build());
+  v.SetRecord(32, RecordBuilder().InUse(false).BaseRecord(testing::FileReference(0, 1)).FileName(u"$MFT").Build());
   Scanned s(v);
   EXPECT_EQ(s.Names(), (std::vector<std::string>{"base.txt"}));
   EXPECT_EQ(s.outcome.deletedCount, 1U);
@@ -177,16 +177,16 @@ TEST(VolumeScan, DamagedAndNeverUsedRecordsAreCountedApart) {
 TEST(VolumeScan, ResolvesFolderPathsThroughDeletedFolders) {
   VolumeBuilder v;
   v.SetRecord(30, DeletedFolder(u"trip").Build());                            // freed: sequence 1 -> 2
-  v.SetRecord(31, DeletedFolder(u"day2", Ref(30, 1)).Build());
-  v.SetRecord(32, Deleted(u"photo.jpg", Ref(31, 1)).Build());
+  v.SetRecord(31, DeletedFolder(u"day2", testing::FileReference(30, 1)).Build());
+  v.SetRecord(32, Deleted(u"photo.jpg", testing::FileReference(31, 1)).Build());
   v.SetRecord(33, RecordBuilder().Directory(true).Sequence(4).FileName(u"new", 1, kDirFlags).Build());
-  v.SetRecord(34, Deleted(u"orphan.jpg", Ref(33, 2)).Build());               // its folder was reused
+  v.SetRecord(34, Deleted(u"orphan.jpg", testing::FileReference(33, 2)).Build());               // its folder was reused
   v.SetRecord(35, RecordBuilder().FileName(u"plain.txt").Build());
-  v.SetRecord(36, Deleted(u"odd.jpg", Ref(35, 1)).Build());                  // "parent" is no folder
-  v.SetRecord(37, DeletedFolder(u"loopA", Ref(38, 1)).Build());
-  v.SetRecord(38, DeletedFolder(u"loopB", Ref(37, 1)).Build());
-  v.SetRecord(39, Deleted(u"looped.jpg", Ref(37, 1)).Build());
-  v.SetRecord(40, Deleted(u"far.jpg", Ref(900, 1)).Build());                 // past the MFT
+  v.SetRecord(36, Deleted(u"odd.jpg", testing::FileReference(35, 1)).Build());                  // "parent" is no folder
+  v.SetRecord(37, DeletedFolder(u"loopA", testing::FileReference(38, 1)).Build());
+  v.SetRecord(38, DeletedFolder(u"loopB", testing::FileReference(37, 1)).Build());
+  v.SetRecord(39, Deleted(u"looped.jpg", testing::FileReference(37, 1)).Build());
+  v.SetRecord(40, Deleted(u"far.jpg", testing::FileReference(900, 1)).Build());                 // past the MFT
   v.SetRecord(41, Deleted(u"top.jpg").Build());
   Scanned s(v);
   std::map<std::string, std::string> paths;
