@@ -35,7 +35,7 @@ enum class Kind { kLabel, kWrappedLabel, kStrongLabel, kStepLabel, kButton, kFol
 
 // One control of the layout: where it lies within its band (pixels at 96
 // dots per inch; a width or height of 0 takes the caption's size).
-struct Spec {
+struct ControlPlan {
   int id;
   const char* name;
   Kind kind;
@@ -44,7 +44,7 @@ struct Spec {
   const char* caption;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr ControlPlan kControls[] = {
     {kLabel2, "Label2", Kind::kStepLabel, Band::kSteps, {8, 6, 0, 0}, "1;"},
     {kLabel1, "Label1", Kind::kStrongLabel, Band::kSteps, {32, 6, 236, 56},
      "Choose the drive where you want to restore the deleted files"},
@@ -79,13 +79,13 @@ constexpr Spec kSpecs[] = {
      "Keep folder structure"},
 };
 
-struct ToolSpec {
+struct ToolButtonPlan {
   int id;  // 0 for a separator
   const char* name;
   const char* caption;
 };
 
-constexpr ToolSpec kTools[] = {
+constexpr ToolButtonPlan kTools[] = {
     {0, "ToolButton6", ""},
     {kToolButton3, "ToolButton3", "Restore Guide"},
     {0, "ToolButton5", ""},
@@ -112,26 +112,26 @@ HWND Make(HWND form, HINSTANCE instance, const wchar_t* windowClass, const std::
                            form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-HWND MakeControl(HWND form, HINSTANCE instance, const Spec& spec) {
-  const std::wstring caption = WideFromUtf8(spec.caption);
-  switch (spec.kind) {
+HWND MakeControl(HWND form, HINSTANCE instance, const ControlPlan& plan) {
+  const std::wstring caption = WideFromUtf8(plan.caption);
+  switch (plan.kind) {
     case Kind::kLabel:
     case Kind::kStepLabel:
-      return Make(form, instance, WC_STATICW, caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, spec.id);
+      return Make(form, instance, WC_STATICW, caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, plan.id);
     case Kind::kWrappedLabel:
     case Kind::kStrongLabel:
-      return Make(form, instance, WC_STATICW, caption, SS_LEFT | SS_NOPREFIX, spec.id);
+      return Make(form, instance, WC_STATICW, caption, SS_LEFT | SS_NOPREFIX, plan.id);
     case Kind::kButton:
     case Kind::kFolderButton:
     case Kind::kPictureButton:
-      return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_OWNERDRAW, spec.id);
+      return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_OWNERDRAW, plan.id);
     case Kind::kChoiceList:
       return Make(form, instance, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
-                  spec.id);
+                  plan.id);
     case Kind::kTextBox:
-      return Make(form, instance, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, spec.id);
+      return Make(form, instance, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, plan.id);
     case Kind::kCheckBox:
-      return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, spec.id);
+      return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_AUTOCHECKBOX, plan.id);
   }
   return nullptr;
 }
@@ -143,7 +143,7 @@ HWND MakeToolBar(HWND form, HINSTANCE instance) {
                         kToolBar1);
   ::SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   ::SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
-  for (const ToolSpec& tool : kTools) {
+  for (const ToolButtonPlan& tool : kTools) {
     // The toolbar copies the caption when the button is added.
     const std::wstring caption = WideFromUtf8(tool.caption);
     TBBUTTON button{};
@@ -185,36 +185,36 @@ void Place(HWND control, int left, int top, int width, int height) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT FontFor(const Spec& spec, HWND control, int dpi) {
-  switch (spec.kind) {
+HFONT FontFor(const ControlPlan& plan, HWND control, int dpi) {
+  switch (plan.kind) {
     case Kind::kStepLabel:
       return TahomaFont(kStepFontHeight, dpi);
     case Kind::kButton:
-      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(spec.caption), Scaled(spec.place.right - 12, dpi));
+      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(plan.caption), Scaled(plan.place.right - 12, dpi));
     case Kind::kCheckBox:  // the box itself takes about a button's padding twice
-      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(spec.caption), Scaled(spec.place.right - 24, dpi));
+      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(plan.caption), Scaled(plan.place.right - 24, dpi));
     default:
       break;
   }
-  if (spec.id == kLabel13) {
-    return TahomaFontToFit(kFontHeight, dpi, WindowText(control), Scaled(kHintEnd - spec.place.left, dpi));
+  if (plan.id == kLabel13) {
+    return TahomaFontToFit(kFontHeight, dpi, WindowText(control), Scaled(kHintEnd - plan.place.left, dpi));
   }
   return TahomaFont(kFontHeight, dpi);
 }
 
-void LayOutSpec(const Spec& spec, HWND control, int dpi) {
-  const HFONT font = FontFor(spec, control, dpi);
+void LayOutControl(const ControlPlan& plan, HWND control, int dpi) {
+  const HFONT font = FontFor(plan, control, dpi);
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  int width = Scaled(spec.place.right, dpi);
-  int height = Scaled(spec.place.bottom, dpi);
+  int width = Scaled(plan.place.right, dpi);
+  int height = Scaled(plan.place.bottom, dpi);
   if (width == 0 || height == 0) {
     const SIZE size = TextSize(control, font, WindowText(control));
     if (width == 0) width = size.cx + 1;
     if (height == 0) height = size.cy;
   }
-  const int left = Scaled(spec.place.left, dpi);
-  const int top = Scaled(BandTop(spec.band) + spec.place.top, dpi);
-  switch (spec.kind) {
+  const int left = Scaled(plan.place.left, dpi);
+  const int top = Scaled(BandTop(plan.band) + plan.place.top, dpi);
+  switch (plan.kind) {
     case Kind::kChoiceList:
       Place(control, left, top, width, Scaled(kChoiceListDropHeight, dpi));
       // The closed list as high as the other controls of its row.
@@ -266,8 +266,8 @@ void LayOutStatusBar(HWND bar, int width, int height, int dpi) {
 MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const std::function<HWND()>& makeList) {
   MainWindowControls c;
   c.ToolBar1 = MakeToolBar(form, instance);
-  for (const Spec& spec : kSpecs) {
-    if (spec.band == Band::kSearch && c.PanelAllFile == nullptr) {
+  for (const ControlPlan& plan : kControls) {
+    if (plan.band == Band::kSearch && c.PanelAllFile == nullptr) {
       // The status line lies between step 4 and step 5; the bar over it first,
       // so that it lies above the panel.
       c.JvSpecialProgress1 = SpecialProgressBar::Create(form, kJvSpecialProgress1, instance);
@@ -275,7 +275,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
                             WS_CLIPSIBLINGS | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS,
                             kPanelAllFile);
     }
-    MakeControl(form, instance, spec);
+    MakeControl(form, instance, plan);
   }
   c.SpeedButton1 = Control(form, kSpeedButton1);
   c.ComboBoxDevices = Control(form, kComboBoxDevices);
@@ -299,7 +299,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
 
 void LayOutMainWindow(const MainWindowControls& c, HWND form, int width, int height, int dpi) {
   LayOutToolBar(c.ToolBar1, width, dpi);
-  for (const Spec& spec : kSpecs) LayOutSpec(spec, Control(form, spec.id), dpi);
+  for (const ControlPlan& plan : kControls) LayOutControl(plan, Control(form, plan.id), dpi);
   LayOutStatusLine(c, width, dpi);
   LayOutStatusBar(c.StatusBar1, width, height, dpi);
   const int margin = Scaled(Bands::kListMargin, dpi);
@@ -333,16 +333,16 @@ void PaintMainWindowBands(const MainWindowControls& c, HWND form, HDC dc, int dp
 
 std::vector<ToolButton> ToolButtons() {
   std::vector<ToolButton> buttons;
-  for (const ToolSpec& tool : kTools) buttons.push_back({tool.id, tool.name, tool.caption});
+  for (const ToolButtonPlan& tool : kTools) buttons.push_back({tool.id, tool.name, tool.caption});
   return buttons;
 }
 
 std::vector<NamedControl> NamedControls(const MainWindowControls& c, HWND form) {
   std::vector<NamedControl> named;
   named.push_back({"ToolBar1", c.ToolBar1});
-  for (const Spec& spec : kSpecs) {
-    named.push_back({spec.name, Control(form, spec.id)});
-    if (spec.id == kDelDirPath) {
+  for (const ControlPlan& plan : kControls) {
+    named.push_back({plan.name, Control(form, plan.id)});
+    if (plan.id == kDelDirPath) {
       named.push_back({"PanelAllFile", c.PanelAllFile});
       named.push_back({"JvSpecialProgress1", c.JvSpecialProgress1});
     }
