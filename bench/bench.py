@@ -504,6 +504,18 @@ KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:
                  ("<!-- recoverability:begin -->", "<!-- recoverability:end -->")]
 
 
+def write_section(path, text, begin, end):
+    """Puts `text` (which starts with `begin` and ends with `end`) in place of
+    that section of the results file, or at its end when it has none yet."""
+    old = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Velmora benchmark results\n"
+    if begin in old and end in old:
+        new = old[:old.index(begin)] + text + old[old.index(end) + len(end):]
+    else:
+        new = old.rstrip("\n") + "\n\n" + text + "\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(new)
+
+
 def kept_sections(path):
     try:
         old = open(path, encoding="utf-8").read()

@@ -196,16 +196,6 @@ def section(args, started, warm, cold, labels, searched, surviving):
     return "\n".join(L)
 
 
-def write_section(path, text):
-    old = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Velmora benchmark results\n"
-    if BEGIN in old and END in old:
-        new = old[:old.index(BEGIN)] + text + old[old.index(END) + len(END):]
-    else:
-        new = old.rstrip("\n") + "\n\n" + text + "\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(new)
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cli", required=True)
@@ -240,7 +230,7 @@ def main():
     if args.cold_runs:
         print("== timing, cold cache")
         cold = time_turns(runner, tools, args.cold_runs, scratch, cold=True)
-    write_section(args.out, section(args, started, warm, cold, labels, searched, surviving))
+    bench.write_section(args.out, section(args, started, warm, cold, labels, searched, surviving), BEGIN, END)
     with open(os.path.join(args.work, "deep-listing-results.json"), "w") as f:
         json.dump({"started": started.isoformat(), "warm": warm, "cold": cold, "searched": searched}, f, indent=1)
     print(f"wrote {args.out}")

@@ -162,16 +162,6 @@ def section(args, started, warm, cold, labels):
     return "\n".join(L)
 
 
-def write_section(path, text):
-    old = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Velmora benchmark results\n"
-    if BEGIN in old and END in old:
-        new = old[:old.index(BEGIN)] + text + old[old.index(END) + len(END):]
-    else:
-        new = old.rstrip("\n") + "\n\n" + text + "\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(new)
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cli", required=True)
@@ -192,7 +182,7 @@ def main():
         with open(samples_file, encoding="utf-8") as f:
             data = json.load(f)
         started = datetime.datetime.fromisoformat(data["started"])
-        write_section(args.out, section(args, started, data["warm"], data["cold"], labels))
+        bench.write_section(args.out, section(args, started, data["warm"], data["cold"], labels), BEGIN, END)
         print(f"wrote {args.out}")
         return
 
@@ -213,7 +203,7 @@ def main():
     if args.cold_runs:
         print("== timing, cold cache")
         cold = time_turns(runner, tools, args.cold_runs, scratch, cold=True)
-    write_section(args.out, section(args, started, warm, cold, labels))
+    bench.write_section(args.out, section(args, started, warm, cold, labels), BEGIN, END)
     with open(samples_file, "w") as f:
         json.dump({"started": started.isoformat(), "warm": warm, "cold": cold}, f, indent=1)
     print(f"wrote {args.out}")

@@ -93,16 +93,6 @@ def section(args, started, samples, labels):
     return "\n".join(L)
 
 
-def write_section(path, text):
-    old = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Velmora benchmark results\n"
-    if BEGIN in old and END in old:
-        new = old[:old.index(BEGIN)] + text + old[old.index(END) + len(END):]
-    else:
-        new = old.rstrip("\n") + "\n\n" + text + "\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(new)
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--cli", required=True)
@@ -124,8 +114,8 @@ def main():
     if args.report_only:
         with open(samples_file, encoding="utf-8") as f:
             data = json.load(f)
-        write_section(args.out, section(args, datetime.datetime.fromisoformat(data["started"]), data["samples"],
-                                        labels))
+        bench.write_section(args.out, section(args, datetime.datetime.fromisoformat(data["started"]),
+                                              data["samples"], labels), BEGIN, END)
         print(f"wrote {args.out}")
         return
     if not os.path.exists(img):
@@ -135,7 +125,7 @@ def main():
         samples = time_turns(bench.Runner(scratch), commands, args.runs, scratch)
     with open(samples_file, "w", encoding="utf-8") as f:
         json.dump({"started": started.isoformat(), "samples": samples}, f)
-    write_section(args.out, section(args, started, samples, labels))
+    bench.write_section(args.out, section(args, started, samples, labels), BEGIN, END)
     print(f"wrote {args.out}")
 
 
