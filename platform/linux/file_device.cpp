@@ -16,15 +16,6 @@ namespace {
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 }  // namespace
 
-FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint32_t sectorSize, std::uint32_t logicalSectorSize)
-    : handle_(handle),
-      path_(std::move(path)),
-      size_(size),
-      isBlockDevice_(isBlock),
-      sectorSize_(sectorSize),
-      logicalSectorSize_(logicalSectorSize) {}
-
 FileDevice::~FileDevice() { ::close(static_cast<int>(handle_)); }
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {

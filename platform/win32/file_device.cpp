@@ -106,15 +106,6 @@ ResultCode ReadExactly(HANDLE handle, std::uint64_t offset, std::span<std::byte>
 
 }  // namespace
 
-FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
-                       std::uint32_t sectorSize, std::uint32_t logicalSectorSize)
-    : handle_(handle),
-      path_(std::move(path)),
-      size_(size),
-      isBlockDevice_(isBlock),
-      sectorSize_(sectorSize),
-      logicalSectorSize_(logicalSectorSize) {}
-
 FileDevice::~FileDevice() { ::CloseHandle(ToHandle(handle_)); }
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {

@@ -1,0 +1,18 @@
+// What a source device holds on every system; opening, reading and closing
+// it are the system's own (platform/linux, platform/win32).
+#include "platform/file_device.h"
+
+#include <utility>
+
+namespace velmora {
+
+FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock,
+                       std::uint32_t sectorSize, std::uint32_t logicalSectorSize)
+    : handle_(handle),
+      path_(std::move(path)),
+      size_(size),
+      isBlockDevice_(isBlock),
+      sectorSize_(sectorSize),
+      logicalSectorSize_(logicalSectorSize) {}
+
+}  // namespace velmora
