@@ -82,8 +82,14 @@ bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& 
   };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
 
-  const ScanOutcome walked = VolumeScan(state_.Drive, found_).Run(callbacks);
-  if (state_.DeepListing && !walked.aborted && !walked.deviceGone) SearchFreeSpace(outcome);
+  // One read of the volume's cluster bitmap serves both the rows'
+  // recoverability and the search of the free space.
+  ClusterBitmap bitmap;
+  const ResultCode bitmapCode = bitmap.Load(state_.Drive);
+  VolumeScan scan(state_.Drive, found_);
+  scan.UseBitmap(&bitmap, bitmapCode);
+  const ScanOutcome walked = scan.Run(callbacks);
+  if (state_.DeepListing && !walked.aborted && !walked.deviceGone) SearchFreeSpace(bitmap, outcome);
   state_.Progress.SetText("");
   state_.Progress.SetDetail("");
   if (!HandOverRows()) return false;
@@ -99,11 +105,10 @@ bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& 
   return true;
 }
 
-void ScanJob::SearchFreeSpace(ScanPassOutcome& outcome) {
+void ScanJob::SearchFreeSpace(const ClusterBitmap& bitmap, ScanPassOutcome& outcome) {
   state_.Progress.SetText(kFreeSpaceText);
-  ClusterBitmap bitmap;
   // Without a readable bitmap every cluster is searched.
-  const ClusterArea unused = bitmap.Load(state_.Drive) == ERROR_SUCCESS ? FreeClusters(bitmap) : WholeVolume(state_.Drive);
+  const ClusterArea unused = bitmap.IsLoaded() ? FreeClusters(bitmap) : WholeVolume(state_.Drive);
   DeepScanCallbacks callbacks;
   callbacks.onBytesDone = [this](std::uint64_t done, std::uint64_t total, std::uint64_t files) {
     state_.Progress.SetDetail(FreeSpaceDoneText(done, total, files));

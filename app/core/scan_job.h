@@ -30,7 +30,7 @@ class ScanJob {
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
   // After the walk: the free space searched for older file records.
-  void SearchFreeSpace(ScanPassOutcome& outcome);
+  void SearchFreeSpace(const ClusterBitmap& bitmap, ScanPassOutcome& outcome);
   void OnRow(std::uint64_t deletedBefore);
 
   MainFormState& state_;
