@@ -6,12 +6,11 @@
 #include <system_error>
 
 #include "app/core/result_columns.h"
+#include "app/win32/font_choice.h"
 #include "app/win32/main_window.h"
 #include "app/win32/window_text.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
-// After the core's headers: <windows.h> names the result codes too.
-#include "app/win32/font_choice.h"
 
 #include <commctrl.h>
 
