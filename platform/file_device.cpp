@@ -1,5 +1,6 @@
-// What a source device holds on every system; opening, reading and closing
-// it are the system's own (platform/linux, platform/win32).
+// What a source device holds and how it is closed, alike on every system;
+// opening and reading it are the system's own (platform/linux,
+// platform/win32).
 #include "platform/file_device.h"
 
 #include <utility>
@@ -14,5 +15,7 @@ FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size
       isBlockDevice_(isBlock),
       sectorSize_(sectorSize),
       logicalSectorSize_(logicalSectorSize) {}
+
+FileDevice::~FileDevice() { CloseNativeHandle(handle_); }
 
 }  // namespace velmora

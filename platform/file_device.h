@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/native_handle.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -14,9 +15,6 @@ namespace velmora {
 // a regular file.
 class FileDevice final : public RawDevice {
  public:
-  // The system's handle: a file descriptor on Linux, a HANDLE on Windows.
-  using NativeHandle = std::intptr_t;
-
   // Opens `path` (UTF-8); on failure `device` stays empty and the code says why.
   static ResultCode Open(const std::string& path, std::unique_ptr<FileDevice>& device);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_times.h"
+#include "platform/native_handle.h"
 #include "platform/new_file.h"
 #include "platform/result_code.h"
 
@@ -12,8 +13,6 @@ namespace velmora {
 // exists (a file, a folder, a link) is never opened, replaced or followed.
 class FolderHandle {
  public:
-  using NativeHandle = std::intptr_t;
-
   // How a file gets a new name without replacing one that exists. On Linux
   // not every file system has an atomic rename that refuses a taken name:
   // the folder starts with the first way and steps down by itself when the
@@ -59,11 +58,10 @@ class FolderHandle {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  static constexpr NativeHandle kNoHandle = -1;
   void Close();
 
   std::filesystem::path path_;
-  NativeHandle handle_ = kNoHandle;
+  NativeHandle handle_ = kNoNativeHandle;
   RenameMethod method_ = RenameMethod::kRenameNoReplace;
 };
 

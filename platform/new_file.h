@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/file_times.h"
+#include "platform/native_handle.h"
 #include "platform/result_code.h"
 
 namespace velmora {
@@ -12,17 +13,12 @@ namespace velmora {
 // only. It is closed when it goes, if Close was not called.
 class NewFile {
  public:
-  // A file descriptor on Linux, a HANDLE on Windows.
-  using NativeHandle = std::intptr_t;
-
   NewFile() = default;
   ~NewFile();
   NewFile(NewFile&& other) noexcept;
   NewFile& operator=(NewFile&& other) noexcept;
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
-
-  bool IsOpen() const { return handle_ != kNoHandle; }
 
   // Writes all of `data` at the current position.
   ResultCode Write(std::span<const std::byte> data);
@@ -40,10 +36,9 @@ class NewFile {
 
  private:
   friend class FolderHandle;
-  static constexpr NativeHandle kNoHandle = -1;
   explicit NewFile(NativeHandle handle) : handle_(handle) {}
 
-  NativeHandle handle_ = kNoHandle;
+  NativeHandle handle_ = kNoNativeHandle;
   // Windows only: whether the file was marked sparse before its first gap.
   bool sparse_ = false;
 };

@@ -4,6 +4,47 @@
 // apart the same way: 0 is success, anything else names what went wrong.
 #include <cstdint>
 
+#ifdef _WIN32
+// <winerror.h> names the same codes, by the same numbers, as macros. It is
+// read here first and those macros are taken away, so that in every file,
+// whatever the order of its includes, these names are the constants below.
+// Every code below has its line here.
+#include <winerror.h>
+#undef ERROR_SUCCESS
+#undef ERROR_FILE_NOT_FOUND
+#undef ERROR_PATH_NOT_FOUND
+#undef ERROR_TOO_MANY_OPEN_FILES
+#undef ERROR_ACCESS_DENIED
+#undef ERROR_INVALID_HANDLE
+#undef ERROR_NOT_ENOUGH_MEMORY
+#undef ERROR_INVALID_ACCESS
+#undef ERROR_INVALID_DRIVE
+#undef ERROR_NO_MORE_FILES
+#undef ERROR_WRITE_PROTECT
+#undef ERROR_NOT_READY
+#undef ERROR_READ_FAULT
+#undef ERROR_GEN_FAILURE
+#undef ERROR_SHARING_VIOLATION
+#undef ERROR_HANDLE_EOF
+#undef ERROR_NOT_SUPPORTED
+#undef ERROR_DEV_NOT_EXIST
+#undef ERROR_FILE_EXISTS
+#undef ERROR_INVALID_PARAMETER
+#undef ERROR_DISK_FULL
+#undef ERROR_INVALID_NAME
+#undef ERROR_BUSY
+#undef ERROR_BAD_FILE_TYPE
+#undef ERROR_FILE_TOO_LARGE
+#undef ERROR_DIRECTORY
+#undef ERROR_COMPRESSED_FILE_NOT_SUPPORTED
+#undef ERROR_ARITHMETIC_OVERFLOW
+#undef ERROR_OPERATION_ABORTED
+#undef ERROR_IO_DEVICE
+#undef ERROR_BAD_DEVICE
+#undef ERROR_FILE_CORRUPT
+#undef ERROR_FILE_ENCRYPTED
+#endif
+
 namespace velmora {
 
 using ResultCode = std::uint32_t;

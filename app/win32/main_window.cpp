@@ -25,9 +25,6 @@ constexpr wchar_t kClassName[] = L"VelmoraFormMainF";
 constexpr UINT kHandOverMessage = WM_APP + 1;   // the workers' changes wait in the queue
 constexpr UINT kDeferredErrorMessage = WM_APP + 2;
 constexpr UINT_PTR kTimer1 = 1;
-constexpr int kCheckAllWidth = 63;
-constexpr int kCheckAllHeight = 17;
-constexpr int kCheckAllInset = 4;
 constexpr int kFolderTextIndent = 6;
 constexpr int kStatusTextIndent = 4;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -101,7 +98,7 @@ void TFormMainF::Show() {
   const ScreenPlacement placement = PlaceOnWorkArea(
       PixelRect{work.left, work.top, work.right - work.left, work.bottom - work.top},
       PixelSize{Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)},
-      PixelSize{Scaled(MainWindowBands::kStepsWidth, dpi_), Scaled(kMinimumHeight, dpi_)},
+      PixelSize{Scaled(MainWindowPlan::kStepsWidth, dpi_), Scaled(kMinimumHeight, dpi_)},
       PixelMargins{-frame.left, -frame.top, frame.right, frame.bottom});
   minimumClient_ = placement.minimumClient;
   ::SetWindowPos(window_, nullptr, placement.frame.left, placement.frame.top, placement.frame.width,
@@ -248,14 +245,14 @@ void TFormMainF::LayOut() {
 // "Check All" over the tick column's header cell, which it stands for.
 void TFormMainF::PlaceCheckAll() {
   if (list_ == nullptr) return;
-  const int width = Scaled(kCheckAllWidth, dpi_);
-  const int height = Scaled(kCheckAllHeight, dpi_);
-  list_->EnsureTickColumnWidth(width + Scaled(kCheckAllInset + 2, dpi_));
+  const int width = Scaled(MainWindowPlan::kCheckAllWidth, dpi_);
+  const int height = Scaled(MainWindowPlan::kCheckAllHeight, dpi_);
+  list_->EnsureTickColumnWidth(width + Scaled(MainWindowPlan::kCheckAllInset + 2, dpi_));
   const RECT cell = list_->TickHeaderCell();
   RECT list;
   ::GetWindowRect(ui_.ListView2, &list);
   ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
-  const int left = cell.left + Scaled(kCheckAllInset, dpi_);
+  const int left = cell.left + Scaled(MainWindowPlan::kCheckAllInset, dpi_);
   ::SetWindowPos(ui_.CheckBox1, nullptr, left, cell.top + (cell.bottom - cell.top - height) / 2, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(ui_.CheckBox1, cell.left >= list.left ? SW_SHOWNA : SW_HIDE);
@@ -483,7 +480,7 @@ void TFormMainF::OnDpiChanged(int dpi, const RECT& suggested) {
 // unless its screen is smaller still.
 void TFormMainF::OnMinMaxInfo(MINMAXINFO& info) const {
   RECT frame{0, 0, minimumClient_.width, minimumClient_.height};
-  if (frame.right == 0) frame = {0, 0, Scaled(MainWindowBands::kStepsWidth, dpi_), Scaled(kMinimumHeight, dpi_)};
+  if (frame.right == 0) frame = {0, 0, Scaled(MainWindowPlan::kStepsWidth, dpi_), Scaled(kMinimumHeight, dpi_)};
   ::AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, static_cast<UINT>(dpi_));
   info.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
 }

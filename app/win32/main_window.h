@@ -26,12 +26,11 @@ class WindowReport;
 // reach it as a message posted to the window.
 class TFormMainF final : private MainFormView {
  public:
-  static constexpr int kClientWidth = 778;
-  static constexpr int kClientHeight = 416;
-  static constexpr int kListMinimumHeight = 96;
+  static constexpr int kClientWidth = MainWindowPlan::kClientWidth;
+  static constexpr int kClientHeight = MainWindowPlan::kClientHeight;
   // The height at which every step is whole and the list shows a few rows.
-  static constexpr int kMinimumHeight =
-      MainWindowBands::kListTop + kListMinimumHeight + MainWindowBands::kListMargin + MainWindowBands::kStatusBar;
+  static constexpr int kMinimumHeight = MainWindowPlan::kListTop + MainWindowPlan::kListMinimumHeight +
+                                        MainWindowPlan::kListMargin + MainWindowPlan::kStatusBarHeight;
 
   // Registers the window classes once, after the common controls and the
   // RichEdit library are loaded.

@@ -17,92 +17,11 @@ namespace velmora::win32 {
 
 namespace {
 
-using Bands = MainWindowBands;
+using Plan = MainWindowPlan;
+using Kind = ControlKind;
 
-constexpr int kFontHeight = 11;
-constexpr int kStepFontHeight = 21;
-constexpr int kStatusFontHeight = 12;
-constexpr int kControlHeight = 21;
 constexpr int kChoiceListDropHeight = 240;
-constexpr int kToolButtonWidth = 118;
 constexpr int kToolSeparatorWidth = 8;
-constexpr int kProgressMargins[4] = {10, 3, 3, 3};  // left, top, right, bottom
-constexpr int kHintEnd = 290 - 2;  // the search hint ends before the question-mark button
-
-enum class Band { kSteps, kFolder, kSearch };
-enum class Kind { kLabel, kWrappedLabel, kStrongLabel, kStepLabel, kButton, kFolderButton, kPictureButton, kChoiceList,
-                  kTextBox, kCheckBox };
-
-// One control of the layout: where it lies within its band (pixels at 96
-// dots per inch; a width or height of 0 takes the caption's size).
-struct ControlPlan {
-  int id;
-  const char* name;
-  Kind kind;
-  Band band;
-  RECT place;  // left, top, width, height
-  const char* caption;
-};
-
-constexpr ControlPlan kControls[] = {
-    {kLabel2, "Label2", Kind::kStepLabel, Band::kSteps, {8, 6, 0, 0}, "1;"},
-    {kLabel1, "Label1", Kind::kStrongLabel, Band::kSteps, {32, 6, 236, 56},
-     "Choose the drive where you want to restore the deleted files"},
-    {kSpeedButton1, "SpeedButton1", Kind::kButton, Band::kSteps, {8, 66, 129, kControlHeight}, "List drivers "},
-    {kComboBoxDevices, "ComboBoxDevices", Kind::kChoiceList, Band::kSteps, {152, 66, 145, kControlHeight}, ""},
-    {kLabel4, "Label4", Kind::kStepLabel, Band::kSteps, {325, 6, 0, 0}, "2;"},
-    {kLabel3, "Label3", Kind::kWrappedLabel, Band::kSteps, {354, 6, 188, 44},
-     "Choose the file system from which you want to restore the deleted files."},
-    {kLabel5, "Label5", Kind::kLabel, Band::kSteps, {360, 52, 0, 0}, "Possible file systems"},
-    {kComboBox1, "ComboBox1", Kind::kChoiceList, Band::kSteps, {360, 66, 145, kControlHeight}, ""},
-    {kLabel6, "Label6", Kind::kStepLabel, Band::kSteps, {577, 6, 0, 0}, "3;"},
-    {kLabel7, "Label7", Kind::kWrappedLabel, Band::kSteps, {609, 5, 166, 52}, "Starting a search for deleted files"},
-    {kSpeedButton3, "SpeedButton3", Kind::kButton, Band::kSteps, {592, 45, 161, kControlHeight}, "Making system list"},
-    {kSpeedButton5, "SpeedButton5", Kind::kButton, Band::kSteps, {592, 70, 161, kControlHeight}, "Abort list-making"},
-    {kLabel9, "Label9", Kind::kStepLabel, Band::kFolder, {8, 6, 0, 0}, "4;"},
-    {kLabel10, "Label10", Kind::kLabel, Band::kFolder, {36, 0, 0, 0},
-     "Choose the directory where the recovered files should be saved."},
-    {kDelDirPath, "DelDirPath", Kind::kFolderButton, Band::kFolder, {36, 15, 725, 22}, "Choose"},
-    {kCheckBoxDeepListing, "CheckBoxDeepListing", Kind::kCheckBox, Band::kFolder, {430, 0, 331, 15},
-     "Also search the free space for older file records (slow)"},
-    {kLabel11, "Label11", Kind::kStepLabel, Band::kSearch, {8, 6, 0, 0}, "5;"},
-    {kLabel13, "Label13", Kind::kLabel, Band::kSearch, {35, 6, 0, 0},
-     "ex: extension: .doc or word fragments: business"},
-    {kEditFileNameSearch, "EditFileNameSearch", Kind::kTextBox, Band::kSearch, {51, 23, 149, kControlHeight}, ""},
-    {kSpeedButton2, "SpeedButton2", Kind::kButton, Band::kSearch, {207, 23, 103, 22}, "Search in names"},
-    {kSpeedButton6, "SpeedButton6", Kind::kPictureButton, Band::kSearch, {290, 1, 23, kControlHeight}, ""},
-    {kLabel12, "Label12", Kind::kStepLabel, Band::kSearch, {325, 6, 0, 0}, "6;"},
-    {kLabel8, "Label8", Kind::kLabel, Band::kSearch, {359, 6, 0, 0}, "Recover deleted files from selected folder"},
-    {kSpeedButton4, "SpeedButton4", Kind::kButton, Band::kSearch, {359, 23, 242, 22},
-     "Restoring selected files in the selected directory"},
-    {kCheckBoxKeepFolders, "CheckBoxKeepFolders", Kind::kCheckBox, Band::kSearch, {609, 25, 160, 17},
-     "Keep folder structure"},
-};
-
-struct ToolButtonPlan {
-  int id;  // 0 for a separator
-  const char* name;
-  const char* caption;
-};
-
-constexpr ToolButtonPlan kTools[] = {
-    {0, "ToolButton6", ""},
-    {kToolButton3, "ToolButton3", "Restore Guide"},
-    {0, "ToolButton5", ""},
-    {kToolButton4, "ToolButton4", "About"},
-    {0, "ToolButton8", ""},
-    {kToolButton1, "ToolButton1", "Close Program and Exit"},
-    {0, "ToolButton10", ""},
-};
-
-int BandTop(Band band) {
-  switch (band) {
-    case Band::kSteps: return Bands::kToolBar;
-    case Band::kFolder: return Bands::kToolBar + Bands::kSteps;
-    case Band::kSearch: return Bands::kToolBar + Bands::kSteps + Bands::kFolder + Bands::kStatusLine;
-  }
-  return 0;
-}
 
 HWND Control(HWND form, int id) { return ::GetDlgItem(form, id); }
 
@@ -117,6 +36,7 @@ HWND MakeControl(HWND form, HINSTANCE instance, const ControlPlan& plan) {
   switch (plan.kind) {
     case Kind::kLabel:
     case Kind::kStepLabel:
+    case Kind::kHintLabel:
       return Make(form, instance, WC_STATICW, caption, SS_LEFTNOWORDWRAP | SS_NOPREFIX, plan.id);
     case Kind::kWrappedLabel:
     case Kind::kStrongLabel:
@@ -143,7 +63,7 @@ HWND MakeToolBar(HWND form, HINSTANCE instance) {
                         kToolBar1);
   ::SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   ::SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
-  for (const ToolButtonPlan& tool : kTools) {
+  for (const ToolButtonPlan& tool : Plan::ToolButtons()) {
     // The toolbar copies the caption when the button is added.
     const std::wstring caption = WideFromUtf8(tool.caption);
     TBBUTTON button{};
@@ -185,35 +105,36 @@ void Place(HWND control, int left, int top, int width, int height) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT FontFor(const ControlPlan& plan, HWND control, int dpi) {
+HFONT FontFor(const ControlPlan& plan, int dpi) {
+  const std::wstring caption = WideFromUtf8(plan.caption);
+  const int width = plan.place.width;
   switch (plan.kind) {
     case Kind::kStepLabel:
-      return TahomaFont(kStepFontHeight, dpi);
+      return TahomaFont(Plan::kStepFontHeight, dpi);
+    case Kind::kHintLabel:
+      return TahomaFontToFit(Plan::kFontHeight, dpi, caption, Scaled(width, dpi));
     case Kind::kButton:
-      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(plan.caption), Scaled(plan.place.right - 12, dpi));
-    case Kind::kCheckBox:  // the box itself takes about a button's padding twice
-      return TahomaFontToFit(kFontHeight, dpi, WideFromUtf8(plan.caption), Scaled(plan.place.right - 24, dpi));
+      return TahomaFontToFit(Plan::kFontHeight, dpi, caption, Scaled(width - Plan::kButtonPadding, dpi));
+    case Kind::kCheckBox:
+      return TahomaFontToFit(Plan::kFontHeight, dpi, caption, Scaled(width - 2 * Plan::kButtonPadding, dpi));
     default:
-      break;
+      return TahomaFont(Plan::kFontHeight, dpi);
   }
-  if (plan.id == kLabel13) {
-    return TahomaFontToFit(kFontHeight, dpi, WindowText(control), Scaled(kHintEnd - plan.place.left, dpi));
-  }
-  return TahomaFont(kFontHeight, dpi);
 }
 
 void LayOutControl(const ControlPlan& plan, HWND control, int dpi) {
-  const HFONT font = FontFor(plan, control, dpi);
+  const HFONT font = FontFor(plan, dpi);
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  int width = Scaled(plan.place.right, dpi);
-  int height = Scaled(plan.place.bottom, dpi);
+  // A hint's width is the room its font fits into; the label is as wide as its caption.
+  int width = plan.kind == Kind::kHintLabel ? 0 : Scaled(plan.place.width, dpi);
+  int height = Scaled(plan.place.height, dpi);
   if (width == 0 || height == 0) {
     const SIZE size = TextSize(control, font, WindowText(control));
     if (width == 0) width = size.cx + 1;
     if (height == 0) height = size.cy;
   }
   const int left = Scaled(plan.place.left, dpi);
-  const int top = Scaled(BandTop(plan.band) + plan.place.top, dpi);
+  const int top = Scaled(Plan::BandTop(plan.band) + plan.place.top, dpi);
   switch (plan.kind) {
     case Kind::kChoiceList:
       Place(control, left, top, width, Scaled(kChoiceListDropHeight, dpi));
@@ -231,33 +152,35 @@ void LayOutControl(const ControlPlan& plan, HWND control, int dpi) {
 }
 
 void LayOutToolBar(HWND bar, int width, int dpi) {
-  ::SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(kFontHeight, dpi)), FALSE);
-  const int buttonWidth = Scaled(kToolButtonWidth, dpi);
-  ::SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonWidth, Scaled(kControlHeight, dpi)));
+  ::SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(Plan::kFontHeight, dpi)), FALSE);
+  const int buttonWidth = Scaled(Plan::kToolButtonWidth, dpi);
+  ::SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonWidth, Scaled(Plan::kControlHeight, dpi)));
   ::SendMessageW(bar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(buttonWidth, buttonWidth));
-  const int height = Scaled(Bands::kToolBar, dpi);
-  const int buttonHeight = Scaled(kControlHeight, dpi);
+  const int height = Scaled(Plan::kToolBarHeight, dpi);
+  const int buttonHeight = Scaled(Plan::kControlHeight, dpi);
   Place(bar, 0, (height - buttonHeight) / 2 - 1, width, buttonHeight + 2);
   ::SendMessageW(bar, TB_AUTOSIZE, 0, 0);
 }
 
 void LayOutStatusLine(const MainWindowControls& c, int width, int dpi) {
-  const int top = Scaled(Bands::kToolBar + Bands::kSteps + Bands::kFolder, dpi);
-  const int height = Scaled(Bands::kStatusLine, dpi);
+  const int top = Scaled(Plan::kStatusLineTop, dpi);
+  const int height = Scaled(Plan::kStatusLineHeight, dpi);
   Place(c.PanelAllFile, 0, top, width, height);
-  ::SendMessageW(c.PanelAllFile, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(kFontHeight, dpi)), TRUE);
-  const int left = Scaled(kProgressMargins[0], dpi);
-  Place(c.JvSpecialProgress1, left, top + Scaled(kProgressMargins[1], dpi),
-        width - left - Scaled(kProgressMargins[2], dpi), height - Scaled(kProgressMargins[1] + kProgressMargins[3], dpi));
-  SpecialProgressBar::Of(c.JvSpecialProgress1).SetFont(TahomaFont(kFontHeight, dpi));
+  ::SendMessageW(c.PanelAllFile, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(Plan::kFontHeight, dpi)), TRUE);
+  const auto& margins = Plan::kProgressMargins;
+  const int left = Scaled(margins[0], dpi);
+  Place(c.JvSpecialProgress1, left, top + Scaled(margins[1], dpi), width - left - Scaled(margins[2], dpi),
+        height - Scaled(margins[1] + margins[3], dpi));
+  SpecialProgressBar::Of(c.JvSpecialProgress1).SetFont(TahomaFont(Plan::kFontHeight, dpi));
 }
 
 void LayOutStatusBar(HWND bar, int width, int height, int dpi) {
-  const int barHeight = Scaled(Bands::kStatusBar, dpi);
-  ::SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(SegoeUiFont(kStatusFontHeight, dpi)), FALSE);
+  const int barHeight = Scaled(Plan::kStatusBarHeight, dpi);
+  ::SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(SegoeUiFont(Plan::kStatusFontHeight, dpi)), FALSE);
   Place(bar, 0, height - barHeight, width, barHeight);
-  // Panel 0 (250 pixels, after a margin of 5), panel 1 (100), then the message.
-  const int parts[3] = {Scaled(5 + 250, dpi), Scaled(5 + 250 + 100, dpi), -1};
+  // Panel 0 after the margin, panel 1, then the message.
+  const int panel0End = Plan::kStatusBarMargin + Plan::kStatusPanelWidths[0];
+  const int parts[3] = {Scaled(panel0End, dpi), Scaled(panel0End + Plan::kStatusPanelWidths[1], dpi), -1};
   ::SendMessageW(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
 }
 
@@ -266,8 +189,8 @@ void LayOutStatusBar(HWND bar, int width, int height, int dpi) {
 MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const std::function<HWND()>& makeList) {
   MainWindowControls c;
   c.ToolBar1 = MakeToolBar(form, instance);
-  for (const ControlPlan& plan : kControls) {
-    if (plan.band == Band::kSearch && c.PanelAllFile == nullptr) {
+  for (const ControlPlan& plan : Plan::Controls()) {
+    if (plan.band == StepBand::kSearch && c.PanelAllFile == nullptr) {
       // The status line lies between step 4 and step 5; the bar over it first,
       // so that it lies above the panel.
       c.JvSpecialProgress1 = SpecialProgressBar::Create(form, kJvSpecialProgress1, instance);
@@ -289,7 +212,8 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.SpeedButton6 = Control(form, kSpeedButton6);
   c.SpeedButton4 = Control(form, kSpeedButton4);
   c.CheckBoxKeepFolders = Control(form, kCheckBoxKeepFolders);
-  c.CheckBox1 = Make(form, instance, WC_BUTTONW, L"Check All", WS_TABSTOP | BS_AUTOCHECKBOX, kCheckBox1);
+  c.CheckBox1 = Make(form, instance, WC_BUTTONW, WideFromUtf8(Plan::kCheckAllCaption), WS_TABSTOP | BS_AUTOCHECKBOX,
+                     kCheckBox1);
   c.ListView2 = makeList();
   c.StatusBar1 = MakeStatusBar(form, instance);
   // Tab goes through the steps in their order, then to the toolbar.
@@ -299,30 +223,29 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
 
 void LayOutMainWindow(const MainWindowControls& c, HWND form, int width, int height, int dpi) {
   LayOutToolBar(c.ToolBar1, width, dpi);
-  for (const ControlPlan& plan : kControls) LayOutControl(plan, Control(form, plan.id), dpi);
+  for (const ControlPlan& plan : Plan::Controls()) LayOutControl(plan, Control(form, plan.id), dpi);
   LayOutStatusLine(c, width, dpi);
   LayOutStatusBar(c.StatusBar1, width, height, dpi);
-  const int margin = Scaled(Bands::kListMargin, dpi);
-  const int listTop = Scaled(Bands::kListTop, dpi);
-  const int listBottom = height - Scaled(Bands::kStatusBar + Bands::kListMargin, dpi);
+  const int margin = Scaled(Plan::kListMargin, dpi);
+  const int listTop = Scaled(Plan::kListTop, dpi);
+  const int listBottom = height - Scaled(Plan::kStatusBarHeight + Plan::kListMargin, dpi);
   Place(c.ListView2, margin, listTop, width - 2 * margin, listBottom - listTop);
-  ::SendMessageW(c.CheckBox1, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(kFontHeight, dpi)), TRUE);
+  ::SendMessageW(c.CheckBox1, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(Plan::kFontHeight, dpi)), TRUE);
 }
 
 void PaintMainWindowBands(const MainWindowControls& c, HWND form, HDC dc, int dpi) {
   RECT client;
   ::GetClientRect(form, &client);
   ::FillRect(dc, &client, BrushOf(LavenderPalette::kWindow));
-  const RECT toolBand{0, 0, client.right, Scaled(Bands::kToolBar, dpi)};
+  const RECT toolBand{0, 0, client.right, Scaled(Plan::kToolBarHeight, dpi)};
   ::FillRect(dc, &toolBand, BrushOf(LavenderPalette::kToolBar));
-  const int barWidth = Scaled(Bands::kBarWidth, dpi);
-  const auto bar = [&](int x, int top, int height) {
-    const RECT shape{Scaled(x, dpi), Scaled(top, dpi), Scaled(x, dpi) + barWidth, Scaled(top + height, dpi)};
+  const int barWidth = Scaled(Plan::kBarWidth, dpi);
+  for (const BarPlan& bar : Plan::Bars()) {
+    const int top = Plan::BandTop(bar.band);
+    const RECT shape{Scaled(bar.left, dpi), Scaled(top, dpi), Scaled(bar.left, dpi) + barWidth,
+                     Scaled(top + Plan::BandHeight(bar.band), dpi)};
     ::FillRect(dc, &shape, BrushOf(LavenderPalette::kBar));
-  };
-  bar(316, BandTop(Band::kSteps), Bands::kSteps);   // Shape1
-  bar(564, BandTop(Band::kSteps), Bands::kSteps);   // Shape2
-  bar(316, BandTop(Band::kSearch), Bands::kSearch);  // Shape3
+  }
   RECT box;
   ::GetWindowRect(c.EditFileNameSearch, &box);
   ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&box), 2);
@@ -331,16 +254,10 @@ void PaintMainWindowBands(const MainWindowControls& c, HWND form, HDC dc, int dp
                                                              : LavenderPalette::kButtonDisabledBorder);
 }
 
-std::vector<ToolButton> ToolButtons() {
-  std::vector<ToolButton> buttons;
-  for (const ToolButtonPlan& tool : kTools) buttons.push_back({tool.id, tool.name, tool.caption});
-  return buttons;
-}
-
 std::vector<NamedControl> NamedControls(const MainWindowControls& c, HWND form) {
   std::vector<NamedControl> named;
   named.push_back({"ToolBar1", c.ToolBar1});
-  for (const ControlPlan& plan : kControls) {
+  for (const ControlPlan& plan : Plan::Controls()) {
     named.push_back({plan.name, Control(form, plan.id)});
     if (plan.id == kDelDirPath) {
       named.push_back({"PanelAllFile", c.PanelAllFile});

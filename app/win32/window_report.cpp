@@ -5,13 +5,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/core/layout/main_window_plan.h"
 #include "app/core/result_columns.h"
+#include "app/win32/font_choice.h"
 #include "app/win32/main_window.h"
 #include "app/win32/window_text.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
-// After the core's headers: <windows.h> names the result codes too.
-#include "app/win32/font_choice.h"
 
 #include <commctrl.h>
 
@@ -132,7 +132,9 @@ void WindowReport::TickRowsNamed(const std::wstring& name) {
 void WindowReport::Write() const {
   std::ostringstream report;
   report << "caption\t" << Utf8FromWide(WindowText(form_.Window())) << '\n';
-  for (const ToolButton& tool : ToolButtons()) report << "tool\t" << tool.name << '\t' << tool.caption << '\n';
+  for (const ToolButtonPlan& tool : MainWindowPlan::ToolButtons()) {
+    report << "tool\t" << tool.name << '\t' << tool.caption << '\n';
+  }
   for (const NamedControl& control : NamedControls(form_.ui_, form_.Window())) {
     report << "control\t" << control.name << '\t' << Utf8FromWide(WindowText(control.window)) << '\t'
            << (::IsWindowVisible(control.window) ? "shown" : "hidden") << '\n';

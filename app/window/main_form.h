@@ -28,8 +28,8 @@ class TFormMainF : public QWidget, private MainFormView {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 778;
-  static constexpr int kClientHeight = 416;
+  static constexpr int kClientWidth = MainWindowPlan::kClientWidth;
+  static constexpr int kClientHeight = MainWindowPlan::kClientHeight;
   static constexpr int kTimerInterval = MainForm::kTimerInterval;  // ms
   static constexpr int kProgressTickWrap = MainForm::kProgressTickWrap;
 

@@ -1,6 +1,7 @@
 #include "app/window/main_form_layout.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,22 +29,23 @@ namespace velmora {
 
 namespace {
 
-constexpr int kToolbarBandHeight = 28;
-constexpr int kStepsBandHeight = 97;
-constexpr int kFolderBandHeight = 41;
-constexpr int kStatusLineHeight = 24;
-constexpr int kSearchBandHeight = 48;
-constexpr int kStatusBarHeight = 20;
-constexpr int kBarWidth = 3;
-constexpr int kControlHeight = 21;
-constexpr int kStepFontHeight = 21;
+using Plan = MainWindowPlan;
+
 constexpr int kTickColumnWidth = 70;
-// What a button's frame and padding take from its width.
-constexpr int kButtonPadding = 12;
+
+// The controls the plan made, by their identifiers.
+using PlannedControls = std::map<int, QWidget*>;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+template <typename Widget>
+Widget* Planned(const PlannedControls& controls, int id) {
+  auto* widget = qobject_cast<Widget*>(controls.at(id));
+  Q_ASSERT(widget != nullptr);
   return widget;
 }
 
@@ -55,7 +57,7 @@ QFrame* Band(QWidget* form, const char* name, int height) {
 
 // A vertical bar that splits a band into columns.
 void Bar(QFrame* band, const char* name, int x, int height) {
-  Named(new QFrame(band), name)->setGeometry(x, 0, kBarWidth, height);
+  Named(new QFrame(band), name)->setGeometry(x, 0, Plan::kBarWidth, height);
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect geometry, bool wrap = false) {
@@ -70,10 +72,19 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect geom
 }
 
 // "1;" to "6;": the numbers of the steps.
-void StepLabel(QWidget* parent, const char* name, const char* text, QPoint at) {
-  QLabel* label = Label(parent, name, QString::fromLatin1(text), QRect(at, QSize(0, 0)));
-  label->setFont(TahomaFont(kStepFontHeight));
+QLabel* StepLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
+  QLabel* label = Label(parent, name, text, QRect(at, QSize(0, 0)));
+  label->setFont(TahomaFont(Plan::kStepFontHeight));
   label->resize(label->sizeHint());
+  return label;
+}
+
+// One line in a font that fits `room`, as wide as its text.
+QLabel* HintLabel(QWidget* parent, const char* name, const QString& text, QPoint at, int room) {
+  QLabel* label = Label(parent, name, text, QRect(at, QSize(0, 0)));
+  ShrinkFontToFit(*label, label->text(), room);
+  label->resize(label->sizeHint());
+  return label;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
@@ -81,16 +92,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, Q
   button->setFlat(true);
   button->setFocusPolicy(Qt::TabFocus);
   button->setGeometry(geometry);
-  ShrinkFontToFit(*button, caption, geometry.width() - kButtonPadding);
+  ShrinkFontToFit(*button, caption, geometry.width() - Plan::kButtonPadding);
   return button;
-}
-
-QComboBox* ChoiceList(QWidget* parent, const char* name, QPoint at, int width) {
-  auto* list = Named(new QComboBox(parent), name);
-  list->setEditable(false);
-  list->setGeometry(QRect(at, QSize(width, kControlHeight)));
-  list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  return list;
 }
 
 // The picture of SpeedButton6: a red question mark in a red circle.
@@ -109,8 +112,81 @@ QIcon RedQuestionMark() {
   return QIcon(picture);
 }
 
-void BuildToolbarBand(QWidget* form, MainFormControls& c) {
-  c.Panel1 = Band(form, "Panel1", kToolbarBandHeight);
+QPushButton* PictureButton(QWidget* parent, const char* name, QRect geometry) {
+  QPushButton* button = Button(parent, name, QString(), geometry);
+  button->setIcon(RedQuestionMark());
+  button->setIconSize(QSize(16, 16));
+  button->raise();
+  return button;
+}
+
+QComboBox* ChoiceList(QWidget* parent, const char* name, QRect geometry) {
+  auto* list = Named(new QComboBox(parent), name);
+  list->setEditable(false);
+  list->setGeometry(geometry);
+  list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  return list;
+}
+
+QLineEdit* TextBox(QWidget* parent, const char* name, QRect geometry) {
+  auto* box = Named(new QLineEdit(parent), name);
+  box->setGeometry(geometry);
+  return box;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+  auto* box = Named(new QCheckBox(caption, parent), name);
+  box->setGeometry(geometry);
+  box->setFocusPolicy(Qt::TabFocus);
+  ShrinkFontToFit(*box, caption, geometry.width() - 2 * Plan::kButtonPadding);
+  return box;
+}
+
+// One control of the plan on its band.
+QWidget* BuildControl(QWidget* band, const ControlPlan& plan) {
+  const QString caption = QString::fromUtf8(plan.caption);
+  const QRect place(plan.place.left, plan.place.top, plan.place.width, plan.place.height);
+  switch (plan.kind) {
+    case ControlKind::kLabel: return Label(band, plan.name, caption, place);
+    case ControlKind::kWrappedLabel:
+    case ControlKind::kStrongLabel: return Label(band, plan.name, caption, place, true);
+    case ControlKind::kStepLabel: return StepLabel(band, plan.name, caption, place.topLeft());
+    case ControlKind::kHintLabel: return HintLabel(band, plan.name, caption, place.topLeft(), place.width());
+    case ControlKind::kButton:
+    case ControlKind::kFolderButton: return Button(band, plan.name, caption, place);
+    case ControlKind::kPictureButton: return PictureButton(band, plan.name, place);
+    case ControlKind::kChoiceList: return ChoiceList(band, plan.name, place);
+    case ControlKind::kTextBox: return TextBox(band, plan.name, place);
+    case ControlKind::kCheckBox: return CheckBox(band, plan.name, caption, place);
+  }
+  return nullptr;
+}
+
+// A band of the steps: its bars, then its controls, as the plan has them.
+QFrame* PlannedBand(QWidget* parent, const char* name, StepBand band, PlannedControls& controls) {
+  const int height = Plan::BandHeight(band);
+  QFrame* frame = Band(parent, name, height);
+  for (const BarPlan& bar : Plan::Bars()) {
+    if (bar.band == band) Bar(frame, bar.name, bar.left, height);
+  }
+  for (const ControlPlan& plan : Plan::Controls()) {
+    if (plan.band == band) controls[plan.id] = BuildControl(frame, plan);
+  }
+  return frame;
+}
+
+QToolButton* ToolButton(QToolBar* bar, const ToolButtonPlan& plan) {
+  auto* tool = Named(new QToolButton(bar), plan.name);
+  tool->setText(QString::fromUtf8(plan.caption));
+  tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tool->setFixedSize(Plan::kToolButtonWidth, Plan::kControlHeight);
+  ShrinkFontToFit(*tool, tool->text(), tool->width() - Plan::kButtonPadding);
+  bar->addWidget(tool);
+  return tool;
+}
+
+void BuildToolbarBand(QWidget* form, MainFormControls& c, PlannedControls& planned) {
+  c.Panel1 = Band(form, "Panel1", Plan::kToolBarHeight);
   c.ToolBar1 = Named(new QToolBar(c.Panel1), "ToolBar1");
   c.ToolBar1->setMovable(false);
   c.ToolBar1->setFloatable(false);
@@ -118,98 +194,25 @@ void BuildToolbarBand(QWidget* form, MainFormControls& c) {
   auto* layout = new QVBoxLayout(c.Panel1);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(c.ToolBar1);
-  const auto separator = [&c](const char* name) { c.ToolBar1->addSeparator()->setObjectName(QString::fromLatin1(name)); };
-  const auto button = [&c](const char* name, const char* caption) {
-    auto* tool = Named(new QToolButton(c.ToolBar1), name);
-    tool->setText(QString::fromLatin1(caption));
-    tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tool->setFixedSize(118, kControlHeight);
-    ShrinkFontToFit(*tool, tool->text(), tool->width() - kButtonPadding);
-    c.ToolBar1->addWidget(tool);
-    return tool;
-  };
-  separator("ToolButton6");
-  c.ToolButton3 = button("ToolButton3", "Restore Guide");
-  separator("ToolButton5");
-  c.ToolButton4 = button("ToolButton4", "About");
-  separator("ToolButton8");
-  c.ToolButton1 = button("ToolButton1", "Close Program and Exit");
-  separator("ToolButton10");
-}
-
-void BuildStepsBand(QWidget* form, MainFormControls& c) {
-  QFrame* band = c.Panel2 = Band(form, "Panel2", kStepsBandHeight);
-  Bar(band, "Shape1", 316, kStepsBandHeight);
-  Bar(band, "Shape2", 564, kStepsBandHeight);
-
-  StepLabel(band, "Label2", "1;", {8, 6});
-  Label(band, "Label1", QStringLiteral("Choose the drive where you want to restore the deleted files"),
-        QRect(32, 6, 236, 56), true);
-  c.SpeedButton1 = Button(band, "SpeedButton1", QStringLiteral("List drivers "), QRect(8, 66, 129, kControlHeight));
-  c.ComboBoxDevices = ChoiceList(band, "ComboBoxDevices", {152, 66}, 145);
-
-  StepLabel(band, "Label4", "2;", {325, 6});
-  Label(band, "Label3",
-        QStringLiteral("Choose the file system from which you want to restore the deleted files."),
-        QRect(354, 6, 188, 44), true);
-  Label(band, "Label5", QStringLiteral("Possible file systems"), QRect(360, 52, 0, 0));
-  c.ComboBox1 = ChoiceList(band, "ComboBox1", {360, 66}, 145);
-
-  StepLabel(band, "Label6", "3;", {577, 6});
-  Label(band, "Label7", QStringLiteral("Starting a search for deleted files"), QRect(609, 5, 166, 52), true);
-  c.SpeedButton3 =
-      Button(band, "SpeedButton3", QStringLiteral("Making system list"), QRect(592, 45, 161, kControlHeight));
-  c.SpeedButton5 =
-      Button(band, "SpeedButton5", QStringLiteral("Abort list-making"), QRect(592, 70, 161, kControlHeight));
-}
-
-void BuildFolderBand(QWidget* form, MainFormControls& c) {
-  QFrame* band = c.Panel3 = Band(form, "Panel3", kFolderBandHeight);
-  StepLabel(band, "Label9", "4;", {8, 6});
-  Label(band, "Label10", QStringLiteral("Choose the directory where the recovered files should be saved."),
-        QRect(36, 0, 0, 0));
-  c.DelDirPath = Button(band, "DelDirPath", QStringLiteral("Choose"), QRect(36, 15, 725, 22));
-  const QString deep = QStringLiteral("Also search the free space for older file records (slow)");
-  c.CheckBoxDeepListing = Named(new QCheckBox(deep, band), "CheckBoxDeepListing");
-  c.CheckBoxDeepListing->setGeometry(QRect(430, 0, 331, 15));
-  c.CheckBoxDeepListing->setFocusPolicy(Qt::TabFocus);
-  ShrinkFontToFit(*c.CheckBoxDeepListing, deep, c.CheckBoxDeepListing->width() - 2 * kButtonPadding);
+  for (const ToolButtonPlan& plan : Plan::ToolButtons()) {
+    if (plan.id == 0) {
+      c.ToolBar1->addSeparator()->setObjectName(QString::fromLatin1(plan.name));
+    } else {
+      planned[plan.id] = ToolButton(c.ToolBar1, plan);
+    }
+  }
 }
 
 void BuildStatusLine(QFrame* band, MainFormControls& c) {
   c.PanelAllFile = Named(new ElidedLabel(band), "PanelAllFile");
   c.PanelAllFile->setAlignment(Qt::AlignCenter);
-  c.PanelAllFile->setFixedHeight(kStatusLineHeight);
+  c.PanelAllFile->setFixedHeight(Plan::kStatusLineHeight);
   c.JvSpecialProgress1 = Named(new SpecialProgressBar(c.PanelAllFile), "JvSpecialProgress1");
   c.JvSpecialProgress1->hide();
   auto* layout = new QVBoxLayout(c.PanelAllFile);
-  layout->setContentsMargins(10, 3, 3, 3);
+  const auto& margins = Plan::kProgressMargins;
+  layout->setContentsMargins(margins[0], margins[1], margins[2], margins[3]);
   layout->addWidget(c.JvSpecialProgress1);
-}
-
-void BuildSearchBand(QFrame* band, MainFormControls& c) {
-  QFrame* row = c.Panel5 = Band(band, "Panel5", kSearchBandHeight);
-  Bar(row, "Shape3", 316, kSearchBandHeight);
-  StepLabel(row, "Label11", "5;", {8, 6});
-  QLabel* hint =
-      Label(row, "Label13", QStringLiteral("ex: extension: .doc or word fragments: business"), QRect(35, 6, 0, 0));
-  ShrinkFontToFit(*hint, hint->text(), 290 - 35 - 2);  // up to the question-mark button
-  hint->resize(hint->sizeHint());
-  c.EditFileNameSearch = Named(new QLineEdit(row), "EditFileNameSearch");
-  c.EditFileNameSearch->setGeometry(51, 23, 149, kControlHeight);
-  c.SpeedButton2 = Button(row, "SpeedButton2", QStringLiteral("Search in names"), QRect(207, 23, 103, 22));
-  c.SpeedButton6 = Button(row, "SpeedButton6", QString(), QRect(290, 1, 23, kControlHeight));
-  c.SpeedButton6->setIcon(RedQuestionMark());
-  c.SpeedButton6->setIconSize(QSize(16, 16));
-  c.SpeedButton6->raise();
-
-  StepLabel(row, "Label12", "6;", {325, 6});
-  Label(row, "Label8", QStringLiteral("Recover deleted files from selected folder"), QRect(359, 6, 0, 0));
-  c.SpeedButton4 = Button(row, "SpeedButton4", QStringLiteral("Restoring selected files in the selected directory"),
-                          QRect(359, 23, 242, 22));
-  c.CheckBoxKeepFolders =
-      Named(new QCheckBox(QStringLiteral("Keep folder structure"), row), "CheckBoxKeepFolders");
-  c.CheckBoxKeepFolders->setGeometry(QRect(QPoint(609, 25), c.CheckBoxKeepFolders->sizeHint()));
 }
 
 void BuildResultList(QFrame* band, MainFormControls& c) {
@@ -231,14 +234,15 @@ void BuildResultList(QFrame* band, MainFormControls& c) {
   list->setMinimumHeight(kListMinimumHeight);
   list->setItemDelegate(new ResultRowDelegate(list));
 
-  c.CheckBox1 = Named(new QCheckBox(QStringLiteral("Check All"), list->header()->viewport()), "CheckBox1");
-  c.CheckBox1->setFixedSize(std::max(63, c.CheckBox1->sizeHint().width()), 17);
+  const QString checkAll = QString::fromUtf8(Plan::kCheckAllCaption);
+  c.CheckBox1 = Named(new QCheckBox(checkAll, list->header()->viewport()), "CheckBox1");
+  c.CheckBox1->setFixedSize(std::max(Plan::kCheckAllWidth, c.CheckBox1->sizeHint().width()), Plan::kCheckAllHeight);
 }
 
-void BuildWorkArea(QWidget* form, MainFormControls& c) {
+void BuildWorkArea(QWidget* form, MainFormControls& c, PlannedControls& planned) {
   QFrame* band = c.Panel4 = Band(form, "Panel4", 0);
   BuildStatusLine(band, c);
-  BuildSearchBand(band, c);
+  c.Panel5 = PlannedBand(band, "Panel5", StepBand::kSearch, planned);
   BuildResultList(band, c);
   auto* layout = new QVBoxLayout(band);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -246,16 +250,17 @@ void BuildWorkArea(QWidget* form, MainFormControls& c) {
   layout->addWidget(c.PanelAllFile);
   layout->addWidget(c.Panel5);
   auto* listLayout = new QVBoxLayout;
-  listLayout->setContentsMargins(3, 3, 3, 3);
+  const int margin = Plan::kListMargin;
+  listLayout->setContentsMargins(margin, margin, margin, margin);
   listLayout->addWidget(c.ListView2);
   layout->addLayout(listLayout, 1);
 }
 
 void BuildStatusBar(QWidget* form, MainFormControls& c) {
   c.StatusBar1 = Named(new QStatusBar(form), "StatusBar1");
-  c.StatusBar1->setFont(SegoeUiFont(12));
-  c.StatusBar1->setFixedHeight(kStatusBarHeight);
-  c.StatusBar1->setContentsMargins(5, 0, 3, 0);
+  c.StatusBar1->setFont(SegoeUiFont(Plan::kStatusFontHeight));
+  c.StatusBar1->setFixedHeight(Plan::kStatusBarHeight);
+  c.StatusBar1->setContentsMargins(Plan::kStatusBarMargin, 0, 3, 0);
   c.StatusBar1->setSizeGripEnabled(true);
   const auto panel = [&c](const char* name, int width, Qt::Alignment alignment) {
     auto* label = Named(new QLabel(c.StatusBar1), name);
@@ -264,14 +269,37 @@ void BuildStatusBar(QWidget* form, MainFormControls& c) {
     if (width > 0) label->setFixedWidth(width);
     return label;
   };
-  c.StatusPanel0 = panel("StatusPanel0", 250, Qt::AlignRight);
-  c.StatusPanel1 = panel("StatusPanel1", 100, Qt::AlignLeft);
+  c.StatusPanel0 = panel("StatusPanel0", Plan::kStatusPanelWidths[0], Qt::AlignRight);
+  c.StatusPanel1 = panel("StatusPanel1", Plan::kStatusPanelWidths[1], Qt::AlignLeft);
   c.StatusProgress = panel("StatusProgress", 0, Qt::AlignLeft);
   c.StatusMessage = Named(new ElidedLabel(c.StatusBar1), "StatusMessage");
   c.StatusBar1->addWidget(c.StatusPanel0);
   c.StatusBar1->addWidget(c.StatusPanel1);
   c.StatusBar1->addWidget(c.StatusProgress);
   c.StatusBar1->addWidget(c.StatusMessage, 1);
+}
+
+// The controls the plan made, in their places in `c`.
+void TakePlanned(const PlannedControls& planned, MainFormControls& c) {
+  c.ToolButton3 = Planned<QToolButton>(planned, kToolButton3);
+  c.ToolButton4 = Planned<QToolButton>(planned, kToolButton4);
+  c.ToolButton1 = Planned<QToolButton>(planned, kToolButton1);
+  c.SpeedButton1 = Planned<QPushButton>(planned, kSpeedButton1);
+  c.ComboBoxDevices = Planned<QComboBox>(planned, kComboBoxDevices);
+  c.ComboBox1 = Planned<QComboBox>(planned, kComboBox1);
+  c.SpeedButton3 = Planned<QPushButton>(planned, kSpeedButton3);
+  c.SpeedButton5 = Planned<QPushButton>(planned, kSpeedButton5);
+  c.DelDirPath = Planned<QPushButton>(planned, kDelDirPath);
+  c.CheckBoxDeepListing = Planned<QCheckBox>(planned, kCheckBoxDeepListing);
+  c.EditFileNameSearch = Planned<QLineEdit>(planned, kEditFileNameSearch);
+  c.SpeedButton2 = Planned<QPushButton>(planned, kSpeedButton2);
+  c.SpeedButton6 = Planned<QPushButton>(planned, kSpeedButton6);
+  c.SpeedButton4 = Planned<QPushButton>(planned, kSpeedButton4);
+  c.CheckBoxKeepFolders = Planned<QCheckBox>(planned, kCheckBoxKeepFolders);
+  // This check box keeps the size it asks for, and takes the focus when clicked.
+  QCheckBox* keep = c.CheckBoxKeepFolders;
+  keep->setGeometry(QRect(keep->pos(), keep->sizeHint()));
+  keep->setFocusPolicy(Qt::StrongFocus);
 }
 
 // Tab goes through the steps in their order, "Check All" before the list,
@@ -308,10 +336,12 @@ void BuildContent(QWidget* form, MainFormControls& c) {
 
 MainFormControls BuildMainFormControls(QWidget* form) {
   MainFormControls controls;
-  BuildToolbarBand(form, controls);
-  BuildStepsBand(form, controls);
-  BuildFolderBand(form, controls);
-  BuildWorkArea(form, controls);
+  PlannedControls planned;
+  BuildToolbarBand(form, controls, planned);
+  controls.Panel2 = PlannedBand(form, "Panel2", StepBand::kSteps, planned);
+  controls.Panel3 = PlannedBand(form, "Panel3", StepBand::kFolder, planned);
+  BuildWorkArea(form, controls, planned);
+  TakePlanned(planned, controls);
   BuildStatusBar(form, controls);
   BuildContent(form, controls);
   auto* layout = new QVBoxLayout(form);
@@ -328,7 +358,7 @@ void PlaceCheckAll(const MainFormControls& controls) {
   QCheckBox* checkAll = controls.CheckBox1;
   const int width = std::max(kTickColumnWidth, checkAll->width() + 6);
   if (header->sectionSize(ResultList::kTickColumn) < width) header->resizeSection(ResultList::kTickColumn, width);
-  const int x = header->sectionViewportPosition(ResultList::kTickColumn) + 4;
+  const int x = header->sectionViewportPosition(ResultList::kTickColumn) + Plan::kCheckAllInset;
   checkAll->move(x, std::max(0, (header->height() - checkAll->height()) / 2));
   checkAll->setVisible(x + checkAll->width() > 0);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/layout/main_window_plan.h"
 
 class QCheckBox;
 class QComboBox;
@@ -66,11 +67,12 @@ struct MainFormControls {
 
 // The smallest area at which every step is whole and the list still shows a
 // few rows: the steps' bands are laid out for this width.
-inline constexpr int kStepsWidth = 778;
-inline constexpr int kListMinimumHeight = 96;
+inline constexpr int kStepsWidth = MainWindowPlan::kStepsWidth;
+inline constexpr int kListMinimumHeight = MainWindowPlan::kListMinimumHeight;
 
-// Builds the main window's controls on `form`, from top to bottom, and sets
-// the Tab order to follow the steps.
+// Builds the main window's controls on `form` from the window's plan
+// (MainWindowPlan), from top to bottom, and sets the Tab order to follow the
+// steps.
 MainFormControls BuildMainFormControls(QWidget* form);
 
 // Keeps "Check All" over the tick column's header cell.

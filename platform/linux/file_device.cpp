@@ -16,8 +16,6 @@ namespace {
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 }  // namespace
 
-FileDevice::~FileDevice() { ::close(static_cast<int>(handle_)); }
-
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
   device.reset();
   const int fd = ::open(path.c_str(), kOpenFlags);

@@ -23,13 +23,6 @@ bool IsPlainName(const std::string& name) {
 
 }  // namespace
 
-FolderHandle::~FolderHandle() { Close(); }
-
-void FolderHandle::Close() {
-  if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
-  handle_ = kNoHandle;
-}
-
 ResultCode FolderHandle::CreateFolders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -48,7 +41,7 @@ ResultCode FolderHandle::Open(const std::filesystem::path& folder) {
 ResultCode FolderHandle::OpenFolderIn(const FolderHandle& parent, const std::string& name, bool& created) {
   Close();
   created = false;
-  if (parent.handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (parent.handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   if (!IsPlainName(name)) return ERROR_INVALID_NAME;
   const int parentFd = static_cast<int>(parent.handle_);
   if (::mkdirat(parentFd, name.c_str(), 0777) == 0) {
@@ -66,7 +59,7 @@ ResultCode FolderHandle::OpenFolderIn(const FolderHandle& parent, const std::str
 }
 
 ResultCode FolderHandle::SetTimes(const FileTimes& times) {
-  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   struct timespec unixTimes[2];
   ToUnixTimes(times, unixTimes);
   return ::futimens(static_cast<int>(handle_), unixTimes) == 0 ? ERROR_SUCCESS : ResultFromErrno(errno);
@@ -74,7 +67,7 @@ ResultCode FolderHandle::SetTimes(const FileTimes& times) {
 
 ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {
   file = NewFile();
-  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   const int fd = ::openat(static_cast<int>(handle_), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return ResultFromErrno(errno);
@@ -83,11 +76,11 @@ ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {
 }
 
 void FolderHandle::RemoveFile(const std::string& name) {
-  if (handle_ != kNoHandle) ::unlinkat(static_cast<int>(handle_), name.c_str(), 0);
+  if (handle_ != kNoNativeHandle) ::unlinkat(static_cast<int>(handle_), name.c_str(), 0);
 }
 
 ResultCode FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) {
-  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   const int fd = static_cast<int>(handle_);
   if (method_ == RenameMethod::kRenameNoReplace) {
     if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return ERROR_SUCCESS;

@@ -4,26 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
-
 #include "platform/linux/errno_mapping.h"
 #include "platform/linux/unix_file_times.h"
 
 namespace velmora {
-
-NewFile::~NewFile() { Close(); }
-
-NewFile::NewFile(NewFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), sparse_(other.sparse_) {}
-
-NewFile& NewFile::operator=(NewFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    sparse_ = other.sparse_;
-  }
-  return *this;
-}
 
 ResultCode NewFile::Write(std::span<const std::byte> data) {
   const int fd = static_cast<int>(handle_);
@@ -61,12 +45,6 @@ ResultCode NewFile::SetTimes(const FileTimes& times) {
   struct timespec unixTimes[2];
   ToUnixTimes(times, unixTimes);
   return ::futimens(static_cast<int>(handle_), unixTimes) == 0 ? ERROR_SUCCESS : ResultFromErrno(errno);
-}
-
-ResultCode NewFile::Close() {
-  if (handle_ == kNoHandle) return ERROR_SUCCESS;
-  const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
-  return ::close(fd) == 0 ? ERROR_SUCCESS : ResultFromErrno(errno);
 }
 
 }  // namespace velmora

@@ -28,7 +28,7 @@ constexpr std::uint32_t kFallbackSectorSize = 4096;
 constexpr std::uint32_t kMaxSectorSize = 65536;
 constexpr std::uint64_t kMaxPosition = 0x7FFFFFFFFFFFFFFFULL;
 
-HANDLE ToHandle(FileDevice::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -105,8 +105,6 @@ ResultCode ReadExactly(HANDLE handle, std::uint64_t offset, std::span<std::byte>
 }
 
 }  // namespace
-
-FileDevice::~FileDevice() { ::CloseHandle(ToHandle(handle_)); }
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
   device.reset();

@@ -11,7 +11,7 @@ namespace velmora {
 
 namespace {
 
-HANDLE ToHandle(FolderHandle::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -43,13 +43,6 @@ bool IsPlainName(const std::string& name) {
 
 }  // namespace
 
-FolderHandle::~FolderHandle() { Close(); }
-
-void FolderHandle::Close() {
-  if (handle_ != kNoHandle) ::CloseHandle(ToHandle(handle_));
-  handle_ = kNoHandle;
-}
-
 ResultCode FolderHandle::CreateFolders(const std::filesystem::path& folder) {
   const std::wstring path = LongFullPath(folder);
   if (path.empty()) return ResultFromLastError();
@@ -77,7 +70,7 @@ ResultCode FolderHandle::Open(const std::filesystem::path& folder) {
 ResultCode FolderHandle::OpenFolderIn(const FolderHandle& parent, const std::string& name, bool& created) {
   Close();
   created = false;
-  if (parent.handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (parent.handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   if (!IsPlainName(name)) return ERROR_INVALID_NAME;
   const std::wstring path = PathIn(parent.path_, name);
   if (::CreateDirectoryW(path.c_str(), nullptr)) {
@@ -104,13 +97,13 @@ ResultCode FolderHandle::OpenFolderIn(const FolderHandle& parent, const std::str
 }
 
 ResultCode FolderHandle::SetTimes(const FileTimes& times) {
-  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   return SetHandleTimes(ToHandle(handle_), times);
 }
 
 ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {
   file = NewFile();
-  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   if (!IsPlainName(name)) return ERROR_INVALID_NAME;
   const std::wstring path = PathIn(path_, name);
   // CREATE_NEW: an existing name, whatever it is, is never opened. Others
@@ -124,12 +117,12 @@ ResultCode FolderHandle::CreateNew(const std::string& name, NewFile& file) {
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || Exists(path)) return ERROR_FILE_EXISTS;
     return ResultFromSystemError(error);
   }
-  file = NewFile(reinterpret_cast<NewFile::NativeHandle>(handle));
+  file = NewFile(reinterpret_cast<NativeHandle>(handle));
   return ERROR_SUCCESS;
 }
 
 void FolderHandle::RemoveFile(const std::string& name) {
-  if (handle_ == kNoHandle || !IsPlainName(name)) return;
+  if (handle_ == kNoNativeHandle || !IsPlainName(name)) return;
   const std::wstring path = PathIn(path_, name);
   // A file made read-only is not deleted as it is.
   ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -137,7 +130,7 @@ void FolderHandle::RemoveFile(const std::string& name) {
 }
 
 ResultCode FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) {
-  if (handle_ == kNoHandle) return ERROR_INVALID_HANDLE;
+  if (handle_ == kNoNativeHandle) return ERROR_INVALID_HANDLE;
   if (!IsPlainName(from) || !IsPlainName(to)) return ERROR_INVALID_NAME;
   const std::wstring target = PathIn(path_, to);
   // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.

@@ -1,7 +1,6 @@
 #include "platform/new_file.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/win32/handle_times.h"
 #include "platform/win32/system_error.h"
@@ -16,7 +15,7 @@ namespace {
 // One WriteFile call writes at most this much.
 constexpr std::size_t kMaxWriteLength = 16U << 20;
 
-HANDLE ToHandle(NewFile::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 ResultCode MoveTo(HANDLE handle, std::uint64_t distance, DWORD from) {
   LARGE_INTEGER move{};
@@ -25,20 +24,6 @@ ResultCode MoveTo(HANDLE handle, std::uint64_t distance, DWORD from) {
 }
 
 }  // namespace
-
-NewFile::~NewFile() { Close(); }
-
-NewFile::NewFile(NewFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), sparse_(other.sparse_) {}
-
-NewFile& NewFile::operator=(NewFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    sparse_ = other.sparse_;
-  }
-  return *this;
-}
 
 ResultCode NewFile::Write(std::span<const std::byte> data) {
   while (!data.empty()) {
@@ -81,11 +66,5 @@ ResultCode NewFile::MakeReadOnly() {
 }
 
 ResultCode NewFile::SetTimes(const FileTimes& times) { return SetHandleTimes(ToHandle(handle_), times); }
-
-ResultCode NewFile::Close() {
-  if (handle_ == kNoHandle) return ERROR_SUCCESS;
-  const HANDLE handle = ToHandle(std::exchange(handle_, kNoHandle));
-  return ::CloseHandle(handle) ? ERROR_SUCCESS : ResultFromLastError();
-}
 
 }  // namespace velmora
