@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/file_name_limit.h"
 #include "platform/utf8_path.h"
 #include "recovery/safe_name.h"
 
@@ -36,7 +37,7 @@ ResultCode OpenFreeFolder(const FolderHandle& parent, const std::string& name, b
   const unsigned tries = nextFree ? kMaxNumberedFolders : 1;
   ResultCode code = ERROR_FILE_EXISTS;
   for (unsigned number = 1; number <= tries && code == ERROR_FILE_EXISTS; ++number) {
-    chosen = NumberedName(name, number, OutputFolder::kMaxNameBytes);
+    chosen = NumberedName(name, number, SystemFileNameLimit());
     code = target.OpenFolderIn(parent, chosen, created);
   }
   return code;
@@ -129,7 +130,7 @@ ResultCode OutputFolder::CreateTemporaryFile(NewFile& file, std::string& tempora
 ResultCode OutputFolder::Publish(const std::string& temporaryName, const std::string& safeName,
                                  std::string& chosenName) {
   for (unsigned number = 1; number <= kMaxNumberedNames; ++number) {
-    chosenName = NumberedName(safeName, number, kMaxNameBytes);
+    chosenName = NumberedName(safeName, number, SystemFileNameLimit());
     const ResultCode code = handle_.RenameNoReplace(temporaryName, chosenName);
     if (code == ERROR_FILE_EXISTS) continue;
     if (code == ERROR_SUCCESS && hooks_.gone) hooks_.gone();

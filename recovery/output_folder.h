@@ -22,9 +22,6 @@ namespace velmora {
 // below this one.
 class OutputFolder {
  public:
-  // The longest name, in UTF-8 bytes: what a Linux file system holds. It
-  // never has more UTF-16 units than that, so Windows takes it too.
-  static constexpr std::size_t kMaxNameBytes = 255;
   // Where files go whose folders on the disk are not known (the chain of
   // parents breaks), with the part of their path below the break.
   static constexpr const char* kUnknownFolderName = "_unknown folder";
