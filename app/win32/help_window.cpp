@@ -6,7 +6,6 @@
 #include "app/core/lavender_palette.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
-#include "platform/text_file.h"
 
 #include <richedit.h>
 
@@ -81,19 +80,16 @@ TFormHelpF::~TFormHelpF() {
   if (window_ != nullptr) ::DestroyWindow(window_);
 }
 
-bool TFormHelpF::LoadDocument(const std::filesystem::path& path, std::string& error) {
-  const auto text = ReadTextFile(path, error);
-  if (!text) return false;
+void TFormHelpF::LoadDocument(const std::string& rtf) {
   ::SetWindowTextW(richEditHelp_, L"");
   SetDefaultFormat(richEditHelp_);
-  RtfStream stream{&*text};
+  RtfStream stream{&rtf};
   EDITSTREAM edit{};
   edit.dwCookie = reinterpret_cast<DWORD_PTR>(&stream);
   edit.pfnCallback = ReadRtf;
   ::SendMessageW(richEditHelp_, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&edit));
   ::SendMessageW(richEditHelp_, EM_SETSEL, 0, 0);
   ::SendMessageW(richEditHelp_, WM_VSCROLL, SB_TOP, 0);
-  return true;
 }
 
 void TFormHelpF::ShowOverMainWindow() {

@@ -647,9 +647,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ::EnableWindow(ui_.SpeedButton4, states.restore);
 }
 
-bool TFormMainF::LoadGuide(const std::string& path, std::string& error) {
-  return help_->LoadDocument(PathFromUtf8(path), error);
-}
+void TFormMainF::LoadGuide(const std::string& rtf) { help_->LoadDocument(rtf); }
 
 void TFormMainF::ShowGuide() { help_->ShowOverMainWindow(); }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/core/guide_documents.h"
 #include "app/core/result_columns.h"
 #include "app/win32/main_window.h"
 #include "app/win32/window_text.h"
@@ -160,11 +161,12 @@ void WindowReport::Write() const {
   report << "panel0\t" << Utf8FromWide(form_.statusTexts_[0]) << '\n'
          << "panel1\t" << Utf8FromWide(form_.statusTexts_[1]) << '\n'
          << "message\t" << Utf8FromWide(form_.statusTexts_[2]) << '\n';
+  // The restore guide, loaded as "Restore Guide" loads it, but not shown.
   std::string error;
   const std::string& base = form_.form_->Given().guideBase.empty() ? form_.form_->State().ProgramFolder
                                                                     : form_.form_->Given().guideBase;
-  const std::string guide = base + "docs\\help.rtf";
-  if (form_.LoadGuide(guide, error)) {
+  if (const auto guide = GuideDocuments::Read(base, GuideDocuments::kRestoreGuide, error)) {
+    form_.LoadGuide(*guide);
     report << "guide\t" << Utf8FromWide(WindowText(form_.help_->Window())) << '\t' << FirstLine(form_.help_->Text())
            << '\n';
   } else {
