@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_name_limit.h"
 #include "platform/folder_handle.h"
 #include "platform/new_file.h"
 #include "platform/result_code.h"
@@ -88,6 +89,8 @@ class OutputFolder {
 
   std::filesystem::path path_;
   FolderHandle handle_;
+  // How long a name its file system takes; asked when it opens.
+  FileNameLimit nameLimit_;
   TemporaryFileHooks hooks_;
   bool keepFolders_ = false;
   std::vector<MadeFolder> madeFolders_;

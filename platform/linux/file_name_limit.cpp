@@ -2,6 +2,6 @@
 
 namespace velmora {
 
-FileNameLimit SystemFileNameLimit() { return {FileNameLimit::Unit::kUtf8Bytes, 255}; }
+FileNameLimit FileNameLimitIn(const std::filesystem::path&) { return {FileNameLimit::Unit::kUtf8Bytes, 255}; }
 
 }  // namespace velmora

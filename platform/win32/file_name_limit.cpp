@@ -1,7 +1,40 @@
 #include "platform/file_name_limit.h"
 
+#include "platform/win32/long_path.h"
+
+#include <windows.h>
+
 namespace velmora {
 
-FileNameLimit SystemFileNameLimit() { return {FileNameLimit::Unit::kUtf16Units, 255}; }
+namespace {
+
+constexpr std::size_t kLongestName = 255;
+// A name of 135 UTF-16 units and 263 bytes of UTF-8: taken where names are
+// counted in UTF-16 units, refused where they are counted in bytes.
+constexpr std::size_t kProbeAccents = 120;
+
+// Whether a file named `name` can be made in `folder`; it goes again at once.
+bool TakesName(const std::wstring& folder, const std::wstring& name) {
+  const std::wstring path = folder + (folder.ends_with(L'\\') ? L"" : L"\\") + name;
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+FileNameLimit FileNameLimitIn(const std::filesystem::path& folder) {
+  const FileNameLimit units{FileNameLimit::Unit::kUtf16Units, kLongestName};
+  const std::wstring longFolder = LongFullPath(folder);
+  if (longFolder.empty()) return units;
+  const std::wstring probe = L".velmora-name-probe-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+  if (TakesName(longFolder, probe + std::wstring(kProbeAccents, L'\u00e9'))) return units;
+  // Refused for its length only when a short name is taken: a folder that
+  // takes no file at all says nothing of its names.
+  if (TakesName(longFolder, probe)) return {FileNameLimit::Unit::kUtf8Bytes, kLongestName};
+  return units;
+}
 
 }  // namespace velmora

@@ -115,7 +115,6 @@ TEST(SafeName, NamesAreCutByWhatTheSystemCounts) {
   }
   EXPECT_EQ(units.LengthOf("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x93\xB7"), 5U);
   EXPECT_EQ(bytes.LengthOf("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x93\xB7"), 10U);
-  EXPECT_EQ(SystemFileNameLimit().length, 255U);
 }
 
 class Recovery : public ::testing::Test {

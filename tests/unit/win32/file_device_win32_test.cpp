@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_name_limit.h"
 #include "platform/resilient_read.h"
 #include "platform/result_text.h"
 #include "platform/source_name.h"
@@ -100,6 +101,23 @@ TEST(SourceName, ADriveIsNamedWithoutTheColonThatWouldRunIntoTheMessages) {
       {"disk.img", "disk.img"},
   };
   for (const auto& c : cases) EXPECT_EQ(SourceNameInMessages(c.source), c.named) << c.source;
+}
+
+// Windows counts a name in UTF-16 units, a folder of Linux's (a share, or
+// Wine's own disk) in bytes: the limit is what the folder takes.
+TEST(FileNameLimit, IsWhatTheFoldersFileSystemTakes) {
+  const auto folder = testing::TempPath("name-limit");
+  std::filesystem::create_directories(folder);
+  const FileNameLimit limit = FileNameLimitIn(folder);
+  EXPECT_EQ(limit.length, 255U);
+  // 200 characters: 200 UTF-16 units, 400 bytes of UTF-8.
+  const std::wstring name = folder.wstring() + L"\\" + std::wstring(200, L'\u00e9');
+  const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  EXPECT_EQ(file != INVALID_HANDLE_VALUE, limit.unit == FileNameLimit::Unit::kUtf16Units);
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  std::filesystem::remove(name);
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no probe is left behind";
+  std::filesystem::remove(folder);
 }
 
 TEST(SystemError, MapsWhatWindowsSaysOfADiskToWhatReadingDoesNext) {
