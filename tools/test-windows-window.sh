@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the Windows build's velmora.exe under Wine on a virtual X server
-# (Xvfb) with a fixture volume. The window scans it by itself
+# Starts the Windows build's window under Wine on a virtual X server (Xvfb)
+# with a fixture volume: its test build, velmora_window_test.exe, which is
+# velmora.exe with a self-test, copied alone into a folder of its own (it
+# carries its guides). The window scans the volume by itself
 # (VELMORA_WINDOW_REPORT) and reports what it shows; the report is checked
 # against the Linux build's velmora-cli, and a screenshot of the window is
 # taken while it shows the rows.
@@ -20,9 +22,10 @@ linux_build=${1:-build}
 windows_build=${2:-build-windows}
 linux_cli=$linux_build/cli/velmora-cli
 exe=$windows_build/app/velmora.exe
+test_exe=$windows_build/tests/app/velmora_window_test.exe
 volume=$linux_build/fixtures/ntfs-1k/volume.img
 screenshot=${screenshot:-$windows_build/velmora-windows-after-scan.png}
-[ -f "$exe" ] || { echo "$exe is missing: run tools/build-windows.sh" >&2; exit 2; }
+[ -f "$exe" ] && [ -f "$test_exe" ] || { echo "$test_exe is missing: run tools/build-windows.sh --test" >&2; exit 2; }
 [ -x "$linux_cli" ] && [ -f "$volume" ] || { echo "the Linux build's velmora-cli and fixtures are missing" >&2; exit 2; }
 
 export WINEPREFIX=$PWD/$windows_build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=UTC0
@@ -37,6 +40,8 @@ cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$WINEPREFIX/drive_c/wind
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 report=$work/report.txt
+mkdir "$work/alone"
+cp "$test_exe" "$work/alone/"
 cat > "$work/run.sh" <<'RUN'
 #!/usr/bin/env bash
 # Inside Xvfb: no window manager runs, so Wine draws the window's frame and
@@ -62,7 +67,8 @@ wait "$pid" || status=$?
 echo "$status" > "$report.status"
 RUN
 chmod +x "$work/run.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh" "$exe" "$volume" "$report" "$work/shot.png"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh" "$work/alone/$(basename "$test_exe")" "$volume" "$report" \
+  "$work/shot.png"
 
 failures=0
 check() {

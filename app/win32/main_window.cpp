@@ -10,8 +10,6 @@
 #include "app/win32/lavender_theme.h"
 #include "app/win32/special_progress_bar.h"
 #include "app/win32/window_text.h"
-#include "app/win32/window_report.h"
-#include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
 
 #include <commctrl.h>
@@ -71,7 +69,7 @@ void TFormMainF::RegisterClasses(HINSTANCE instance) {
   TFormHelpF::RegisterClass(instance);
 }
 
-TFormMainF::TFormMainF(MainForm::Setup setup, HINSTANCE instance, const std::string& reportPath)
+TFormMainF::TFormMainF(MainForm::Setup setup, HINSTANCE instance)
     : instance_(instance), handOver_([this] { ::PostMessageW(window_, kHandOverMessage, 0, 0); }) {
   MainFormView& view = *this;
   form_ = std::make_unique<MainForm>(std::move(setup), view, handOver_);
@@ -81,7 +79,6 @@ TFormMainF::TFormMainF(MainForm::Setup setup, HINSTANCE instance, const std::str
   help_ = std::make_unique<TFormHelpF>(window_, instance);
   form_->Start();
   ::SetTimer(window_, kTimer1, MainForm::kTimerInterval, nullptr);
-  if (!reportPath.empty()) report_ = std::make_unique<WindowReport>(*this, reportPath);
 }
 
 TFormMainF::~TFormMainF() {
@@ -170,7 +167,7 @@ LRESULT TFormMainF::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimer1) {
         form_->Timer1Timer();
-        if (report_) report_->OnTick();
+        if (timer1Tick_) timer1Tick_();
       }
       return 0;
     case kHandOverMessage:

@@ -5,9 +5,10 @@ namespace velmora::win32 {
 
 class TFormMainF;
 
-// For the tests that run the window under Wine, where no one clicks: when
-// VELMORA_WINDOW_REPORT names a file, the window takes the size of the
-// README's picture, chooses the first file system of the disk image it was
+// For the tests that run the window under Wine, where no one clicks, in the
+// test build of the window (velmora_window_test.exe; velmora.exe has none of
+// it): when VELMORA_WINDOW_REPORT names a file, the window takes the size of
+// the README's picture, chooses the first file system of the disk image it was
 // started with, makes the system list, clicks the first row's tick box and
 // the header of the Size column as a mouse would, ticks the rows of two
 // sample files, and then writes what it shows to that file

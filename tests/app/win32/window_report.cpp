@@ -1,4 +1,4 @@
-#include "app/win32/window_report.h"
+#include "window_report.h"
 
 #include <filesystem>
 #include <fstream>
