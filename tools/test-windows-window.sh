@@ -91,6 +91,8 @@ done
 check "toolbar" "tool	ToolButton3	Restore Guide"
 check "toolbar" "tool	ToolButton4	About"
 check "toolbar" "tool	ToolButton1	Close Program and Exit"
+# Every caption of the toolbar in the one font of 11 pixels.
+for tool in ToolButton3 ToolButton4 ToolButton1; do check "toolbar font" "toolfont	$tool	11"; done
 check "step 1" "control	SpeedButton1	List drivers 	shown"
 check "step 1" "control	ComboBoxDevices	volume.img (disk image)	shown"
 check "step 2" "filesystem	NTFS Drive 0 (8.0 MiB)"
@@ -105,6 +107,10 @@ check "progress bar" "control	JvSpecialProgress1		hidden"
 check "check all" "control	CheckBox1	Check All	shown"
 check "status bar" "panel0	The number of added elements: "
 check "guide viewer" "guide	 Velmora HELP	Restore Guide"
+# Moved to a screen with twice the dots per inch and back: the rows' tick
+# boxes are drawn anew at each, and the guide's text keeps its size.
+check "screen change" "dpi	96	tickbox 16	guide zoom 100%"
+check "screen change" "dpi	192	tickbox 32	guide zoom 200%"
 
 # The rows: the files that the Linux command line lists, with the same texts
 # (sizes without the digit grouping the window adds): name, attributes,

@@ -46,6 +46,14 @@ void SetDefaultFormat(HWND edit) {
   ::SendMessageW(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
+// RichEdit draws its text at the dots per inch that the system had when the
+// program started, whatever screen the window is on: on a screen with others
+// the text is zoomed by their ratio, so that it keeps its size there.
+void ZoomToDpi(HWND edit, int dpi) {
+  const auto system = static_cast<LPARAM>(::GetDpiForSystem());
+  ::SendMessageW(edit, EM_SETZOOM, static_cast<WPARAM>(dpi), system != 0 ? system : USER_DEFAULT_SCREEN_DPI);
+}
+
 }  // namespace
 
 void TFormHelpF::RegisterClass(HINSTANCE instance) {
@@ -73,6 +81,7 @@ TFormHelpF::TFormHelpF(HWND mainWindow, HINSTANCE instance) : mainWindow_(mainWi
                                     0, 0, 0, 0, window_, nullptr, instance, nullptr);
   ::SendMessageW(richEditHelp_, EM_SETBKGNDCOLOR, 0, ColorOf(LavenderPalette::kInput));
   SetDefaultFormat(richEditHelp_);
+  ZoomToDpi(richEditHelp_, dpi);
   LayOut();
 }
 
@@ -169,6 +178,7 @@ LRESULT TFormHelpF::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DPICHANGED: {
+      ZoomToDpi(richEditHelp_, HIWORD(wParam));
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -240,6 +240,9 @@ void TFormMainF::LayOut() {
   LayOutMainWindow(ui_, window_, client.right, client.bottom, dpi_);
   PlaceCheckAll();
   ::InvalidateRect(window_, nullptr, TRUE);
+  // A status bar moved or widened repaints only what it did not show
+  // before: its size grip would stay painted where the corner was.
+  ::InvalidateRect(ui_.StatusBar1, nullptr, TRUE);
 }
 
 // "Check All" over the tick column's header cell, which it stands for.
@@ -321,6 +324,15 @@ void TFormMainF::OnChoiceList(int id, int code, HWND list) {
 
 void TFormMainF::ClickFocusedButton() {
   const HWND focused = ::GetFocus();
+  if (focused == ui_.ToolBar1) {
+    TBBUTTON button{};
+    const auto hot = ::SendMessageW(ui_.ToolBar1, TB_GETHOTITEM, 0, 0);
+    if (hot >= 0 &&
+        ::SendMessageW(ui_.ToolBar1, TB_GETBUTTON, static_cast<WPARAM>(hot), reinterpret_cast<LPARAM>(&button))) {
+      OnCommand(button.idCommand, BN_CLICKED, ui_.ToolBar1);
+    }
+    return;
+  }
   for (HWND button : {ui_.SpeedButton1, ui_.SpeedButton3, ui_.SpeedButton5, ui_.DelDirPath, ui_.SpeedButton2,
                       ui_.SpeedButton6, ui_.SpeedButton4}) {
     if (button == focused && ::IsWindowEnabled(button)) {
@@ -332,11 +344,25 @@ void TFormMainF::ClickFocusedButton() {
 
 bool TFormMainF::OnNotify(const NMHDR& header, LRESULT& result) {
   if (list_ && list_->OnNotify(header, result)) return true;
-  if (header.hwndFrom == ui_.ToolBar1 && header.code == NM_CUSTOMDRAW) {
-    result = OnToolBarDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
-    return true;
+  if (header.hwndFrom != ui_.ToolBar1) return false;
+  switch (header.code) {
+    case NM_CUSTOMDRAW:
+      result = OnToolBarDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
+      return true;
+    case NM_SETFOCUS:
+      // Tabbed into: the first button is the one the keys work on.
+      if (::SendMessageW(ui_.ToolBar1, TB_GETHOTITEM, 0, 0) < 0) {
+        const LRESULT first = ::SendMessageW(ui_.ToolBar1, TB_COMMANDTOINDEX, kToolButton3, 0);
+        ::SendMessageW(ui_.ToolBar1, TB_SETHOTITEM, static_cast<WPARAM>(first), 0);
+      }
+      ::InvalidateRect(ui_.ToolBar1, nullptr, FALSE);
+      return false;
+    case NM_KILLFOCUS:
+      ::InvalidateRect(ui_.ToolBar1, nullptr, FALSE);
+      return false;
+    default:
+      return false;
   }
-  return false;
 }
 
 // The toolbar's buttons in the lavender look: bordered, with their captions.
@@ -353,14 +379,20 @@ LRESULT TFormMainF::OnToolBarDraw(NMTBCUSTOMDRAW& draw) const {
   look.pressed = (state & CDIS_SELECTED) != 0;
   look.hot = (state & CDIS_HOT) != 0;
   look.disabled = (state & CDIS_DISABLED) != 0;
-  look.focused = (state & CDIS_FOCUS) != 0;
+  // The toolbar takes the focus as one control; its hot button is the one
+  // that Enter presses and the arrow keys move on.
+  look.focused = ::GetFocus() == ui_.ToolBar1 &&
+                 ::SendMessageW(ui_.ToolBar1, TB_GETHOTITEM, 0, 0) ==
+                     ::SendMessageW(ui_.ToolBar1, TB_COMMANDTOINDEX, draw.nmcd.dwItemSpec, 0);
   look.toolButton = true;
   DrawButtonFace(draw.nmcd.hdc, draw.nmcd.rc, look);
   wchar_t caption[64] = L"";
   ::SendMessageW(ui_.ToolBar1, TB_GETBUTTONTEXTW, draw.nmcd.dwItemSpec, reinterpret_cast<LPARAM>(caption));
   const std::wstring text = caption;
   RECT area = draw.nmcd.rc;
-  ::SelectObject(draw.nmcd.hdc, TahomaFontToFit(11, dpi_, text, area.right - area.left - Scaled(12, dpi_)));
+  ::SelectObject(draw.nmcd.hdc, TahomaFontToFit(11, dpi_, text,
+                                                area.right - area.left -
+                                                    Scaled(MainWindowBands::kToolCaptionPadding, dpi_)));
   ::SetBkMode(draw.nmcd.hdc, TRANSPARENT);
   ::SetTextColor(draw.nmcd.hdc, ButtonTextColor(look));
   ::DrawTextW(draw.nmcd.hdc, text.c_str(), static_cast<int>(text.size()), &area,

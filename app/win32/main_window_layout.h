@@ -89,6 +89,8 @@ struct MainWindowBands {
   static constexpr int kListTop = kToolBar + kSteps + kFolder + kStatusLine + kSearch + kListMargin;
   // The width at which every step is whole.
   static constexpr int kStepsWidth = 778;
+  // Room beside a toolbar button's caption, both sides together.
+  static constexpr int kToolCaptionPadding = 12;
 };
 
 // Makes every control of the main window except the result list, which is

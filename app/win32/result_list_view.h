@@ -28,7 +28,8 @@ class ResultListView {
 
   HWND Window() const { return list_; }
   HWND Header() const { return ListView_GetHeader(list_); }
-  // Columns, fonts and widths for the screen's dots per inch.
+  // Columns, fonts, widths and the rows' tick boxes for the screen's dots
+  // per inch; again whenever the window moves to a screen with others.
   void SetUp(HFONT font, int dpi);
 
   // The rows changed as a whole (cleared, sorted), grew, or changed ticks.

@@ -12,11 +12,14 @@ class TFormMainF;
 // started with, makes the system list, clicks the first row's tick box and
 // the header of the Size column as a mouse would, ticks the rows of two
 // sample files, and then writes what it shows to that file
-// (caption, every control's name and text, the file-system list's items, the
-// columns, the rows, the status bar, the first line of the restore guide).
-// It closes once a file of the same name with ".close" added appears, so
-// that a screenshot can be taken first. Driven by Timer1, on the window
-// thread.
+// (caption, every control's name and text, the toolbar's captions and the
+// size of their font, the file-system list's items, the columns, the rows,
+// the status bar, the first line of the restore guide). It closes once a
+// file of the same name with ".close" added appears, so that a screenshot
+// can be taken first; before that, it tells the window that it moved to a
+// screen with twice the dots per inch and back, and adds the size of the
+// rows' tick boxes and the guide's zoom at each to the report. Driven by
+// Timer1, on the window thread.
 class WindowReport {
  public:
   static constexpr const char* kVariable = "VELMORA_WINDOW_REPORT";
@@ -32,10 +35,13 @@ class WindowReport {
   void ClickTickBox(int row) const;
   void ClickHeader(int column) const;
   void TickRowsNamed(const std::wstring& name);
-  void Write() const;
+  void Write();
+  void ReportDpiChanges();
+  void Save() const;
 
   TFormMainF& form_;
   std::string path_;
+  std::string report_;
   Stage stage_ = Stage::kChooseFileSystem;
 };
 
