@@ -108,9 +108,15 @@ check "check all" "control	CheckBox1	Check All	shown"
 check "status bar" "panel0	The number of added elements: "
 check "guide viewer" "guide	 Velmora HELP	Restore Guide"
 # Moved to a screen with twice the dots per inch and back: the rows' tick
-# boxes are drawn anew at each, and the guide's text keeps its size.
-check "screen change" "dpi	96	tickbox 16	guide zoom 100%"
-check "screen change" "dpi	192	tickbox 32	guide zoom 200%"
+# boxes are drawn anew at each, twice as large there, and the guide's text
+# keeps its size.
+tickbox=$(sed -n 's/^dpi\t96\ttickbox \([0-9]*\)\tguide zoom 100%$/\1/p' "$report" | sort -u)
+if [ -z "$tickbox" ] || [ "$(wc -w <<< "$tickbox")" -ne 1 ]; then
+  echo "WINDOW: screen change: the tick boxes at 96 dots per inch are \"$tickbox\""
+  failures=$((failures + 1))
+else
+  check "screen change" "dpi	192	tickbox $((2 * tickbox))	guide zoom 200%"
+fi
 
 # The rows: the files that the Linux command line lists, with the same texts
 # (sizes without the digit grouping the window adds): name, attributes,

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kTickUnchecked = 1;  // state image indexes of the tick boxes
 constexpr int kTickChecked = 2;
-constexpr int kTickImageSize = 16;  // at 96 dots per inch, as the system's own
 constexpr int kHeaderTextMargin = 4;
 
 int TextWidth(HWND window, HFONT font, std::string_view text) {
@@ -65,8 +64,7 @@ HTHEME OpenButtonTheme(HWND list, int dpi) {
 
 // One tick box, unticked or ticked, drawn as the system's theme draws it at
 // `dpi` (without a theme, as the classic look does), on the list's colour.
-HBITMAP TickBoxImage(HWND list, int dpi, bool ticked) {
-  const int size = Scaled(kTickImageSize, dpi);
+HBITMAP TickBoxImage(HWND list, int size, int dpi, bool ticked) {
   BITMAPINFO format{};
   format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
@@ -93,13 +91,12 @@ HBITMAP TickBoxImage(HWND list, int dpi, bool ticked) {
   return image;
 }
 
-// The list's tick boxes at `dpi`: the list view makes its own only once,
-// for the screen it was made on. Unticked first (state image 1), then ticked.
-void SetTickBoxImages(HWND list, int dpi) {
-  const int size = Scaled(kTickImageSize, dpi);
+// The list's tick boxes, `size` pixels square, drawn for `dpi`. Unticked
+// first (state image 1), then ticked.
+void SetTickBoxImages(HWND list, int size, int dpi) {
   const HIMAGELIST images = ::ImageList_Create(size, size, ILC_COLOR32, 2, 0);
   for (const bool ticked : {false, true}) {
-    const HBITMAP image = TickBoxImage(list, dpi, ticked);
+    const HBITMAP image = TickBoxImage(list, size, dpi, ticked);
     ::ImageList_Add(images, image, nullptr);
     ::DeleteObject(image);
   }
@@ -136,7 +133,16 @@ ResultListView::ResultListView(HWND parent, int id, HINSTANCE instance, const Re
 
 void ResultListView::SetUp(HFONT font, int dpi) {
   ::SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  SetTickBoxImages(list_, dpi);
+  // The list view makes its tick boxes only once, for the screen it was made
+  // on: they are drawn anew for each, at the size the list view chose there.
+  if (tickBoxSize_ == 0) {
+    int width = 0;
+    int height = 0;
+    const HIMAGELIST own = ListView_GetImageList(list_, LVSIL_STATE);
+    tickBoxSize_ = own != nullptr && ::ImageList_GetIconSize(own, &width, &height) ? width : Scaled(16, dpi);
+    tickBoxDpi_ = dpi;
+  }
+  SetTickBoxImages(list_, ::MulDiv(tickBoxSize_, dpi, tickBoxDpi_), dpi);
   // Widths in pixels at 96 dots per inch, as the layout gives them.
   const auto width = [this, font, dpi](std::string_view text) {
     return ::MulDiv(TextWidth(list_, font, text), USER_DEFAULT_SCREEN_DPI, dpi);

@@ -64,6 +64,10 @@ class ResultListView {
   std::function<void(std::size_t, bool)> setTick_;
   Events events_;
   HWND list_ = nullptr;
+  // The size of the list view's own tick boxes, and the dots per inch they
+  // were made for; 0 before the first SetUp.
+  int tickBoxSize_ = 0;
+  int tickBoxDpi_ = USER_DEFAULT_SCREEN_DPI;
 };
 
 }  // namespace velmora::win32
