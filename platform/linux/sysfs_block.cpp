@@ -47,6 +47,7 @@ bool IsBlockDeviceFolder(const fs::path& folder) { return Exists(folder / "dev")
 constexpr std::uint64_t kSizeUnit = 512;
 constexpr unsigned kScsiTypeWorm = 4;
 constexpr unsigned kScsiTypeOptical = 5;
+
 std::vector<std::string> EntriesOf(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code error;

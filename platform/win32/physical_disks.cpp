@@ -6,6 +6,7 @@
 
 #include "platform/win32/disk_extents.h"
 #include "platform/win32/storage_descriptor.h"
+#include "platform/win32/wide_text.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -61,9 +62,8 @@ std::vector<PhysicalDisk> ListPhysicalDisks(const SystemRoots&) {
   for (unsigned number = 0; number < kDiskNumbers; ++number) {
     const std::string name = std::string(kPhysicalDrivePrefix) + std::to_string(number);
     const std::string path = "\\\\.\\" + name;
-    // Opened for queries only: no right to read it is asked for.
-    const HANDLE disk = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                      nullptr);
+    // Opened for queries only, as a volume is: no right to read it is asked for.
+    const HANDLE disk = OpenVolumeForQueries(WideFromUtf8(path));
     if (disk == INVALID_HANDLE_VALUE) continue;
     const StorageDescription description = Describe(disk);
     const std::uint64_t size = LengthOf(disk);

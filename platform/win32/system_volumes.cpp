@@ -1,6 +1,7 @@
 #include "platform/win32/system_volumes.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include <windows.h>
 
@@ -35,9 +36,7 @@ SystemVolume DescribeVolume(const std::wstring& guidPath) {
   SystemVolume volume;
   volume.guidPath = guidPath;
   volume.mountPoints = MountPointsOf(guidPath);
-  // Asked for its extents only: no right to read it is needed.
-  const HANDLE handle = ::CreateFileW(WithoutFinalBackslash(guidPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE handle = OpenVolumeForQueries(WithoutFinalBackslash(guidPath));
   if (handle != INVALID_HANDLE_VALUE) {
     VolumeExtents(handle, volume.extents);
     ::CloseHandle(handle);
