@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "cli/system_texts.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -21,7 +23,7 @@ bool NeedsSource(const std::string& command) { return command != "drives"; }
 // Checks what the parsed options say as a whole.
 bool Validate(const CliOptions& options, std::string& error) {
   if (NeedsSource(options.command) && options.source.empty()) {
-    error = options.command + " needs a SOURCE (a device such as /dev/sdb1, or an image file)";
+    error = options.command + " needs a SOURCE (" + SourceKinds() + ")";
   } else if (options.partition && options.startGiven) {
     error = "give either --start or --partition, not both";
   } else if (options.command == "recover" && options.outputDir.empty()) {
@@ -131,8 +133,8 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
   return options;
 }
 
-const char* UsageText() {
-  return R"(velmora-cli: find deleted files on an NTFS volume and restore them.
+std::string UsageText() {
+  return std::string(R"(velmora-cli: find deleted files on an NTFS volume and restore them.
 The source is only ever read, never written.
 
 Usage:
@@ -143,12 +145,7 @@ Usage:
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
                       [--match TEXT] [--keep-folders] [--force] [--deep [--whole-volume]]
 
-SOURCE is a block device (/dev/sdb1, /dev/sdb) or a disk image file. Reading a
-device needs root (sudo). Working on an image of the disk (made with dd or
-ddrescue) is the safest way. On Windows, SOURCE is a drive (D:), a whole disk
-(\\.\PhysicalDrive1) or an image file; reading a drive or a disk needs a
-command prompt run as administrator.
-
+)") + SourceHelp() + R"(
 Commands:
   drives        List the drives that can hold a volume.
   partitions    List the NTFS volumes on SOURCE: title, start sector and sector
@@ -256,13 +253,7 @@ the source cannot be opened or read or holds no NTFS volume (for partitions:
 no NTFS volume found); 130 a search stopped by Ctrl-C.
 
 Examples:
-  sudo velmora-cli partitions /dev/sdb
-  sudo velmora-cli list /dev/sdb --partition 0 --match .jpg
-  sudo velmora-cli partitions /dev/sdb --search
-  sudo velmora-cli list /dev/sdb --start 20480
-  velmora-cli recover disk.img --partition 1 --out ~/restored --all
-  velmora-cli list formatted.img --deep
-)";
+)" + UsageExamples();
 }
 
 }  // namespace velmora::cli

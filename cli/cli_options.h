@@ -48,6 +48,6 @@ struct CliOptions {
 std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 // The text of --help.
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace velmora::cli

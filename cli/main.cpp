@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   using namespace velmora::cli;
   std::ios::sync_with_stdio(false);
-  velmora::UseUtf8Console();
+  const velmora::Utf8Console console;
   const std::vector<std::string> args = velmora::ProgramArguments(argc, argv);
   std::string error;
   const auto options = ParseCommandLine(args, error);

@@ -7,6 +7,7 @@
 #include "ntfs/cluster_bitmap.h"
 #include "platform/resilient_read.h"
 #include "platform/result_text.h"
+#include "platform/source_name.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
 
@@ -43,7 +44,7 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
   session.backupsUsed = opened.backupsUsed;
   for (const std::string& backup : opened.backupsUsed) {
     progress.Clear();
-    err << "velmora-cli: " << path << ": " << backup << ".\n";
+    err << "velmora-cli: " << SourceNameInMessages(path) << ": " << backup << ".\n";
   }
   return kExitOk;
 }

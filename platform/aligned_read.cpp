@@ -11,6 +11,8 @@ namespace {
 
 // Bounce reads cover at most this much at a time.
 constexpr std::size_t kBounceSize = 1U << 20;
+// The largest sector size of the disks in use; a multiple of every smaller one.
+constexpr std::uint32_t kLargestCommonSectorSize = 4096;
 
 struct AlignedDelete {
   std::align_val_t alignment;
@@ -59,6 +61,12 @@ ResultCode ReadAligned(std::uint64_t offset, std::span<std::byte> destination, s
     destination = destination.subspan(length);
   }
   return ERROR_SUCCESS;
+}
+
+std::uint32_t FallbackSectorSize(std::uint64_t deviceSize) {
+  std::uint32_t size = kLargestCommonSectorSize;
+  while (size > 1 && deviceSize % size != 0) size /= 2;
+  return size;
 }
 
 }  // namespace velmora

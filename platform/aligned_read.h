@@ -20,4 +20,12 @@ using SectorRead = std::function<ResultCode(std::uint64_t offset, std::span<std:
 ResultCode ReadAligned(std::uint64_t offset, std::span<std::byte> destination, std::uint32_t sectorSize,
                        const SectorRead& readSectors);
 
+// The sector size to read a device of `deviceSize` bytes in when it does not
+// tell its own: the largest power of two up to 4096 that divides its size.
+// Every real sector size divides the size of its device, so reads in these
+// units stay aligned for it, and the last one ends where the device does
+// rather than past it (a volume of an odd number of 512-byte sectors ends
+// 512 bytes after a multiple of 4096, where its backup boot sector lies).
+std::uint32_t FallbackSectorSize(std::uint64_t deviceSize);
+
 }  // namespace velmora

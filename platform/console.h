@@ -9,9 +9,17 @@ namespace velmora {
 // 8-bit code page; `argc` and `argv` serve on Linux.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Makes the console show the UTF-8 that the program writes (Windows); on
-// Linux the terminal already does.
-void UseUtf8Console();
+// While one lives, the console shows the UTF-8 that the program writes
+// (Windows; a Linux terminal already does). The console is the command
+// prompt's too: its code page comes back when this goes, and when Ctrl-C,
+// Ctrl-Break or closing the console ends the program.
+class Utf8Console {
+ public:
+  Utf8Console();
+  ~Utf8Console();
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+};
 
 // Whether standard error goes to a terminal that takes the escape sequences
 // of a redrawn status line ("\r", "ESC[K").

@@ -11,8 +11,10 @@ namespace velmora {
 // A disk or volume device, or an image file, opened for reading only: no
 // code path can open it for writing.
 // Linux: a block device node or a regular file.
-// Windows: "\\.\PhysicalDriveN", a volume ("\\.\D:", or "D:" for short) or
-// a regular file.
+// Windows: "\\.\PhysicalDriveN", a volume ("\\.\D:", or "D:" for short; a
+// volume GUID path "\\?\Volume{…}"; a shadow copy
+// "\\?\GLOBALROOT\Device\HarddiskVolumeShadowCopyN") or a regular file. A
+// volume is read whole, its last sector (the backup boot sector) included.
 class FileDevice final : public RawDevice {
  public:
   // Opens `path` (UTF-8); on failure `device` stays empty and the code says why.

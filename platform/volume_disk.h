@@ -25,9 +25,10 @@ struct VolumeDisk {
 // Finds the one whole disk that the volume `drive` lies on.
 // Linux: `drive` is a block device name ("sdb1"; a whole disk, a loop device
 // or a RAM disk is its own disk), looked up in sysfs under `sysfsRoot`.
-// Windows: `drive` is a drive letter ("D", "D:", "D:\" or "\\.\D:"), whose
-// volume is asked for its disk extents; a volume that spans several disks
-// has no one disk. "PhysicalDriveN" or "\\.\PhysicalDriveN" names a whole
+// Windows: `drive` is a drive letter ("D", "D:", "D:\" or "\\.\D:") or a
+// volume device ("\\?\Volume{…}"), whose volume is asked for its disk
+// extents; a volume that spans several disks, or whose disk the system does
+// not tell, has no one disk. "PhysicalDriveN" or "\\.\PhysicalDriveN" names a whole
 // disk. `sysfsRoot` plays no part.
 VolumeDisk FindVolumeDisk(std::string_view drive, const std::filesystem::path& sysfsRoot);
 

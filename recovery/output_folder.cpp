@@ -31,12 +31,12 @@ std::string RandomTemporaryName() {
 
 // Opens in `target` the folder `name` in `parent`, or with `nextFree` the
 // first of "name (2)", "name (3)", ... that is a folder or can be made one.
-ResultCode OpenFreeFolder(const FolderHandle& parent, const std::string& name, bool nextFree, FolderHandle& target,
-                          std::string& chosen, bool& created) {
+ResultCode OpenFreeFolder(const FolderHandle& parent, const std::string& name, bool nextFree,
+                          const FileNameLimit& limit, FolderHandle& target, std::string& chosen, bool& created) {
   const unsigned tries = nextFree ? kMaxNumberedFolders : 1;
   ResultCode code = ERROR_FILE_EXISTS;
   for (unsigned number = 1; number <= tries && code == ERROR_FILE_EXISTS; ++number) {
-    chosen = NumberedName(name, number, OutputFolder::kMaxNameBytes);
+    chosen = NumberedName(name, number, limit);
     code = target.OpenFolderIn(parent, chosen, created);
   }
   return code;
@@ -50,7 +50,9 @@ ResultCode OutputFolder::Open(const std::filesystem::path& folder, bool create) 
   if (create) {
     if (const ResultCode code = FolderHandle::CreateFolders(folder); code != ERROR_SUCCESS) return code;
   }
-  return handle_.Open(folder);
+  const ResultCode code = handle_.Open(folder);
+  if (code == ERROR_SUCCESS) nameLimit_ = FileNameLimitIn(path_);
+  return code;
 }
 
 ResultCode OutputFolder::OpenPath(const std::vector<std::string>& names, bool nextFree, FolderHandle& target,
@@ -63,7 +65,8 @@ ResultCode OutputFolder::OpenPath(const std::vector<std::string>& names, bool ne
     auto next = last ? nullptr : std::make_unique<FolderHandle>();
     std::string name;
     bool created = false;
-    const ResultCode code = OpenFreeFolder(*parent, names[i], nextFree, last ? target : *next, name, created);
+    const ResultCode code =
+        OpenFreeFolder(*parent, names[i], nextFree, nameLimit_, last ? target : *next, name, created);
     if (code != ERROR_SUCCESS) return code;
     chosen.push_back(std::move(name));
     if (created) made.push_back(i);
@@ -129,7 +132,7 @@ ResultCode OutputFolder::CreateTemporaryFile(NewFile& file, std::string& tempora
 ResultCode OutputFolder::Publish(const std::string& temporaryName, const std::string& safeName,
                                  std::string& chosenName) {
   for (unsigned number = 1; number <= kMaxNumberedNames; ++number) {
-    chosenName = NumberedName(safeName, number, kMaxNameBytes);
+    chosenName = NumberedName(safeName, number, nameLimit_);
     const ResultCode code = handle_.RenameNoReplace(temporaryName, chosenName);
     if (code == ERROR_FILE_EXISTS) continue;
     if (code == ERROR_SUCCESS && hooks_.gone) hooks_.gone();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_name_limit.h"
 #include "platform/folder_handle.h"
 #include "platform/new_file.h"
 #include "platform/result_code.h"
@@ -22,9 +23,6 @@ namespace velmora {
 // below this one.
 class OutputFolder {
  public:
-  // The longest name, in UTF-8 bytes: what a Linux file system holds. It
-  // never has more UTF-16 units than that, so Windows takes it too.
-  static constexpr std::size_t kMaxNameBytes = 255;
   // Where files go whose folders on the disk are not known (the chain of
   // parents breaks), with the part of their path below the break.
   static constexpr const char* kUnknownFolderName = "_unknown folder";
@@ -91,6 +89,8 @@ class OutputFolder {
 
   std::filesystem::path path_;
   FolderHandle handle_;
+  // How long a name its file system takes; asked when it opens.
+  FileNameLimit nameLimit_;
   TemporaryFileHooks hooks_;
   bool keepFolders_ = false;
   std::vector<MadeFolder> madeFolders_;

@@ -45,14 +45,6 @@ bool IsDeviceName(std::string_view name) {
 
 bool EndsInDotOrBlank(std::string_view name) { return !name.empty() && (name.back() == '.' || name.back() == ' '); }
 
-// Cuts `text` to at most `maxBytes` without splitting a UTF-8 sequence.
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  std::size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 }  // namespace
 
 std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber) {
@@ -67,7 +59,7 @@ std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber) {
   return safe;
 }
 
-std::string NumberedName(std::string_view name, unsigned number, std::size_t maxBytes) {
+std::string NumberedName(std::string_view name, unsigned number, const FileNameLimit& limit) {
   std::string_view stem = name;
   std::string_view extension;
   const std::size_t dot = name.rfind('.');
@@ -76,8 +68,9 @@ std::string NumberedName(std::string_view name, unsigned number, std::size_t max
     extension = name.substr(dot);
   }
   const std::string suffix = number > 1 ? " (" + std::to_string(number) + ")" : "";
-  const std::size_t room = maxBytes > suffix.size() + extension.size() ? maxBytes - suffix.size() - extension.size() : 1;
-  std::string result(CutUtf8(stem, room));
+  const std::size_t kept = limit.LengthOf(suffix) + limit.LengthOf(extension);
+  const std::size_t room = limit.length > kept ? limit.length - kept : 1;
+  std::string result(limit.Cut(stem, room));
   result += suffix;
   result += extension;
   // A cut can end the name in a dot or blank again.

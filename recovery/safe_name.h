@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_name_limit.h"
+
 namespace velmora {
 
 // A file name read from a disk, made safe to create inside the output folder,
@@ -21,7 +23,7 @@ namespace velmora {
 std::string SafeOutputName(std::string_view name, std::uint64_t entryNumber);
 
 // The name with " (n)" before its extension: "photo (2).jpg". The result is
-// cut, at a character boundary and keeping the extension, to fit `maxBytes`.
-std::string NumberedName(std::string_view name, unsigned number, std::size_t maxBytes);
+// cut, at a character boundary and keeping the extension, to fit `limit`.
+std::string NumberedName(std::string_view name, unsigned number, const FileNameLimit& limit);
 
 }  // namespace velmora

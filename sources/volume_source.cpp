@@ -1,6 +1,7 @@
 #include "sources/volume_source.h"
 
 #include "platform/result_text.h"
+#include "platform/source_name.h"
 #include "platform/user_rights.h"
 
 namespace velmora {
@@ -31,7 +32,8 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
   return result;
 }
 
-std::string VolumeOpenResult::Explain(const std::string& source, Audience audience) const {
+std::string VolumeOpenResult::Explain(const std::string& sourceGiven, Audience audience) const {
+  const std::string source = SourceNameInMessages(sourceGiven);
   if (stage == VolumeStage::kOpen) {
     switch (code) {
       case ERROR_ACCESS_DENIED: {

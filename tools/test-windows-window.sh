@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the Windows build's velmora.exe under Wine on a virtual X server
-# (Xvfb) with a fixture volume. The window scans it by itself
+# Starts the Windows build's window under Wine on a virtual X server (Xvfb)
+# with a fixture volume: its test build, velmora_window_test.exe, which is
+# velmora.exe with a self-test, copied alone into a folder of its own (it
+# carries its guides). The window scans the volume by itself
 # (VELMORA_WINDOW_REPORT) and reports what it shows; the report is checked
 # against the Linux build's velmora-cli, and a screenshot of the window is
 # taken while it shows the rows.
@@ -20,9 +22,10 @@ linux_build=${1:-build}
 windows_build=${2:-build-windows}
 linux_cli=$linux_build/cli/velmora-cli
 exe=$windows_build/app/velmora.exe
+test_exe=$windows_build/tests/app/velmora_window_test.exe
 volume=$linux_build/fixtures/ntfs-1k/volume.img
 screenshot=${screenshot:-$windows_build/velmora-windows-after-scan.png}
-[ -f "$exe" ] || { echo "$exe is missing: run tools/build-windows.sh" >&2; exit 2; }
+[ -f "$exe" ] && [ -f "$test_exe" ] || { echo "$test_exe is missing: run tools/build-windows.sh --test" >&2; exit 2; }
 [ -x "$linux_cli" ] && [ -f "$volume" ] || { echo "the Linux build's velmora-cli and fixtures are missing" >&2; exit 2; }
 
 export WINEPREFIX=$PWD/$windows_build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=UTC0
@@ -37,6 +40,8 @@ cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$WINEPREFIX/drive_c/wind
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 report=$work/report.txt
+mkdir "$work/alone"
+cp "$test_exe" "$work/alone/"
 cat > "$work/run.sh" <<'RUN'
 #!/usr/bin/env bash
 # Inside Xvfb: no window manager runs, so Wine draws the window's frame and
@@ -62,7 +67,8 @@ wait "$pid" || status=$?
 echo "$status" > "$report.status"
 RUN
 chmod +x "$work/run.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh" "$exe" "$volume" "$report" "$work/shot.png"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh" "$work/alone/$(basename "$test_exe")" "$volume" "$report" \
+  "$work/shot.png"
 
 failures=0
 check() {
@@ -85,6 +91,8 @@ done
 check "toolbar" "tool	ToolButton3	Restore Guide"
 check "toolbar" "tool	ToolButton4	About"
 check "toolbar" "tool	ToolButton1	Close Program and Exit"
+# Every caption of the toolbar in the one font of 11 pixels.
+for tool in ToolButton3 ToolButton4 ToolButton1; do check "toolbar font" "toolfont	$tool	11"; done
 check "step 1" "control	SpeedButton1	List drivers 	shown"
 check "step 1" "control	ComboBoxDevices	volume.img (disk image)	shown"
 check "step 2" "filesystem	NTFS Drive 0 (8.0 MiB)"
@@ -99,6 +107,16 @@ check "progress bar" "control	JvSpecialProgress1		hidden"
 check "check all" "control	CheckBox1	Check All	shown"
 check "status bar" "panel0	The number of added elements: "
 check "guide viewer" "guide	 Velmora HELP	Restore Guide"
+# Moved to a screen with twice the dots per inch and back: the rows' tick
+# boxes are drawn anew at each, twice as large there, and the guide's text
+# keeps its size.
+tickbox=$(sed -n 's/^dpi\t96\ttickbox \([0-9]*\)\tguide zoom 100%$/\1/p' "$report" | sort -u)
+if [ -z "$tickbox" ] || [ "$(wc -w <<< "$tickbox")" -ne 1 ]; then
+  echo "WINDOW: screen change: the tick boxes at 96 dots per inch are \"$tickbox\""
+  failures=$((failures + 1))
+else
+  check "screen change" "dpi	192	tickbox $((2 * tickbox))	guide zoom 200%"
+fi
 
 # The rows: the files that the Linux command line lists, with the same texts
 # (sizes without the digit grouping the window adds): name, attributes,

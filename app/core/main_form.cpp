@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/core/file_system_listing.h"
+#include "app/core/guide_documents.h"
 #include "app/core/name_search_job.h"
 #include "app/core/program_folder.h"
 #include "app/core/program_layout.h"
@@ -18,16 +19,6 @@
 namespace velmora {
 
 namespace {
-
-// The guide documents, in the "docs" folder beside the program.
-constexpr const char* kRestoreGuide = "help.rtf";
-constexpr const char* kSearchGuide = "search.rtf";
-constexpr const char* kAboutGuide = "about.rtf";
-
-std::string GuideRelativePath(const char* guide) {
-  const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
-  return std::string(ProgramLayout::kGuideFolderName) + separator + guide;
-}
 
 bool IsAbsolute(const std::string& path) { return PathFromUtf8(path).is_absolute(); }
 
@@ -167,19 +158,21 @@ void MainForm::CheckBoxKeepFoldersClick(bool checked) {
   WriteSetting(kKeepFoldersKey, checked ? "1" : "0");
 }
 
-void MainForm::ShowGuide(const std::string& relativePath) {
+void MainForm::ShowGuide(const char* guide) {
   std::string error;
   const std::string& base = setup_.guideBase.empty() ? state_.ProgramFolder : setup_.guideBase;
-  if (!view_.LoadGuide(base + relativePath, error)) {
+  const auto document = GuideDocuments::Read(base, guide, error);
+  if (!document) {
     view_.ShowError(error);
     return;
   }
+  view_.LoadGuide(*document);
   view_.ShowGuide();
 }
 
-void MainForm::ToolButton3Click() { ShowGuide(GuideRelativePath(kRestoreGuide)); }
-void MainForm::SpeedButton6Click() { ShowGuide(GuideRelativePath(kSearchGuide)); }
-void MainForm::ToolButton4Click() { ShowGuide(GuideRelativePath(kAboutGuide)); }
+void MainForm::ToolButton3Click() { ShowGuide(GuideDocuments::kRestoreGuide); }
+void MainForm::SpeedButton6Click() { ShowGuide(GuideDocuments::kSearchGuide); }
+void MainForm::ToolButton4Click() { ShowGuide(GuideDocuments::kAboutGuide); }
 void MainForm::ToolButton1Click() { view_.CloseWindow(); }
 
 void MainForm::SpeedButton1Click() {

@@ -45,9 +45,10 @@ class MainForm {
   // it was started with. Tests give their own.
   struct Setup {
     std::string programFolder;  // UTF-8, as all texts here
-    // The folder that holds the guide documents' folder ("docs/help.rtf"):
-    // the program's folder, or the shared data folder once installed. Empty:
-    // the program's folder.
+    // The folder that holds the guide documents' folder ("docs/help.rtf"),
+    // for the guides that the program does not carry itself: the program's
+    // folder, or the shared data folder once installed. Empty: the
+    // program's folder.
     std::string guideBase;
     // The settings file, "Velmora.ini": beside the program, or in the user's
     // settings folder, whose missing folders are then made when it is
@@ -130,7 +131,7 @@ class MainForm {
   void IdThreadComponent4Run(WorkerComponent& sender);
 
   void CreateWorkers();
-  void ShowGuide(const std::string& relativePath);
+  void ShowGuide(const char* guide);
   void SetDelDirPathCaption(const std::string& folder);
   void FillDriveList(const std::vector<DeviceChoice>& drives);
   int AddDiskImage(const std::string& path);

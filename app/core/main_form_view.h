@@ -77,9 +77,9 @@ class MainFormView {
   virtual void ShowProgressDetail(const std::string& detail) = 0;
   virtual void SetCommandStates(const CommandStates& states) = 0;
 
-  // The guide viewer: loads the RTF document at `path` (on failure nothing
-  // changes and `error` holds the open error), and brings the viewer up.
-  virtual bool LoadGuide(const std::string& path, std::string& error) = 0;
+  // The guide viewer: shows the RTF document `rtf` in place of the one it
+  // showed, and brings the viewer up.
+  virtual void LoadGuide(const std::string& rtf) = 0;
   virtual void ShowGuide() = 0;
 
   // The dialogs. The error box is the application's standard one.

@@ -6,7 +6,6 @@
 #include "app/core/lavender_palette.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
-#include "platform/text_file.h"
 
 #include <richedit.h>
 
@@ -47,6 +46,14 @@ void SetDefaultFormat(HWND edit) {
   ::SendMessageW(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
+// RichEdit draws its text at the dots per inch that the system had when the
+// program started, whatever screen the window is on: on a screen with others
+// the text is zoomed by their ratio, so that it keeps its size there.
+void ZoomToDpi(HWND edit, int dpi) {
+  const auto system = static_cast<LPARAM>(::GetDpiForSystem());
+  ::SendMessageW(edit, EM_SETZOOM, static_cast<WPARAM>(dpi), system != 0 ? system : USER_DEFAULT_SCREEN_DPI);
+}
+
 }  // namespace
 
 void TFormHelpF::RegisterClass(HINSTANCE instance) {
@@ -74,6 +81,7 @@ TFormHelpF::TFormHelpF(HWND mainWindow, HINSTANCE instance) : mainWindow_(mainWi
                                     0, 0, 0, 0, window_, nullptr, instance, nullptr);
   ::SendMessageW(richEditHelp_, EM_SETBKGNDCOLOR, 0, ColorOf(LavenderPalette::kInput));
   SetDefaultFormat(richEditHelp_);
+  ZoomToDpi(richEditHelp_, dpi);
   LayOut();
 }
 
@@ -81,19 +89,16 @@ TFormHelpF::~TFormHelpF() {
   if (window_ != nullptr) ::DestroyWindow(window_);
 }
 
-bool TFormHelpF::LoadDocument(const std::filesystem::path& path, std::string& error) {
-  const auto text = ReadTextFile(path, error);
-  if (!text) return false;
+void TFormHelpF::LoadDocument(const std::string& rtf) {
   ::SetWindowTextW(richEditHelp_, L"");
   SetDefaultFormat(richEditHelp_);
-  RtfStream stream{&*text};
+  RtfStream stream{&rtf};
   EDITSTREAM edit{};
   edit.dwCookie = reinterpret_cast<DWORD_PTR>(&stream);
   edit.pfnCallback = ReadRtf;
   ::SendMessageW(richEditHelp_, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&edit));
   ::SendMessageW(richEditHelp_, EM_SETSEL, 0, 0);
   ::SendMessageW(richEditHelp_, WM_VSCROLL, SB_TOP, 0);
-  return true;
 }
 
 void TFormHelpF::ShowOverMainWindow() {
@@ -173,6 +178,7 @@ LRESULT TFormHelpF::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DPICHANGED: {
+      ZoomToDpi(richEditHelp_, HIWORD(wParam));
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <string>
 
 #include <windows.h>
@@ -26,9 +25,8 @@ class TFormHelpF {
   HWND Window() const { return window_; }
   HWND RichEditHelp() const { return richEditHelp_; }
 
-  // Loads the RTF document at `path`, replacing what the viewer shows. On
-  // failure nothing changes and `error` holds the open error.
-  bool LoadDocument(const std::filesystem::path& path, std::string& error);
+  // Shows the RTF document `rtf` in place of what the viewer showed.
+  void LoadDocument(const std::string& rtf);
   // Shows the viewer, not modal, centred over the main window the first
   // time, and brings it to the front.
   void ShowOverMainWindow();

@@ -10,8 +10,6 @@
 #include "app/win32/lavender_theme.h"
 #include "app/win32/special_progress_bar.h"
 #include "app/win32/window_text.h"
-#include "app/win32/window_report.h"
-#include "platform/utf8_path.h"
 #include "platform/win32/wide_text.h"
 
 #include <commctrl.h>
@@ -68,7 +66,7 @@ void TFormMainF::RegisterClasses(HINSTANCE instance) {
   TFormHelpF::RegisterClass(instance);
 }
 
-TFormMainF::TFormMainF(MainForm::Setup setup, HINSTANCE instance, const std::string& reportPath)
+TFormMainF::TFormMainF(MainForm::Setup setup, HINSTANCE instance)
     : instance_(instance), handOver_([this] { ::PostMessageW(window_, kHandOverMessage, 0, 0); }) {
   MainFormView& view = *this;
   form_ = std::make_unique<MainForm>(std::move(setup), view, handOver_);
@@ -78,7 +76,6 @@ TFormMainF::TFormMainF(MainForm::Setup setup, HINSTANCE instance, const std::str
   help_ = std::make_unique<TFormHelpF>(window_, instance);
   form_->Start();
   ::SetTimer(window_, kTimer1, MainForm::kTimerInterval, nullptr);
-  if (!reportPath.empty()) report_ = std::make_unique<WindowReport>(*this, reportPath);
 }
 
 TFormMainF::~TFormMainF() {
@@ -167,7 +164,7 @@ LRESULT TFormMainF::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimer1) {
         form_->Timer1Timer();
-        if (report_) report_->OnTick();
+        if (timer1Tick_) timer1Tick_();
       }
       return 0;
     case kHandOverMessage:
@@ -240,6 +237,9 @@ void TFormMainF::LayOut() {
   LayOutMainWindow(ui_, window_, client.right, client.bottom, dpi_);
   PlaceCheckAll();
   ::InvalidateRect(window_, nullptr, TRUE);
+  // A status bar moved or widened repaints only what it did not show
+  // before: its size grip would stay painted where the corner was.
+  ::InvalidateRect(ui_.StatusBar1, nullptr, TRUE);
 }
 
 // "Check All" over the tick column's header cell, which it stands for.
@@ -321,6 +321,15 @@ void TFormMainF::OnChoiceList(int id, int code, HWND list) {
 
 void TFormMainF::ClickFocusedButton() {
   const HWND focused = ::GetFocus();
+  if (focused == ui_.ToolBar1) {
+    TBBUTTON button{};
+    const auto hot = ::SendMessageW(ui_.ToolBar1, TB_GETHOTITEM, 0, 0);
+    if (hot >= 0 &&
+        ::SendMessageW(ui_.ToolBar1, TB_GETBUTTON, static_cast<WPARAM>(hot), reinterpret_cast<LPARAM>(&button))) {
+      OnCommand(button.idCommand, BN_CLICKED, ui_.ToolBar1);
+    }
+    return;
+  }
   for (HWND button : {ui_.SpeedButton1, ui_.SpeedButton3, ui_.SpeedButton5, ui_.DelDirPath, ui_.SpeedButton2,
                       ui_.SpeedButton6, ui_.SpeedButton4}) {
     if (button == focused && ::IsWindowEnabled(button)) {
@@ -332,11 +341,25 @@ void TFormMainF::ClickFocusedButton() {
 
 bool TFormMainF::OnNotify(const NMHDR& header, LRESULT& result) {
   if (list_ && list_->OnNotify(header, result)) return true;
-  if (header.hwndFrom == ui_.ToolBar1 && header.code == NM_CUSTOMDRAW) {
-    result = OnToolBarDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
-    return true;
+  if (header.hwndFrom != ui_.ToolBar1) return false;
+  switch (header.code) {
+    case NM_CUSTOMDRAW:
+      result = OnToolBarDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
+      return true;
+    case NM_SETFOCUS:
+      // Tabbed into: the first button is the one the keys work on.
+      if (::SendMessageW(ui_.ToolBar1, TB_GETHOTITEM, 0, 0) < 0) {
+        const LRESULT first = ::SendMessageW(ui_.ToolBar1, TB_COMMANDTOINDEX, kToolButton3, 0);
+        ::SendMessageW(ui_.ToolBar1, TB_SETHOTITEM, static_cast<WPARAM>(first), 0);
+      }
+      ::InvalidateRect(ui_.ToolBar1, nullptr, FALSE);
+      return false;
+    case NM_KILLFOCUS:
+      ::InvalidateRect(ui_.ToolBar1, nullptr, FALSE);
+      return false;
+    default:
+      return false;
   }
-  return false;
 }
 
 // The toolbar's buttons in the lavender look: bordered, with their captions.
@@ -353,14 +376,20 @@ LRESULT TFormMainF::OnToolBarDraw(NMTBCUSTOMDRAW& draw) const {
   look.pressed = (state & CDIS_SELECTED) != 0;
   look.hot = (state & CDIS_HOT) != 0;
   look.disabled = (state & CDIS_DISABLED) != 0;
-  look.focused = (state & CDIS_FOCUS) != 0;
+  // The toolbar takes the focus as one control; its hot button is the one
+  // that Enter presses and the arrow keys move on.
+  look.focused = ::GetFocus() == ui_.ToolBar1 &&
+                 ::SendMessageW(ui_.ToolBar1, TB_GETHOTITEM, 0, 0) ==
+                     ::SendMessageW(ui_.ToolBar1, TB_COMMANDTOINDEX, draw.nmcd.dwItemSpec, 0);
   look.toolButton = true;
   DrawButtonFace(draw.nmcd.hdc, draw.nmcd.rc, look);
   wchar_t caption[64] = L"";
   ::SendMessageW(ui_.ToolBar1, TB_GETBUTTONTEXTW, draw.nmcd.dwItemSpec, reinterpret_cast<LPARAM>(caption));
   const std::wstring text = caption;
   RECT area = draw.nmcd.rc;
-  ::SelectObject(draw.nmcd.hdc, TahomaFontToFit(11, dpi_, text, area.right - area.left - Scaled(12, dpi_)));
+  ::SelectObject(draw.nmcd.hdc, TahomaFontToFit(MainWindowPlan::kFontHeight, dpi_, text,
+                                                area.right - area.left -
+                                                    Scaled(MainWindowPlan::kToolCaptionPadding, dpi_)));
   ::SetBkMode(draw.nmcd.hdc, TRANSPARENT);
   ::SetTextColor(draw.nmcd.hdc, ButtonTextColor(look));
   ::DrawTextW(draw.nmcd.hdc, text.c_str(), static_cast<int>(text.size()), &area,
@@ -644,9 +673,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ::EnableWindow(ui_.SpeedButton4, states.restore);
 }
 
-bool TFormMainF::LoadGuide(const std::string& path, std::string& error) {
-  return help_->LoadDocument(PathFromUtf8(path), error);
-}
+void TFormMainF::LoadGuide(const std::string& rtf) { help_->LoadDocument(rtf); }
 
 void TFormMainF::ShowGuide() { help_->ShowOverMainWindow(); }
 

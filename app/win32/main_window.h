@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,9 +37,8 @@ class TFormMainF final : private MainFormView {
   // RichEdit library are loaded.
   static void RegisterClasses(HINSTANCE instance);
 
-  // Makes the window, hidden, and starts its logic. `reportPath`: see
-  // WindowReport; empty for a normal run.
-  TFormMainF(MainForm::Setup setup, HINSTANCE instance, const std::string& reportPath = {});
+  // Makes the window, hidden, and starts its logic.
+  TFormMainF(MainForm::Setup setup, HINSTANCE instance);
   ~TFormMainF() override;
   TFormMainF(const TFormMainF&) = delete;
   TFormMainF& operator=(const TFormMainF&) = delete;
@@ -49,6 +49,9 @@ class TFormMainF final : private MainFormView {
   // The keyboard a dialog has (Tab, Enter, Escape) for both windows; true
   // when `message` was taken.
   bool TranslateDialogKeys(MSG& message);
+  // Called at each tick of Timer1, after the logic's own: the test build's
+  // self-test (WindowReport) runs there.
+  void OnTimer1(std::function<void()> tick) { timer1Tick_ = std::move(tick); }
 
  private:
   friend class WindowReport;
@@ -102,7 +105,7 @@ class TFormMainF final : private MainFormView {
   void ShowProgress(bool visible, int position, const std::string& caption) override;
   void ShowProgressDetail(const std::string& detail) override;
   void SetCommandStates(const CommandStates& states) override;
-  bool LoadGuide(const std::string& path, std::string& error) override;
+  void LoadGuide(const std::string& rtf) override;
   void ShowGuide() override;
   void ShowError(const std::string& text) override;
   void ShowErrorLater(const std::string& text) override;
@@ -128,9 +131,9 @@ class TFormMainF final : private MainFormView {
   std::unique_ptr<ResultListView> list_;
   std::unique_ptr<TFormHelpF> help_;
   HandOverQueue handOver_;
+  std::function<void()> timer1Tick_;
   // After what it uses: its workers are stopped before anything else goes.
   std::unique_ptr<MainForm> form_;
-  std::unique_ptr<WindowReport> report_;
 };
 
 }  // namespace velmora::win32

@@ -152,8 +152,14 @@ void LayOutControl(const ControlPlan& plan, HWND control, int dpi) {
 }
 
 void LayOutToolBar(HWND bar, int width, int dpi) {
-  ::SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(TahomaFont(Plan::kFontHeight, dpi)), FALSE);
-  const int buttonWidth = Scaled(Plan::kToolButtonWidth, dpi);
+  const HFONT font = TahomaFont(Plan::kFontHeight, dpi);
+  ::SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  // Wide enough for every caption in the toolbar's one font.
+  int buttonWidth = Scaled(Plan::kToolButtonWidth, dpi);
+  for (const ToolButtonPlan& tool : Plan::ToolButtons()) {
+    const int captionWidth = TextSize(bar, font, WideFromUtf8(tool.caption)).cx;
+    buttonWidth = std::max(buttonWidth, captionWidth + Scaled(Plan::kToolCaptionPadding, dpi));
+  }
   ::SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonWidth, Scaled(Plan::kControlHeight, dpi)));
   ::SendMessageW(bar, TB_SETBUTTONWIDTH, 0, MAKELPARAM(buttonWidth, buttonWidth));
   const int height = Scaled(Plan::kToolBarHeight, dpi);

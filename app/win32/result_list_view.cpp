@@ -8,6 +8,9 @@
 #include "app/win32/lavender_theme.h"
 #include "platform/win32/wide_text.h"
 
+#include <uxtheme.h>
+#include <vsstyle.h>
+
 namespace velmora::win32 {
 
 namespace {
@@ -46,6 +49,61 @@ std::wstring GroupedNumber(std::uint64_t number) {
   return grouped;
 }
 
+// The button theme's parts as drawn at `dpi` (Windows 10 1703 and later; the
+// import library lacks the call, so it is looked up once), else at the
+// system's dots per inch. Null without a theme.
+HTHEME OpenButtonTheme(HWND list, int dpi) {
+  using OpenForDpi = HTHEME(WINAPI*)(HWND, LPCWSTR, UINT);
+  static const OpenForDpi openForDpi = [] {
+    const HMODULE uxtheme = ::GetModuleHandleW(L"uxtheme.dll");
+    const FARPROC call = uxtheme == nullptr ? nullptr : ::GetProcAddress(uxtheme, "OpenThemeDataForDpi");
+    return reinterpret_cast<OpenForDpi>(reinterpret_cast<void*>(call));
+  }();
+  return openForDpi != nullptr ? openForDpi(list, L"BUTTON", static_cast<UINT>(dpi)) : ::OpenThemeData(list, L"BUTTON");
+}
+
+// One tick box, unticked or ticked, drawn as the system's theme draws it at
+// `dpi` (without a theme, as the classic look does), on the list's colour.
+HBITMAP TickBoxImage(HWND list, int size, int dpi, bool ticked) {
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HDC screen = ::GetDC(list);
+  const HBITMAP image = ::CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC dc = ::CreateCompatibleDC(screen);
+  ::ReleaseDC(list, screen);
+  const HGDIOBJ before = ::SelectObject(dc, image);
+  RECT all{0, 0, size, size};
+  ::FillRect(dc, &all, BrushOf(LavenderPalette::kList));
+  if (const HTHEME theme = OpenButtonTheme(list, dpi)) {
+    SIZE box{};
+    ::GetThemePartSize(theme, dc, BP_CHECKBOX, CBS_UNCHECKEDNORMAL, nullptr, TS_DRAW, &box);
+    RECT place{(size - box.cx) / 2, (size - box.cy) / 2, (size + box.cx) / 2, (size + box.cy) / 2};
+    ::DrawThemeBackground(theme, dc, BP_CHECKBOX, ticked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, &place, nullptr);
+    ::CloseThemeData(theme);
+  } else {
+    RECT place = all;
+    ::InflateRect(&place, -Scaled(2, dpi), -Scaled(2, dpi));
+    ::DrawFrameControl(dc, &place, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (ticked ? DFCS_CHECKED : 0));
+  }
+  ::SelectObject(dc, before);
+  ::DeleteDC(dc);
+  return image;
+}
+
+// The list's tick boxes, `size` pixels square, drawn for `dpi`. Unticked
+// first (state image 1), then ticked.
+void SetTickBoxImages(HWND list, int size, int dpi) {
+  const HIMAGELIST images = ::ImageList_Create(size, size, ILC_COLOR32, 2, 0);
+  for (const bool ticked : {false, true}) {
+    const HBITMAP image = TickBoxImage(list, size, dpi, ticked);
+    ::ImageList_Add(images, image, nullptr);
+    ::DeleteObject(image);
+  }
+  // The list destroys the one it holds when it goes; the one it gives back is ours.
+  if (const HIMAGELIST old = ListView_SetImageList(list, images, LVSIL_STATE)) ::ImageList_Destroy(old);
+}
+
 }  // namespace
 
 ResultListView::ResultListView(HWND parent, int id, HINSTANCE instance, const ResultList& rows, const RowStore& master,
@@ -75,6 +133,16 @@ ResultListView::ResultListView(HWND parent, int id, HINSTANCE instance, const Re
 
 void ResultListView::SetUp(HFONT font, int dpi) {
   ::SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // The list view makes its tick boxes only once, for the screen it was made
+  // on: they are drawn anew for each, at the size the list view chose there.
+  if (tickBoxSize_ == 0) {
+    int width = 0;
+    int height = 0;
+    const HIMAGELIST own = ListView_GetImageList(list_, LVSIL_STATE);
+    tickBoxSize_ = own != nullptr && ::ImageList_GetIconSize(own, &width, &height) ? width : Scaled(16, dpi);
+    tickBoxDpi_ = dpi;
+  }
+  SetTickBoxImages(list_, ::MulDiv(tickBoxSize_, dpi, tickBoxDpi_), dpi);
   // Widths in pixels at 96 dots per inch, as the layout gives them.
   const auto width = [this, font, dpi](std::string_view text) {
     return ::MulDiv(TextWidth(list_, font, text), USER_DEFAULT_SCREEN_DPI, dpi);

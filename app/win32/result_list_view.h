@@ -28,7 +28,8 @@ class ResultListView {
 
   HWND Window() const { return list_; }
   HWND Header() const { return ListView_GetHeader(list_); }
-  // Columns, fonts and widths for the screen's dots per inch.
+  // Columns, fonts, widths and the rows' tick boxes for the screen's dots
+  // per inch; again whenever the window moves to a screen with others.
   void SetUp(HFONT font, int dpi);
 
   // The rows changed as a whole (cleared, sorted), grew, or changed ticks.
@@ -63,6 +64,10 @@ class ResultListView {
   std::function<void(std::size_t, bool)> setTick_;
   Events events_;
   HWND list_ = nullptr;
+  // The size of the list view's own tick boxes, and the dots per inch they
+  // were made for; 0 before the first SetUp.
+  int tickBoxSize_ = 0;
+  int tickBoxDpi_ = USER_DEFAULT_SCREEN_DPI;
 };
 
 }  // namespace velmora::win32

@@ -1,13 +1,10 @@
 #include "app/window/help_form.h"
 
-#include <string>
-
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "app/core/rtf_document.h"
-#include "platform/text_file.h"
 #include "app/window/font_choice.h"
 #include "app/window/rtf_text_document.h"
 
@@ -33,16 +30,9 @@ TFormHelpF::TFormHelpF(QWidget* mainWindow)
   layout->addWidget(richEditHelp_);
 }
 
-bool TFormHelpF::LoadDocument(const QString& path, QString& error) {
-  std::string message;
-  const auto text = ReadTextFile(path.toStdString(), message);
-  if (!text) {
-    error = QString::fromStdString(message);
-    return false;
-  }
-  FillTextDocument(ParseRtf(*text), TahomaFont(11), *richEditHelp_->document());
+void TFormHelpF::LoadDocument(const std::string& rtf) {
+  FillTextDocument(ParseRtf(rtf), TahomaFont(11), *richEditHelp_->document());
   richEditHelp_->moveCursor(QTextCursor::Start);
-  return true;
 }
 
 void TFormHelpF::keyPressEvent(QKeyEvent* event) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include <QString>
 #include <QWidget>
 
@@ -18,9 +20,8 @@ class TFormHelpF : public QWidget {
 
   explicit TFormHelpF(QWidget* mainWindow);
 
-  // Loads the RTF document at `path`, replacing what the viewer shows. On
-  // failure nothing changes and `error` holds the open error.
-  bool LoadDocument(const QString& path, QString& error);
+  // Shows the RTF document `rtf` in place of what the viewer showed.
+  void LoadDocument(const std::string& rtf);
   // Shows the viewer, not modal, centred over the main window the first
   // time, and brings it to the front.
   void ShowOverMainWindow();

@@ -282,12 +282,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ui_.SpeedButton4->setEnabled(states.restore);
 }
 
-bool TFormMainF::LoadGuide(const std::string& path, std::string& error) {
-  QString message;
-  if (formHelpF_->LoadDocument(QString::fromStdString(path), message)) return true;
-  error = message.toStdString();
-  return false;
-}
+void TFormMainF::LoadGuide(const std::string& rtf) { formHelpF_->LoadDocument(rtf); }
 
 void TFormMainF::ShowGuide() { formHelpF_->ShowOverMainWindow(); }
 

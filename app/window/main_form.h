@@ -117,7 +117,7 @@ class TFormMainF : public QWidget, private MainFormView {
   void ShowProgress(bool visible, int position, const std::string& caption) override;
   void ShowProgressDetail(const std::string& detail) override;
   void SetCommandStates(const CommandStates& states) override;
-  bool LoadGuide(const std::string& path, std::string& error) override;
+  void LoadGuide(const std::string& rtf) override;
   void ShowGuide() override;
   void ShowError(const std::string& text) override;
   void ShowErrorLater(const std::string& text) override;

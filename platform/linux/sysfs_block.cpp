@@ -1,5 +1,7 @@
 #include "platform/linux/sysfs_block.h"
 
+#include "platform/physical_disks.h"
+
 #include <charconv>
 #include <fstream>
 #include <system_error>
@@ -43,19 +45,44 @@ bool Exists(const fs::path& path) {
 bool IsBlockDeviceFolder(const fs::path& folder) { return Exists(folder / "dev"); }
 
 constexpr std::uint64_t kSizeUnit = 512;
+constexpr unsigned kScsiTypeWorm = 4;
+constexpr unsigned kScsiTypeOptical = 5;
 
-}  // namespace
-
-SysfsBlockTree::SysfsBlockTree(fs::path sysfsRoot) : classBlock_(std::move(sysfsRoot) / "class" / "block") {}
-
-std::vector<std::string> SysfsBlockTree::Names() const {
+std::vector<std::string> EntriesOf(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator it(classBlock_, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     names.push_back(it->path().filename().string());
   }
   return names;
 }
+
+// The vendor and model of a disk's device, or the name of an SD card.
+std::string ModelOf(const fs::path& diskFolder) {
+  const fs::path device = diskFolder / "device";
+  const auto model = ReadAttribute(device / "model");
+  return DiskModelText(ReadAttribute(device / "vendor").value_or(""),
+                       model ? *model : ReadAttribute(device / "name").value_or(""));
+}
+
+bool LiesUnder(const fs::path& folder, const fs::path& top) {
+  const fs::path relative = folder.lexically_relative(top);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+bool IsOpticalDrive(const BlockDeviceFacts& facts) {
+  return facts.name.starts_with("sr") || facts.scsiType == kScsiTypeOptical || facts.scsiType == kScsiTypeWorm;
+}
+
+SysfsBlockTree::SysfsBlockTree(fs::path sysfsRoot) : classBlock_(sysfsRoot / "class" / "block") {
+  std::error_code error;
+  const fs::path devices = fs::canonical(sysfsRoot / "devices" / "virtual", error);
+  if (!error) virtualDevices_ = devices;
+}
+
+std::vector<std::string> SysfsBlockTree::Names() const { return EntriesOf(classBlock_); }
 
 std::optional<fs::path> SysfsBlockTree::DeviceFolder(std::string_view name) const {
   if (!IsPlainName(name)) return std::nullopt;
@@ -80,7 +107,21 @@ std::optional<BlockDeviceFacts> SysfsBlockTree::Facts(std::string_view name) con
   }
   facts.removable = ReadFlag(diskFolder / "removable");
   if (const auto type = ReadNumber(diskFolder / "device" / "type")) facts.scsiType = static_cast<unsigned>(*type);
+  facts.isVirtual = !virtualDevices_.empty() && LiesUnder(*folder, virtualDevices_);
+  if (facts.isPartition) facts.startSector = ReadNumber(*folder / "start");
+  facts.model = ModelOf(diskFolder);
   return facts;
+}
+
+std::optional<std::string> SysfsBlockTree::Attribute(std::string_view name, const fs::path& file) const {
+  const auto folder = DeviceFolder(name);
+  if (!folder) return std::nullopt;
+  return ReadAttribute(*folder / file);
+}
+
+std::vector<std::string> SysfsBlockTree::Holders(std::string_view name) const {
+  const auto folder = DeviceFolder(name);
+  return folder ? EntriesOf(*folder / "holders") : std::vector<std::string>{};
 }
 
 }  // namespace velmora

@@ -10,14 +10,6 @@ namespace velmora {
 
 namespace {
 
-constexpr unsigned kScsiTypeWorm = 4;
-constexpr unsigned kScsiTypeOptical = 5;
-
-// SCSI CD/DVD drives are named "sr<n>"; the peripheral type tells the rest.
-bool IsOptical(const BlockDeviceFacts& facts) {
-  return facts.name.starts_with("sr") || facts.scsiType == kScsiTypeOptical || facts.scsiType == kScsiTypeWorm;
-}
-
 std::vector<BlockDeviceFacts> ReadAllFacts(const SysfsBlockTree& tree) {
   std::vector<BlockDeviceFacts> all;
   for (const std::string& name : tree.Names()) {
@@ -35,7 +27,7 @@ std::set<std::string> DisksWithPartitions(const std::vector<BlockDeviceFacts>& a
 }
 
 bool IsDrive(const BlockDeviceFacts& facts, const std::set<std::string>& disksWithPartitions) {
-  return facts.sizeBytes != 0 && !facts.hidden && !IsOptical(facts) &&
+  return facts.sizeBytes != 0 && !facts.hidden && !IsOpticalDrive(facts) &&
          (facts.isPartition || !disksWithPartitions.contains(facts.name));
 }
 

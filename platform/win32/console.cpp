@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <atomic>
+
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -17,7 +19,36 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
-void UseUtf8Console() { ::SetConsoleOutputCP(CP_UTF8); }
+namespace {
+
+// The code page to put back; 0 when there is none. A console handler runs
+// on a thread of its own.
+std::atomic<UINT> previousCodePage{0};
+
+void PutBackCodePage() {
+  if (const UINT codePage = previousCodePage.exchange(0); codePage != 0) ::SetConsoleOutputCP(codePage);
+}
+
+BOOL WINAPI PutBackOnInterrupt(DWORD) {
+  PutBackCodePage();
+  // Not handled: the next handler, in the end the system's, goes on.
+  return FALSE;
+}
+
+}  // namespace
+
+Utf8Console::Utf8Console() {
+  const UINT codePage = ::GetConsoleOutputCP();
+  // No console (0), or UTF-8 already: nothing to change or put back.
+  if (codePage == 0 || codePage == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8)) return;
+  previousCodePage = codePage;
+  ::SetConsoleCtrlHandler(PutBackOnInterrupt, TRUE);
+}
+
+Utf8Console::~Utf8Console() {
+  ::SetConsoleCtrlHandler(PutBackOnInterrupt, FALSE);
+  PutBackCodePage();
+}
 
 bool ErrorStreamIsTerminal() {
   const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);

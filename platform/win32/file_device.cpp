@@ -1,9 +1,9 @@
 #include "platform/file_device.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/aligned_read.h"
+#include "platform/win32/device_path.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 
@@ -22,30 +22,10 @@ constexpr DWORD kDisposition = OPEN_EXISTING;
 
 // One ReadFile call reads at most this much.
 constexpr std::size_t kMaxReadLength = 16U << 20;
-// Sector size taken when the device does not tell a usable one; a multiple
-// of every real sector size, so aligned reads stay aligned.
-constexpr std::uint32_t kFallbackSectorSize = 4096;
 constexpr std::uint32_t kMaxSectorSize = 65536;
 constexpr std::uint64_t kMaxPosition = 0x7FFFFFFFFFFFFFFFULL;
 
 HANDLE ToHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-// "D:" and "D:\" name the volume of drive D; the rest is taken as it is.
-std::wstring DevicePathFor(const std::wstring& path) {
-  if ((path.size() == 2 || (path.size() == 3 && (path[2] == L'\\' || path[2] == L'/'))) && IsDriveLetter(path[0]) &&
-      path[1] == L':') {
-    return std::wstring(L"\\\\.\\") + path.substr(0, 2);
-  }
-  return path;
-}
-
-// Names in the device namespace ("\\.\PhysicalDrive1", "\\.\D:") are disks
-// and volumes; anything else is an image file.
-bool IsDeviceName(std::wstring_view path) {
-  return path.starts_with(L"\\\\.\\") || path.starts_with(L"//./");
-}
 
 ResultCode OpenFailure(const std::wstring& path) {
   const DWORD error = ::GetLastError();
@@ -78,6 +58,15 @@ ResultCode DeviceLength(HANDLE handle, std::uint64_t& size) {
   return ERROR_SUCCESS;
 }
 
+// A volume handle reads only the sectors of its file system; the backup
+// boot sector lies after them, in the volume's last sector. This asks for
+// the whole volume. Disks and volumes without a mounted file system refuse
+// it, and need it not.
+void AllowWholeVolume(HANDLE handle) {
+  DWORD returned = 0;
+  ::DeviceIoControl(handle, FSCTL_ALLOW_EXTENDED_DASD_IO, nullptr, 0, nullptr, 0, &returned, nullptr);
+}
+
 ResultCode FileLength(HANDLE handle, std::uint64_t& size) {
   LARGE_INTEGER length{};
   if (!::GetFileSizeEx(handle, &length)) return ResultFromLastError();
@@ -108,16 +97,18 @@ ResultCode ReadExactly(HANDLE handle, std::uint64_t offset, std::span<std::byte>
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
   device.reset();
-  const std::wstring wide = DevicePathFor(WideFromUtf8(path));
-  if (wide.empty()) return ERROR_FILE_NOT_FOUND;
-  const HANDLE handle = ::CreateFileW(wide.c_str(), kAccess, kShare, nullptr, kDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return OpenFailure(wide);
+  const SourcePath source = SourcePathFor(WideFromUtf8(path));
+  if (source.path.empty()) return ERROR_FILE_NOT_FOUND;
+  const HANDLE handle =
+      ::CreateFileW(source.path.c_str(), kAccess, kShare, nullptr, kDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return OpenFailure(source.path);
   // A console, a pipe or a serial port ("CON", "NUL", "COM1") is no disk.
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
     return ERROR_BAD_FILE_TYPE;
   }
-  const bool isDevice = IsDeviceName(wide);
+  const bool isDevice = source.isDevice;
+  if (isDevice) AllowWholeVolume(handle);
   std::uint64_t size = 0;
   const ResultCode code = isDevice ? DeviceLength(handle, size) : FileLength(handle, size);
   if (code != ERROR_SUCCESS) {
@@ -125,7 +116,7 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
     return code;
   }
   const std::uint32_t reported = isDevice ? ReportedSectorSize(handle) : 0;
-  const std::uint32_t sectorSize = !isDevice ? 1 : reported != 0 ? reported : kFallbackSectorSize;
+  const std::uint32_t sectorSize = !isDevice ? 1 : reported != 0 ? reported : FallbackSectorSize(size);
   device.reset(new FileDevice(reinterpret_cast<NativeHandle>(handle), path, size, isDevice, sectorSize, reported));
   return ERROR_SUCCESS;
 }

@@ -6,6 +6,12 @@
 
 namespace velmora {
 
+namespace {
+// Windows codes that the compiler's headers do not name.
+constexpr DWORD kErrorNoSuchDevice = 433;          // ERROR_NO_SUCH_DEVICE
+constexpr DWORD kErrorDeviceHardwareError = 483;   // ERROR_DEVICE_HARDWARE_ERROR
+}  // namespace
+
 ResultCode ResultFromSystemError(std::uint32_t systemError) {
   switch (systemError) {
     case ERROR_INVALID_DRIVE: return ERROR_PATH_NOT_FOUND;
@@ -15,6 +21,22 @@ ResultCode ResultFromSystemError(std::uint32_t systemError) {
     case ERROR_INVALID_PARAMETER:  // a read the device does not take (alignment, range)
     case ERROR_BAD_DEVICE:
       return ERROR_GEN_FAILURE;
+    // One place on the disk cannot be read: the sectors there are passed over.
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case kErrorDeviceHardwareError:
+      return ERROR_READ_FAULT;
+    // The disk itself is gone: unplugged, switched off, its medium taken out
+    // or changed, or its volume dismounted. Every read after it would fail.
+    case kErrorNoSuchDevice:
+    case ERROR_FILE_INVALID:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_MEDIA_CHANGED:
+    case ERROR_DEVICE_REMOVED:
+      return ERROR_DEV_NOT_EXIST;
+    case ERROR_NO_MEDIA_IN_DRIVE:
+      return ERROR_NOT_READY;
     default:
       return systemError;
   }

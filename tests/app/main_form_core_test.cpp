@@ -93,15 +93,7 @@ class RecordingView final : public MainFormView {
   void ShowProgress(bool visible, int, const std::string&) override { progressShown = visible; }
   void ShowProgressDetail(const std::string& detail) override { progressDetail = detail; }
   void SetCommandStates(const CommandStates& states) override { commands = states; }
-  bool LoadGuide(const std::string& path, std::string& error) override {
-    std::error_code missing;
-    if (!fs::exists(PathFromUtf8(path), missing)) {
-      error = "Cannot open file \"" + path + "\".";
-      return false;
-    }
-    loadedGuide = path;
-    return true;
-  }
+  void LoadGuide(const std::string& rtf) override { loadedGuide = rtf; }
   void ShowGuide() override { guideShown = true; }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   void ShowErrorLater(const std::string& text) override { errors.push_back(text); }
@@ -345,7 +337,7 @@ TEST_F(MainFormCore, GuidesAreReadFromTheDocsFolderBesideTheProgram) {
   MainForm& form = Start({});
   EXPECT_EQ(view_.focus, FirstFocus::kListDrives);
   form.ToolButton3Click();
-  EXPECT_EQ(PathFromUtf8(view_.loadedGuide), folder_ / "program" / "docs" / "help.rtf");
+  EXPECT_EQ(view_.loadedGuide, "{\\rtf1 Restore Guide}");
   EXPECT_TRUE(view_.guideShown);
 
   view_.guideShown = false;

@@ -58,18 +58,21 @@ TEST_F(ProgramLayoutTest, GuidesBesideTheProgramWinOverTheSharedDataFolder) {
     bool inDataFolder;
     const char* expectedBase;
     bool installed;
+    bool uninstaller = false;  // left beside the program by the Windows installer
   };
   const Case cases[] = {
       {true, false, "prefix/bin", false},
       {false, true, "prefix/share/velmora", true},
       {true, true, "prefix/bin", false},
       {false, false, "prefix/bin", false},  // their absence is reported beside the program
+      {false, false, "prefix/bin", true, true},
   };
   for (const Case& c : cases) {
     fs::remove_all(folder_ / "prefix");
     fs::create_directories(folder_ / "prefix/bin");
     if (c.besideProgram) fs::create_directories(folder_ / "prefix/bin/docs");
     if (c.inDataFolder) fs::create_directories(folder_ / "prefix/share/velmora/docs");
+    if (c.uninstaller) std::ofstream(folder_ / "prefix/bin" / ProgramLayout::kUninstallerName) << "MZ";
     const ProgramLayout layout = ProgramLayout::Of((folder_ / "prefix/bin").string());
     EXPECT_EQ(layout.programFolder, Folder("prefix/bin"));
     EXPECT_EQ(layout.guideBase, Folder(c.expectedBase)) << c.besideProgram << c.inDataFolder;

@@ -103,10 +103,11 @@ def partition_seeds(fixtures, corpus):
 def text_seeds(corpus):
     """The guide documents for the RTF reader, and settings files for the INI reader."""
     docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
-    for name in sorted(os.listdir(docs)):
-        if name.endswith(".rtf"):
-            with open(os.path.join(docs, name), "rb") as f:
-                write(os.path.join(corpus, "rtf"), name, f.read())
+    for system in ("linux", "windows"):
+        for name in sorted(os.listdir(os.path.join(docs, system))):
+            if name.endswith(".rtf"):
+                with open(os.path.join(docs, system, name), "rb") as f:
+                    write(os.path.join(corpus, "rtf"), system + "-" + name, f.read())
     ini = os.path.join(corpus, "ini")
     write(ini, "plain", b"[Settings]\r\nDelDirPath->Caption=/home/user/restored\r\n")
     write(ini, "two-sections", b"; comment\n[Other]\nx = 1\n[settings]\n delDirPath->caption = \"/media/usb stick\" \n")

@@ -90,5 +90,23 @@ TEST(AlignedRead, FailuresOfTheDeviceComeBackAsTheyAre) {
   EXPECT_EQ(ReadAligned(100 * 512 - 10, std::span(buffer).first(20), 512, device.Reader()), ERROR_HANDLE_EOF);
 }
 
+TEST(AlignedRead, TheFallbackSectorSizeNeverReadsPastTheEnd) {
+  const struct {
+    std::uint64_t size;
+    std::uint32_t sectorSize;
+  } cases[] = {
+      {4096 * 1000, 4096}, {512 * 1001, 512}, {1024 * 1001, 1024}, {2048 * 3, 2048}, {0, 4096}, {4097, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FallbackSectorSize(c.size), c.sectorSize) << c.size;
+
+  // A volume of 17 sectors of 512 bytes: its last sector, the backup boot
+  // sector, lies past the last whole 4096 bytes.
+  SectorDevice volume(512, 17);
+  std::vector<std::byte> last(512);
+  EXPECT_EQ(ReadAligned(16 * 512, last, 4096, volume.Reader()), ERROR_HANDLE_EOF);
+  ASSERT_EQ(ReadAligned(16 * 512, last, FallbackSectorSize(17 * 512), volume.Reader()), ERROR_SUCCESS);
+  EXPECT_EQ(last[0], SectorDevice::Byte(16 * 512));
+}
+
 }  // namespace
 }  // namespace velmora

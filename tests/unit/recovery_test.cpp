@@ -67,23 +67,54 @@ TEST(SafeName, NamesAreMadeFitForWindowsToo) {
 }
 
 TEST(SafeName, NumberedNamesKeepTheExtensionAndFitTheLimit) {
-  EXPECT_EQ(NumberedName("photo.jpg", 1, 255), "photo.jpg");
-  EXPECT_EQ(NumberedName("photo.jpg", 2, 255), "photo (2).jpg");
-  EXPECT_EQ(NumberedName("archive.tar.gz", 3, 255), "archive.tar (3).gz");
-  EXPECT_EQ(NumberedName(".bashrc", 2, 255), ".bashrc (2)");
-  EXPECT_EQ(NumberedName("noext", 10, 255), "noext (10)");
+  const FileNameLimit bytes{FileNameLimit::Unit::kUtf8Bytes, 255};
+  EXPECT_EQ(NumberedName("photo.jpg", 1, bytes), "photo.jpg");
+  EXPECT_EQ(NumberedName("photo.jpg", 2, bytes), "photo (2).jpg");
+  EXPECT_EQ(NumberedName("archive.tar.gz", 3, bytes), "archive.tar (3).gz");
+  EXPECT_EQ(NumberedName(".bashrc", 2, bytes), ".bashrc (2)");
+  EXPECT_EQ(NumberedName("noext", 10, bytes), "noext (10)");
   // 200 two-byte characters (400 bytes) do not fit in 255: cut whole characters.
   std::string wide;
   for (int i = 0; i < 200; ++i) wide += "\xC3\xA9";
-  const std::string cut = NumberedName(wide + ".txt", 2, 255);
+  const std::string cut = NumberedName(wide + ".txt", 2, bytes);
   EXPECT_LE(cut.size(), 255U);
   EXPECT_EQ(cut.substr(cut.size() - 8), " (2).txt");
   EXPECT_EQ((cut.size() - 8) % 2, 0U);
   // A cut that leaves a dot or blank at the end does not hand it to Windows.
   std::string spaced = "x.";
   for (int i = 0; i < 200; ++i) spaced += "y ";
-  const std::string cutAtBlank = NumberedName(spaced, 1, 256);
+  const std::string cutAtBlank = NumberedName(spaced, 1, FileNameLimit{FileNameLimit::Unit::kUtf8Bytes, 256});
   EXPECT_EQ(cutAtBlank, spaced.substr(0, 255) + "_");
+}
+
+// Windows counts a name in UTF-16 units: a long name in Japanese, three
+// bytes a character in UTF-8, fits whole there where Linux must cut it.
+TEST(SafeName, NamesAreCutByWhatTheSystemCounts) {
+  std::string japanese;
+  for (int i = 0; i < 200; ++i) japanese += "\xE6\x97\xA5";  // 日
+  std::string emoji;
+  for (int i = 0; i < 130; ++i) emoji += "\xF0\x9F\x93\xB7";  // 📷, a surrogate pair in UTF-16
+  const FileNameLimit bytes{FileNameLimit::Unit::kUtf8Bytes, 255};
+  const FileNameLimit units{FileNameLimit::Unit::kUtf16Units, 255};
+  const struct {
+    std::string name;
+    FileNameLimit limit;
+    std::size_t characters;  // of the stem kept
+  } cases[] = {
+      {japanese + ".txt", units, 200},
+      {japanese + ".txt", bytes, (255 - 4) / 3},
+      {emoji + ".jpg", units, (255 - 4) / 2},
+      {emoji + ".jpg", bytes, (255 - 4) / 4},
+  };
+  for (const auto& c : cases) {
+    const std::string result = NumberedName(c.name, 1, c.limit);
+    const std::size_t characterBytes = c.name[0] == '\xE6' ? 3 : 4;
+    EXPECT_EQ(result.size(), c.characters * characterBytes + 4) << c.characters;
+    EXPECT_LE(c.limit.LengthOf(result), 255U);
+    EXPECT_EQ(result.substr(result.size() - 4), c.name.substr(c.name.size() - 4));
+  }
+  EXPECT_EQ(units.LengthOf("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x93\xB7"), 5U);
+  EXPECT_EQ(bytes.LengthOf("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x93\xB7"), 10U);
 }
 
 class Recovery : public ::testing::Test {

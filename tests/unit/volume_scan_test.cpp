@@ -174,6 +174,32 @@ TEST(VolumeScan, DamagedAndNeverUsedRecordsAreCountedApart) {
   EXPECT_EQ(s.outcome.skippedRecords, 4U);
 }
 
+// A volume in use (a running Windows's own C:, read through its volume
+// handle) changes while it is read: a record that the system rewrites between
+// the mount and the walk can show one sector from before the write and one
+// from after, so its update sequence no longer matches. It counts as
+// damaged, and the walk goes on to the end of the MFT.
+TEST(VolumeScan, ARecordRewrittenWhileTheVolumeIsReadIsPassedOverAsDamaged) {
+  VolumeBuilder v;
+  v.SetRecord(30, Deleted(u"before.txt").Build());
+  v.SetRecord(31, Deleted(u"rewritten.txt").Build());
+  v.SetRecord(32, Deleted(u"after.txt").Build());
+  MemoryDevice device(v.Build());
+  CNTFSDrive drive;
+  ASSERT_EQ(testing::MountVolume(drive, device), ERROR_SUCCESS);
+  const std::uint64_t firstSectorEnd = v.mftCluster * v.ClusterSize() + 31 * v.RecordSize() + 510;
+  device.Bytes()[firstSectorEnd] ^= std::byte{0xFF};
+  RowStore rows;
+  const ScanOutcome outcome = VolumeScan(drive, rows).Run({});
+  ASSERT_EQ(rows.Size(), 2U);
+  EXPECT_EQ(rows[0].fileName, "before.txt");
+  EXPECT_EQ(rows[1].fileName, "after.txt");
+  EXPECT_EQ(outcome.damagedRecords, 1U);
+  EXPECT_EQ(outcome.code, ERROR_SUCCESS);
+  EXPECT_FALSE(outcome.cutAtRecord);
+  EXPECT_FALSE(outcome.deviceGone);
+}
+
 TEST(VolumeScan, ResolvesFolderPathsThroughDeletedFolders) {
   VolumeBuilder v;
   v.SetRecord(30, DeletedFolder(u"trip").Build());                            // freed: sequence 1 -> 2

@@ -126,6 +126,8 @@ struct MainWindowPlan {
   static constexpr int kBarWidth = 3;
   static constexpr int kControlHeight = 21;
   static constexpr int kToolButtonWidth = 118;
+  // Room beside a toolbar button's caption, both sides together.
+  static constexpr int kToolCaptionPadding = 12;
   // The character heights of the controls' font, the steps' numbers and the
   // status bar.
   static constexpr int kFontHeight = 11;

@@ -101,6 +101,15 @@ TEST_F(SettingsPlaceWin32, BesideAWritableProgramElseInAppData) {
   EXPECT_EQ(inAppData.file, appData / "Velmora" / "Velmora.ini");
   EXPECT_EQ(inAppData.foldersToMake, (std::vector<fs::path>{appData, appData / "Velmora"}));
   EXPECT_EQ(SettingsPlace::ForProgram(layout).file, folder_ / "Velmora.ini");
+
+  // Installed (the installer's uninstaller beside it), the program keeps
+  // its settings in %APPDATA%, even where it could write beside itself: the
+  // same file whether it runs as administrator or not.
+  std::ofstream(folder_ / ProgramLayout::kUninstallerName, std::ios::binary) << "MZ";
+  const ProgramLayout installed = ProgramLayout::Of(PathToUtf8(folder_));
+  EXPECT_TRUE(installed.installed);
+  EXPECT_EQ(SettingsPlace::Choose(installed, true, appData, std::nullopt).file, appData / "Velmora" / "Velmora.ini");
+  EXPECT_EQ(SettingsPlace::ForProgram(installed).file, appData / "Velmora" / "Velmora.ini");
 }
 
 TEST_F(SettingsPlaceWin32, TheFirstWriteMakesTheMissingFoldersGivenAndNoOthers) {

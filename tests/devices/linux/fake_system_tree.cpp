@@ -42,6 +42,7 @@ FakeSystemTree& FakeSystemTree::Disk(const std::string& name, std::uint64_t size
   AddDevice(folder, name, sizeSectors);
   WriteAttribute(folder / "removable", "0");
   diskFolders_[name] = folder;
+  deviceFolders_[name] = folder;
   return *this;
 }
 
@@ -50,10 +51,25 @@ FakeSystemTree& FakeSystemTree::Attribute(const std::string& disk, const std::st
   return *this;
 }
 
-FakeSystemTree& FakeSystemTree::Partition(const std::string& disk, const std::string& name, std::uint64_t sizeSectors) {
+FakeSystemTree& FakeSystemTree::Partition(const std::string& disk, const std::string& name, std::uint64_t sizeSectors,
+                                          std::uint64_t startSector) {
   const fs::path folder = diskFolders_.at(disk) / name;
   AddDevice(folder, name, sizeSectors);
   WriteAttribute(folder / "partition", name.substr(name.find_last_not_of("0123456789") + 1));
+  WriteAttribute(folder / "start", std::to_string(startSector));
+  deviceFolders_[name] = folder;
+  return *this;
+}
+
+FakeSystemTree& FakeSystemTree::Holder(const std::string& device, const std::string& name, const std::string& uuid,
+                                       const std::string& contents) {
+  const fs::path folder = root_ / "sys" / "devices" / kVirtualBus / "block" / name;
+  AddDevice(folder, name, contents.size() / 512);
+  WriteAttribute(folder / "dm" / "uuid", uuid);
+  const fs::path below = deviceFolders_.at(device);
+  fs::create_directories(below / "holders");
+  fs::create_directory_symlink(fs::relative(folder, below / "holders"), below / "holders" / name);
+  std::ofstream(root_ / "dev" / name, std::ios::binary) << contents;
   return *this;
 }
 

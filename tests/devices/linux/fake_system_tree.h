@@ -28,7 +28,14 @@ class FakeSystemTree {
   // Sets an attribute file of a disk's folder, such as "removable",
   // "hidden" or "device/type".
   FakeSystemTree& Attribute(const std::string& disk, const std::string& file, const std::string& value);
-  FakeSystemTree& Partition(const std::string& disk, const std::string& name, std::uint64_t sizeSectors);
+  // A partition of `sizeSectors`, starting at `startSector` of its disk.
+  FakeSystemTree& Partition(const std::string& disk, const std::string& name, std::uint64_t sizeSectors,
+                            std::uint64_t startSector = 2048);
+  // A device-mapper device `name` built on `device` (listed among its
+  // holders), with the device mapper UUID `uuid`, and its node in /dev: a
+  // file holding `contents`.
+  FakeSystemTree& Holder(const std::string& device, const std::string& name, const std::string& uuid,
+                         const std::string& contents = {});
   // A partition whose folder lies in a folder that is no block device.
   FakeSystemTree& OrphanPartition(const std::string& name, std::uint64_t sizeSectors);
   // `linkName` as udev writes it, escapes and all.
@@ -42,6 +49,7 @@ class FakeSystemTree {
 
   std::filesystem::path root_;
   std::map<std::string, std::filesystem::path> diskFolders_;
+  std::map<std::string, std::filesystem::path> deviceFolders_;  // disks and partitions
 };
 
 }  // namespace velmora::testing

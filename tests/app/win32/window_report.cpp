@@ -1,10 +1,12 @@
-#include "app/win32/window_report.h"
+#include "window_report.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "app/core/guide_documents.h"
 #include "app/core/layout/main_window_plan.h"
 #include "app/core/result_columns.h"
 #include "app/win32/font_choice.h"
@@ -14,6 +16,7 @@
 #include "platform/win32/wide_text.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 namespace velmora::win32 {
 
@@ -35,6 +38,36 @@ std::string FirstLine(const std::wstring& text) {
     if (!line.empty()) return Utf8FromWide(line.substr(0, line.find(L'\n')));
   }
   return {};
+}
+
+// The pixel height of a font.
+int FontHeight(HFONT font) {
+  LOGFONTW description{};
+  ::GetObjectW(font, sizeof description, &description);
+  return std::abs(description.lfHeight);
+}
+
+// The size of the rows' tick boxes and the zoom of the guide's text.
+std::string DpiLine(HWND list, HWND guide, int dpi) {
+  int width = 0;
+  int height = 0;
+  ::ImageList_GetIconSize(ListView_GetImageList(list, LVSIL_STATE), &width, &height);
+  int numerator = 0;
+  int denominator = 0;
+  ::SendMessageW(guide, EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator), reinterpret_cast<LPARAM>(&denominator));
+  const int percent = denominator == 0 ? 100 : numerator * 100 / denominator;
+  return "dpi\t" + std::to_string(dpi) + "\ttickbox " + std::to_string(width) + "\tguide zoom " +
+         std::to_string(percent) + "%\n";
+}
+
+// Tells `window` that it now lies on a screen of `dpi` dots per inch, with
+// its frame scaled from `from` as the system would suggest.
+void MoveToDpi(HWND window, int dpi, int from) {
+  RECT frame;
+  ::GetWindowRect(window, &frame);
+  frame.right = frame.left + ::MulDiv(frame.right - frame.left, dpi, from);
+  frame.bottom = frame.top + ::MulDiv(frame.bottom - frame.top, dpi, from);
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
 }
 
 // A click of the left mouse button at `at` in `window`'s client area.
@@ -67,6 +100,9 @@ void WindowReport::OnTick() {
     case Stage::kWaitForClose: {
       std::error_code error;
       if (!std::filesystem::exists(PathFromUtf8(path_ + ".close"), error)) break;
+      // After the screenshot: the window as moved to a screen with twice the
+      // dots per inch, and back.
+      ReportDpiChanges();
       stage_ = Stage::kClosing;
       ::PostMessageW(form_.Window(), WM_CLOSE, 0, 0);
       break;
@@ -129,11 +165,34 @@ void WindowReport::TickRowsNamed(const std::wstring& name) {
   form_.list_->TicksChanged();
 }
 
-void WindowReport::Write() const {
+void WindowReport::ReportDpiChanges() {
+  const HWND list = form_.ui_.ListView2;
+  const HWND guide = form_.help_->RichEditHelp();
+  const int dpi = form_.dpi_;
+  std::string lines = DpiLine(list, guide, dpi);
+  for (const int shown : {2 * dpi, dpi}) {
+    const int from = form_.dpi_;
+    MoveToDpi(form_.Window(), shown, from);
+    MoveToDpi(form_.help_->Window(), shown, from);
+    lines += DpiLine(list, guide, shown);
+  }
+  report_ += lines;
+  Save();
+}
+
+void WindowReport::Write() {
   std::ostringstream report;
   report << "caption\t" << Utf8FromWide(WindowText(form_.Window())) << '\n';
   for (const ToolButtonPlan& tool : MainWindowPlan::ToolButtons()) {
     report << "tool\t" << tool.name << '\t' << tool.caption << '\n';
+    // The font its caption is drawn in: the largest up to 11 pixels that fits.
+    RECT button{};
+    const auto index = ::SendMessageW(form_.ui_.ToolBar1, TB_COMMANDTOINDEX, static_cast<WPARAM>(tool.id), 0);
+    ::SendMessageW(form_.ui_.ToolBar1, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+    const HFONT font = TahomaFontToFit(MainWindowPlan::kFontHeight, form_.dpi_, WideFromUtf8(tool.caption),
+                                       button.right - button.left -
+                                           Scaled(MainWindowPlan::kToolCaptionPadding, form_.dpi_));
+    report << "toolfont\t" << tool.name << '\t' << FontHeight(font) << '\n';
   }
   for (const NamedControl& control : NamedControls(form_.ui_, form_.Window())) {
     report << "control\t" << control.name << '\t' << Utf8FromWide(WindowText(control.window)) << '\t'
@@ -162,20 +221,26 @@ void WindowReport::Write() const {
   report << "panel0\t" << Utf8FromWide(form_.statusTexts_[0]) << '\n'
          << "panel1\t" << Utf8FromWide(form_.statusTexts_[1]) << '\n'
          << "message\t" << Utf8FromWide(form_.statusTexts_[2]) << '\n';
+  // The restore guide, loaded as "Restore Guide" loads it, but not shown.
   std::string error;
   const std::string& base = form_.form_->Given().guideBase.empty() ? form_.form_->State().ProgramFolder
                                                                     : form_.form_->Given().guideBase;
-  const std::string guide = base + "docs\\help.rtf";
-  if (form_.LoadGuide(guide, error)) {
+  if (const auto guide = GuideDocuments::Read(base, GuideDocuments::kRestoreGuide, error)) {
+    form_.LoadGuide(*guide);
     report << "guide\t" << Utf8FromWide(WindowText(form_.help_->Window())) << '\t' << FirstLine(form_.help_->Text())
            << '\n';
   } else {
     report << "guide\t" << error << '\n';
   }
   report << "end\n";
-  // Written whole under another name first, so that the test never reads half of it.
+  report_ = report.str();
+  Save();
+}
+
+// Written whole under another name first, so that the test never reads half of it.
+void WindowReport::Save() const {
   const std::filesystem::path part = PathFromUtf8(path_ + ".part");
-  std::ofstream(part, std::ios::binary) << report.str();
+  std::ofstream(part, std::ios::binary) << report_;
   std::error_code ignored;
   std::filesystem::rename(part, PathFromUtf8(path_), ignored);
 }
