@@ -55,6 +55,11 @@ class FileParser {
   // closes the file (a PDF's last %%EOF), kept if the file stops here.
   virtual std::optional<std::uint64_t> EndSoFar() const { return std::nullopt; }
 
+  // While going on: false until the structure has confirmed the header (a
+  // TIFF before its first IFD, a JPEG before its first scan). A file stopped
+  // before then is dropped as a false start rather than given back cut.
+  virtual bool Confirmed() const { return true; }
+
   // While going on: whether a file of `next` kind whose header was found at
   // an aligned position may lie inside this one (a JPEG stored in a ZIP, an
   // EXIF thumbnail). True: it is followed as a possible embedded file and

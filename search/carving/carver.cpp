@@ -141,7 +141,7 @@ void Carver::FeedOpen(ByteSpan bytes) {
     if (step == Step::kEnded) {
       held_.push_back({file.parser->Kind(), file.start, file.parser->Length(), CarvedEnd::kStructure,
                        {{file.start, file.parser->Length()}}});
-    } else if (step == Step::kAtBound) {
+    } else if (step == Step::kAtBound && file.parser->Confirmed()) {
       const auto closed = file.parser->EndSoFar();
       const std::uint64_t length = closed.value_or(file.fed);
       held_.push_back({file.parser->Kind(), file.start, length,
@@ -175,6 +175,8 @@ Carver::Step Carver::Advance(OpenFile& file, ByteSpan bytes) {
 void Carver::StopCurrent(std::uint64_t length, CarvedEnd reason) {
   if (const auto closed = current_->parser->EndSoFar()) {
     CloseCurrent(*closed, CarvedEnd::kStructure);
+  } else if (!current_->parser->Confirmed()) {
+    CloseCurrent(0, reason);
   } else {
     CloseCurrent(length, reason);
   }
@@ -191,6 +193,9 @@ void Carver::CloseCurrent(std::uint64_t length, CarvedEnd end) {
     std::erase_if(held_, [&](const CarvedFile& f) { return f.start < closedEnd; });
     std::erase_if(inside_, [&](const std::unique_ptr<OpenFile>& f) { return f->start < closedEnd; });
   } else {
+    // The rest of a broken file lies elsewhere from a cluster boundary on:
+    // its first piece runs to the boundary after its last good byte.
+    if (end == CarvedEnd::kFirstPiece && length > 0) length = std::min(AlignUp(length), closed->fed);
     for (const CarvedFile& f : held_) length = std::min(length, f.start - closed->start);
     for (const auto& f : inside_) length = std::min(length, f->start - closed->start);
   }

@@ -18,6 +18,9 @@ class FieldGatherer {
     want_ = std::min(size, Capacity);
     have_ = 0;
   }
+  // Makes the field being gathered longer (at most Capacity), keeping what
+  // it has: a header whose first bytes tell that more follow.
+  void Grow(std::size_t size) { want_ = std::min(size, Capacity); }
   // Takes bytes from the front of `bytes` until the field is whole, and
   // leaves `bytes` past what it took. True once the field is whole.
   bool Take(ByteSpan& bytes) {

@@ -5,7 +5,9 @@
 // bytes, and every FF must be stuffing (FF 00), a restart marker, fill, or a
 // marker that may follow a scan (a progressive file's tables and next scans,
 // or EOI). Anything else there means the file broke off: the rest lies
-// elsewhere or was overwritten.
+// elsewhere or was overwritten. So does a long stretch of entropy-coded data
+// without any FF: real coded data has one every few hundred bytes, while
+// text or zeros (another file's clusters, or nothing) have none.
 #include <cstring>
 
 #include "search/carving/carved_format.h"
@@ -22,6 +24,11 @@ constexpr FileKind kJpegKind{"JPEG", "jpg"};
 constexpr std::uint64_t kJpegBound = 128 * kMiB;
 // SOI, then the first marker of the first segment.
 constexpr std::size_t kFirstSegmentAt = 2;
+// The longest run of entropy-coded data without an FF believed: sequential
+// scans of real pictures stay well under it; the refining scans of a
+// progressive file hold less information and get a longer one.
+constexpr std::uint64_t kMaxRunWithoutFf = 8 * kKiB;
+constexpr std::uint64_t kMaxProgressiveRunWithoutFf = 32 * kKiB;
 
 std::uint8_t At(ByteSpan bytes, std::size_t i) { return std::to_integer<std::uint8_t>(bytes[i]); }
 
@@ -32,6 +39,7 @@ class JpegParser final : public FileParser {
     return result_;
   }
   std::uint64_t Length() const override { return length_; }
+  bool Confirmed() const override { return seen_scan_; }
   FileKind Kind() const override { return kJpegKind; }
 
  private:
@@ -59,7 +67,7 @@ class JpegParser final : public FileParser {
         const std::size_t before = bytes.size();
         const bool done = SkipBytes(skip_, bytes);
         position_ += before - bytes.size();
-        if (done) state_ = in_scan_header_ ? State::kEntropy : State::kPrefix;
+        if (done) EndSegment();
         break;
       }
       case State::kEntropy: ScanEntropy(bytes); break;
@@ -81,6 +89,7 @@ class JpegParser final : public FileParser {
     if (code == kEoi) return End(seen_scan_ ? position_ : 0);
     if (!IsSegmentMarker(code)) return Break(marker_at);
     in_scan_header_ = code == kSos;
+    if (code == kSof2) progressive_ = true;
     segment_at_ = marker_at;
     length_field_.Start(kSegmentLengthBytes);
     state_ = State::kLength;
@@ -91,13 +100,24 @@ class JpegParser final : public FileParser {
     if (length < kSegmentLengthBytes) return Break(segment_at_);
     if (in_scan_header_) seen_scan_ = true;
     skip_ = length - kSegmentLengthBytes;
-    state_ = skip_ == 0 ? (in_scan_header_ ? State::kEntropy : State::kPrefix) : State::kSegment;
+    if (skip_ == 0) return EndSegment();
+    state_ = State::kSegment;
+  }
+
+  void EndSegment() {
+    state_ = in_scan_header_ ? State::kEntropy : State::kPrefix;
+    last_ff_ = position_;
   }
 
   void ScanEntropy(ByteSpan& bytes) {
     const void* hit = std::memchr(bytes.data(), kMarkerPrefix, bytes.size());
+    const std::size_t run = hit == nullptr ? bytes.size()
+                                           : static_cast<std::size_t>(static_cast<const std::byte*>(hit) - bytes.data());
+    const std::uint64_t limit = progressive_ ? kMaxProgressiveRunWithoutFf : kMaxRunWithoutFf;
+    if (position_ + run - last_ff_ > limit) return Break(last_ff_);
     if (hit == nullptr) return Advance(bytes, bytes.size());
-    Advance(bytes, static_cast<std::size_t>(static_cast<const std::byte*>(hit) - bytes.data()) + 1);
+    Advance(bytes, run + 1);
+    last_ff_ = position_;
     state_ = State::kEntropyPrefix;
   }
 
@@ -133,7 +153,9 @@ class JpegParser final : public FileParser {
   std::uint64_t length_ = 0;
   std::uint64_t skip_ = 0;
   std::uint64_t segment_at_ = 0;
+  std::uint64_t last_ff_ = 0;   // where the last FF in coded data (or the scan) began
   bool in_scan_header_ = false;
+  bool progressive_ = false;
   bool seen_scan_ = false;
   FieldGatherer<kSegmentLengthBytes> length_field_;
 };
