@@ -1,6 +1,7 @@
 // velmora-carve-image: runs the content search over an image file and lists
 // what it finds, one file a line (start, length, type, extension, how its end
-// was found, pieces); with --out DIR it also writes each file there as
+// was found, pieces), after the second look that joins broken JPEGs; with
+// --out DIR it also writes each file there as
 // carved-<start>.<ext>. For tests and benchmarks; not shipped.
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "carving_feed.h"
 #include "platform/file_device.h"
+#include "search/carving/jpeg_joiner.h"
 
 using namespace velmora;
 using namespace velmora::carving;
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ResultCode result = ERROR_SUCCESS;
-  const auto found = CarveDevice(*device, options, result);
+  auto found = CarveDevice(*device, options, result);
+  JoinBrokenJpegs(*device, found, {options.alignment, 8 * kMiB, {}});
   for (const CarvedFile& file : found) {
     std::printf("%" PRIu64 "\t%" PRIu64 "\t%s\t%s\t%s\t", file.start, file.length, std::string(file.kind.type).c_str(),
                 std::string(file.kind.extension).c_str(), EndText(file.end));

@@ -1,7 +1,8 @@
 // The content search over the images of tests/fixtures/carving.tar.xz: every
 // sample file of every format given back where it was laid, whole and with
 // its end found the way the manifest says; the false headers give nothing;
-// the deleted photos of a FAT32 card are found without any file system.
+// the broken JPEGs joined or given as their first piece; the deleted photos
+// of a FAT32 card are found without any file system.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "carving_feed.h"
 #include "fixture_volume.h"
 #include "platform/file_device.h"
+#include "search/carving/jpeg_joiner.h"
 
 namespace velmora::carving {
 namespace {
@@ -37,13 +39,21 @@ std::string PiecesText(const CarvedFile& file) {
   return text;
 }
 
-std::map<std::uint64_t, CarvedFile> CarveImage(const std::string& image, std::uint32_t alignment,
-                                               std::size_t chunk) {
+std::unique_ptr<FileDevice> OpenImage(const std::string& image) {
   std::unique_ptr<FileDevice> device;
   EXPECT_EQ(FileDevice::Open((FixtureDir("carving") / image).string(), device), ERROR_SUCCESS);
+  return device;
+}
+
+// The search and the joining step after it.
+std::map<std::uint64_t, CarvedFile> CarveImage(const std::string& image, std::uint32_t alignment,
+                                               std::size_t chunk) {
+  const auto device = OpenImage(image);
   ResultCode result = ERROR_SUCCESS;
+  auto found = CarveDevice(*device, {alignment, chunk, {}}, result);
+  JoinBrokenJpegs(*device, found, {alignment, 8 * kMiB, {}});
   std::map<std::uint64_t, CarvedFile> byStart;
-  for (CarvedFile& file : CarveDevice(*device, {alignment, chunk, {}}, result)) {
+  for (CarvedFile& file : found) {
     byStart.emplace(file.start, std::move(file));
   }
   EXPECT_EQ(result, ERROR_SUCCESS);
@@ -63,11 +73,6 @@ TEST_P(CarvingRawImage, GivesBackEachFileAsLaid) {
       EXPECT_EQ(it, found.end()) << "a false header was taken for a file";
       continue;
     }
-    // Broken JPEGs are tested with their joining step.
-    if (row.Text("end") == "joined" || row.Text("end") == "first-piece") {
-      ++expected_files;
-      continue;
-    }
     ++expected_files;
     ASSERT_NE(it, found.end());
     EXPECT_EQ(it->second.kind.type, row.Text("type"));
@@ -79,6 +84,36 @@ TEST_P(CarvingRawImage, GivesBackEachFileAsLaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, CarvingRawImage, ::testing::Values(std::size_t{1} << 20, std::size_t{12345}));
+
+// A JPEG that the search took for broken (a long run without FF, a gap at
+// the right place) but that decodes to its end in one piece comes back whole;
+// other kinds of file are left as they are.
+TEST(JpegJoiner, GivesBackAWholeFileInOnePiece) {
+  const auto device = OpenImage("raw.img");
+  const auto rows = ReadFixtureManifest("carving", "raw.tsv");
+  const auto& jpeg = velmora::testing::FindFixtureRow(rows, "name", "jpeg_baseline");
+  const CarvedFile piece{{"JPEG", "jpg"}, jpeg.Number("offset"), 4096, CarvedEnd::kCut, {{jpeg.Number("offset"), 4096}}};
+  const CarvedFile whole = JoinJpeg(*device, piece, {512, 8 * kMiB, {}});
+  EXPECT_EQ(whole.end, CarvedEnd::kStructure);
+  EXPECT_EQ(PiecesText(whole), jpeg.Text("pieces"));
+
+  const auto& png = velmora::testing::FindFixtureRow(rows, "name", "png_cut_by_end");
+  const CarvedFile cut{{"PNG", "png"}, png.Number("offset"), 512, CarvedEnd::kCut, {{png.Number("offset"), 512}}};
+  EXPECT_EQ(PiecesText(JoinJpeg(*device, cut, {512, 8 * kMiB, {}})), PiecesText(cut));
+}
+
+// Only where the second piece may lie (the free clusters of a volume) is it
+// looked for: with its place ruled out, the first piece stays alone.
+TEST(JpegJoiner, LooksForTheSecondPieceWhereTheCallerAllows) {
+  const auto device = OpenImage("raw.img");
+  const auto rows = ReadFixtureManifest("carving", "raw.tsv");
+  const auto& jpeg = velmora::testing::FindFixtureRow(rows, "name", "jpeg_two_pieces");
+  const CarvedFile piece{{"JPEG", "jpg"}, jpeg.Number("offset"), 16384, CarvedEnd::kFirstPiece,
+                         {{jpeg.Number("offset"), 16384}}};
+  const CarvedFile alone = JoinJpeg(*device, piece, {512, 8 * kMiB, [](std::uint64_t) { return false; }});
+  EXPECT_EQ(alone.end, CarvedEnd::kFirstPiece);
+  EXPECT_EQ(PiecesText(alone), PiecesText(piece));
+}
 
 TEST(CarvingFat32Image, FindsTheDeletedPhotos) {
   const auto found = CarveImage("fat32.img", 512, 1 << 20);
