@@ -6,9 +6,12 @@
 namespace velmora::carving {
 
 namespace {
-// Files followed inside the current one at once, running and ended together.
-// More real headers than this inside one file say it is not one file.
+// Files followed inside the current one at once; a header found while this
+// many run is not followed.
 constexpr std::size_t kMaxInside = 8;
+// Files that ended inside the current one, kept until it ends (a video holds
+// a picture at a boundary now and then); past this many the oldest go.
+constexpr std::size_t kMaxHeld = 4096;
 }  // namespace
 
 struct Carver::OpenFile {
@@ -116,17 +119,14 @@ void Carver::OnHeader(std::uint64_t position, const CarvedFormat& format, std::u
   file->format = &format;
   file->parser = std::move(parser);
   file->start = position;
-  while (current_) {
-    if (!current_->parser->MayHold(format.Kind())) {
-      StopCurrent(position - current_->start, CarvedEnd::kCut);
-    } else if (inside_.size() + held_.size() >= kMaxInside) {
-      StopCurrent(current_->fed, CarvedEnd::kCut);
-    } else {
-      inside_.push_back(std::move(file));
-      return;
-    }
+  while (current_ && !current_->parser->MayHold(format.Kind())) {
+    StopCurrent(position - current_->start, CarvedEnd::kCut);
   }
-  current_ = std::move(file);
+  if (!current_) {
+    current_ = std::move(file);
+  } else if (inside_.size() < kMaxInside) {
+    inside_.push_back(std::move(file));
+  }
 }
 
 void Carver::FeedOpen(ByteSpan bytes) {
@@ -138,6 +138,7 @@ void Carver::FeedOpen(ByteSpan bytes) {
       ++i;
       continue;
     }
+    if (held_.size() == kMaxHeld && step != Step::kBroken) held_.erase(held_.begin());
     if (step == Step::kEnded) {
       held_.push_back({file.parser->Kind(), file.start, file.parser->Length(), CarvedEnd::kStructure,
                        {{file.start, file.parser->Length()}}});

@@ -110,12 +110,19 @@ TEST(Carver, GapCutsTheFileItFallsIn) {
 // EXIF thumbnail, a picture stored in a chunk) is part of that file.
 TEST(Carver, FileInsideAnotherIsPartOfIt) {
   const auto thumbnail = CraftedJpeg(3000, 6);
-  CraftedArea area(256 * 1024);
+  CraftedArea area(512 * 1024);
   // The thumbnail inside APP1 lands at 4096 + 512: APP1's data starts at 26.
   testing::Bytes app1(512 - 26 + thumbnail.size(), std::byte{0});
   std::copy(thumbnail.begin(), thumbnail.end(), app1.end() - static_cast<std::ptrdiff_t>(thumbnail.size()));
   const auto jpeg = CraftedJpeg(40000, 7, app1);
-  const auto png = CraftedPng(30000, 8, thumbnail, 1024);
+  // Twelve pictures at boundaries inside one chunk: more than are followed
+  // at once, as a video's frames can be.
+  testing::Bytes pictures;
+  for (int i = 0; i < 12; ++i) {
+    pictures.insert(pictures.end(), thumbnail.begin(), thumbnail.end());
+    pictures.resize((i + 1) * 4096, std::byte{0});
+  }
+  const auto png = CraftedPng(30000, 8, pictures, 1024);
   area.Put(4096, jpeg);
   area.Put(65536, png);
   ExpectFound(Carve(area, 512), {{"JPEG", 4096, jpeg.size(), CarvedEnd::kStructure},
