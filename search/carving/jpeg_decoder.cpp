@@ -57,6 +57,14 @@ bool BuildTable(JpegBytes& bytes, std::uint64_t at, HuffmanTable& table, std::ui
     code <<= 1;
   }
   table.maxCode[kMaxCodeLength + 1] = std::numeric_limits<std::int32_t>::max();
+  for (int length = 1; length <= kFastBits; ++length) {
+    for (std::int32_t c = table.minCode[length]; c <= table.maxCode[length]; ++c) {
+      const auto entry = static_cast<std::uint16_t>(
+          (length << 8) | table.values[table.valuePointer[length] + c - table.minCode[length]]);
+      const int first = c << (kFastBits - length);
+      std::fill_n(table.fast.begin() + first, 1 << (kFastBits - length), entry);
+    }
+  }
   table.defined = true;
   used = kMaxCodeLength + static_cast<std::uint64_t>(total);
   return true;
@@ -180,11 +188,20 @@ JpegDecoder::JpegDecoder(const BaselineFrame& frame, JpegBytes& bytes) : frame_(
   state_.position = frame.scanDataAt;
 }
 
+int JpegDecoder::NextByte(std::uint64_t position) {
+  if (position - run_start_ >= run_.size()) {
+    run_ = bytes_.Run(position);
+    run_start_ = position;
+    if (run_.empty()) return -1;
+  }
+  return std::to_integer<int>(run_[position - run_start_]);
+}
+
 void JpegDecoder::Fill() {
   while (state_.bitCount <= 24 && !state_.atMarker) {
-    int byte = bytes_.At(state_.position);
+    int byte = NextByte(state_.position);
     if (byte == kMarkerPrefix) {
-      if (bytes_.At(state_.position + 1) != kStuffed) {
+      if (NextByte(state_.position + 1) != kStuffed) {
         state_.atMarker = true;
         return;
       }
@@ -200,55 +217,70 @@ void JpegDecoder::Fill() {
   }
 }
 
-std::optional<int> JpegDecoder::DecodeSymbol(const HuffmanTable& table) {
-  Fill();
-  const std::uint32_t peek = state_.bits >> 16;
-  for (int length = 1; length <= kMaxCodeLength; ++length) {
-    const auto code = static_cast<std::int32_t>(peek >> (kMaxCodeLength - length));
-    if (table.maxCode[length] >= 0 && code <= table.maxCode[length]) {
-      if (length > state_.bitCount) return std::nullopt;
-      state_.bits <<= length;
-      state_.bitCount -= length;
-      return table.values[table.valuePointer[length] + code - table.minCode[length]];
+// A symbol of `table`, or -1 where the bits make no code or run out.
+inline int JpegDecoder::DecodeSymbol(const HuffmanTable& table) {
+  if (state_.bitCount < kMaxCodeLength) Fill();
+  const std::uint16_t fast = table.fast[state_.bits >> (32 - kFastBits)];
+  int length = fast >> 8;
+  int symbol = fast & 0xFF;
+  if (fast == 0) {
+    const std::uint32_t peek = state_.bits >> 16;
+    for (length = kFastBits + 1; length <= kMaxCodeLength + 1; ++length) {
+      const auto code = static_cast<std::int32_t>(peek >> (kMaxCodeLength - length));
+      if (length > kMaxCodeLength) return -1;
+      if (table.maxCode[length] >= 0 && code <= table.maxCode[length]) {
+        symbol = table.values[table.valuePointer[length] + code - table.minCode[length]];
+        break;
+      }
     }
   }
-  return std::nullopt;
+  if (length > state_.bitCount) return -1;
+  state_.bits <<= length;
+  state_.bitCount -= length;
+  return symbol;
 }
 
-std::optional<int> JpegDecoder::ReceiveExtend(int size) {
-  if (size == 0) return 0;
-  Fill();
-  if (size > state_.bitCount) return std::nullopt;
-  const int value = static_cast<int>(state_.bits >> (32 - size));
+// Takes `size` bits as the value they stand for; false when they run out.
+inline bool JpegDecoder::ReceiveExtend(int size, int& value) {
+  if (size == 0) {
+    value = 0;
+    return true;
+  }
+  if (state_.bitCount < size) {
+    Fill();
+    if (state_.bitCount < size) return false;
+  }
+  const int raw = static_cast<int>(state_.bits >> (32 - size));
   state_.bits <<= size;
   state_.bitCount -= size;
-  return value < (1 << (size - 1)) ? value - (1 << size) + 1 : value;
+  value = raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw;
+  return true;
 }
 
 bool JpegDecoder::DecodeBlock(int component) {
   const ScanComponent& c = frame_.components[component];
-  const auto dc_size = DecodeSymbol(frame_.dc[c.dcTable]);
-  if (!dc_size || *dc_size > kMaxDcSize) return false;
-  const auto diff = ReceiveExtend(*dc_size);
-  if (!diff) return false;
+  const int dc_size = DecodeSymbol(frame_.dc[c.dcTable]);
+  int diff = 0;
+  if (dc_size < 0 || dc_size > kMaxDcSize || !ReceiveExtend(dc_size, diff)) return false;
   int& prediction = state_.dcPrediction[component];
-  prediction += *diff;
+  prediction += diff;
   if (std::abs(prediction) > kMaxDc) return false;
+  const HuffmanTable& ac = frame_.ac[c.acTable];
   for (int k = 1; k < kBlockCoefficients;) {
-    const auto symbol = DecodeSymbol(frame_.ac[c.acTable]);
-    if (!symbol) return false;
-    const int run = *symbol >> 4;
-    const int size = *symbol & 0x0F;
+    const int symbol = DecodeSymbol(ac);
+    if (symbol < 0) return false;
+    const int run = symbol >> 4;
+    const int size = symbol & 0x0F;
     if (size == 0) {
-      if (*symbol == kEndOfBlock) return true;
-      if (*symbol != kZeroRun) return false;
+      if (symbol == kEndOfBlock) return true;
+      if (symbol != kZeroRun) return false;
       k += 16;
       if (k >= kBlockCoefficients) return false;
       continue;
     }
-    if (size > kMaxAcSize) return false;
+    int value = 0;
     k += run;
-    if (k >= kBlockCoefficients || !ReceiveExtend(size)) return false;
+    if (size > kMaxAcSize || k >= kBlockCoefficients || !ReceiveExtend(size, value)) return false;
     ++k;
   }
   return true;

@@ -19,6 +19,9 @@ class JpegBytes {
  public:
   virtual ~JpegBytes() = default;
   virtual int At(std::uint64_t position) = 0;
+  // The bytes from `position` on that can be had at once (empty past the
+  // end): what the decoder reads its coded data from.
+  virtual ByteSpan Run(std::uint64_t position) = 0;
 };
 
 struct HuffmanTable {
@@ -27,7 +30,11 @@ struct HuffmanTable {
   std::array<std::int32_t, 17> valuePointer{};
   std::array<std::int32_t, 17> minCode{};
   std::array<std::uint8_t, 256> values{};
+  // By the next kFastBits bits: (code length << 8) | value for codes that
+  // short, 0 for longer ones.
+  std::array<std::uint16_t, 512> fast{};
 };
+inline constexpr int kFastBits = 9;
 
 struct ScanComponent {
   int horizontal = 1;
@@ -71,7 +78,12 @@ class JpegDecoder {
   JpegDecoder(const BaselineFrame& frame, JpegBytes& bytes);
 
   const JpegDecodeState& State() const { return state_; }
-  void Resume(const JpegDecodeState& state) { state_ = state; }
+  // Goes on from `state`, reading the bytes afresh (they may now come from
+  // elsewhere after a split).
+  void Resume(const JpegDecodeState& state) {
+    state_ = state;
+    run_ = {};
+  }
 
   // Decodes one MCU (with the restart marker or EOI that may follow it).
   // kEnded once the last MCU and the EOI after it are read.
@@ -81,9 +93,10 @@ class JpegDecoder {
 
  private:
   bool DecodeBlock(int component);
-  std::optional<int> DecodeSymbol(const HuffmanTable& table);
-  std::optional<int> ReceiveExtend(int size);
+  int DecodeSymbol(const HuffmanTable& table);
+  bool ReceiveExtend(int size, int& value);
   void Fill();
+  int NextByte(std::uint64_t position);
   bool AlignToMarker();
   bool ReadMarker(int& code);
 
@@ -91,6 +104,9 @@ class JpegDecoder {
   JpegBytes& bytes_;
   JpegDecodeState state_;
   std::uint64_t end_ = 0;
+  // The bytes at hand, from run_start_ on.
+  ByteSpan run_;
+  std::uint64_t run_start_ = 0;
 };
 
 }  // namespace velmora::carving

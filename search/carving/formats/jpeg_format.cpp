@@ -7,7 +7,11 @@
 // or EOI). Anything else there means the file broke off: the rest lies
 // elsewhere or was overwritten. So does a long stretch of entropy-coded data
 // without any FF: real coded data has one every few hundred bytes, while
-// text or zeros (another file's clusters, or nothing) have none.
+// text or zeros (another file's clusters, or nothing) have none. In a
+// sequential file, a shorter run of bytes all below 0x80 (text, zeros) says
+// the same; the joining step decodes such a file and gives it back whole if
+// the run was its own after all.
+#include <bit>
 #include <cstring>
 
 #include "search/carving/carved_format.h"
@@ -29,6 +33,9 @@ constexpr std::size_t kFirstSegmentAt = 2;
 // progressive file hold less information and get a longer one.
 constexpr std::uint64_t kMaxRunWithoutFf = 8 * kKiB;
 constexpr std::uint64_t kMaxProgressiveRunWithoutFf = 32 * kKiB;
+constexpr std::uint64_t kMaxLowRun = 1 * kKiB;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+static_assert(std::endian::native == std::endian::little, "the run check reads words little-endian");
 
 std::uint8_t At(ByteSpan bytes, std::size_t i) { return std::to_integer<std::uint8_t>(bytes[i]); }
 
@@ -107,6 +114,7 @@ class JpegParser final : public FileParser {
   void EndSegment() {
     state_ = in_scan_header_ ? State::kEntropy : State::kPrefix;
     last_ff_ = position_;
+    low_run_start_ = position_;
   }
 
   void ScanEntropy(ByteSpan& bytes) {
@@ -115,10 +123,34 @@ class JpegParser final : public FileParser {
                                            : static_cast<std::size_t>(static_cast<const std::byte*>(hit) - bytes.data());
     const std::uint64_t limit = progressive_ ? kMaxProgressiveRunWithoutFf : kMaxRunWithoutFf;
     if (position_ + run - last_ff_ > limit) return Break(last_ff_);
+    if (!progressive_ && HasLowRun(bytes.first(run))) return Break(low_run_start_);
     if (hit == nullptr) return Advance(bytes, bytes.size());
     Advance(bytes, run + 1);
     last_ff_ = position_;
+    low_run_start_ = position_;
     state_ = State::kEntropyPrefix;
+  }
+
+  // Follows the run of bytes below 0x80 through `coded` (which starts at
+  // position_); true once it is kMaxLowRun long.
+  bool HasLowRun(ByteSpan coded) {
+    const std::byte* data = coded.data();
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= coded.size(); i += sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      if (const std::uint64_t high = word & kHighBits) {
+        // Just past the last byte with its top bit set (the word was read
+        // little-endian: the last byte is the highest).
+        low_run_start_ = position_ + i + (63 - static_cast<unsigned>(__builtin_clzll(high))) / 8 + 1;
+      } else if (position_ + i + sizeof word - low_run_start_ >= kMaxLowRun) {
+        return true;
+      }
+    }
+    for (; i < coded.size(); ++i) {
+      if (std::to_integer<std::uint8_t>(data[i]) & 0x80) low_run_start_ = position_ + i + 1;
+    }
+    return position_ + coded.size() - low_run_start_ >= kMaxLowRun;
   }
 
   void OnEntropyMarker(ByteSpan& bytes) {
@@ -153,7 +185,8 @@ class JpegParser final : public FileParser {
   std::uint64_t length_ = 0;
   std::uint64_t skip_ = 0;
   std::uint64_t segment_at_ = 0;
-  std::uint64_t last_ff_ = 0;   // where the last FF in coded data (or the scan) began
+  std::uint64_t last_ff_ = 0;         // just past the last FF in coded data (or the scan's start)
+  std::uint64_t low_run_start_ = 0;   // where the current run of bytes below 0x80 began
   bool in_scan_header_ = false;
   bool progressive_ = false;
   bool seen_scan_ = false;
