@@ -209,11 +209,12 @@ def main():
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     runner = bench.Runner(scratch)
+    os.chdir(scratch)   # PhotoRec writes its log and session file where it runs
 
     def out_dir(key):
         d = os.path.join(scratch, key + "-out")
         shutil.rmtree(d, ignore_errors=True)
-        if key == "velmora":
+        if key != "foremost":   # foremost makes its own and wants it new
             os.makedirs(d)
         return d
 
