@@ -31,6 +31,10 @@ enum class CarvedEnd {
                   // piece only, partial; a JPEG that could not be joined
 };
 
+// A short name for how the end was found ("structure", "bounded", "cut",
+// "joined", "first-piece"), for listings and logs.
+const char* CarvedEndName(CarvedEnd end);
+
 struct CarvedFile {
   FileKind kind;
   std::uint64_t start = 0;    // offset of the first byte in the searched area

@@ -19,17 +19,6 @@ using namespace velmora::carving;
 
 namespace {
 
-const char* EndText(CarvedEnd end) {
-  switch (end) {
-    case CarvedEnd::kStructure: return "structure";
-    case CarvedEnd::kBoundedSize: return "bounded";
-    case CarvedEnd::kCut: return "cut";
-    case CarvedEnd::kJoined: return "joined";
-    case CarvedEnd::kFirstPiece: return "first-piece";
-  }
-  return "?";
-}
-
 bool WriteFile(RawDevice& device, const CarvedFile& file, const std::string& folder) {
   char name[64];
   std::snprintf(name, sizeof name, "/carved-%010" PRIu64 ".", file.start);
@@ -75,7 +64,7 @@ int main(int argc, char** argv) {
   JoinBrokenJpegs(*device, found, {options.alignment, 8 * kMiB, {}});
   for (const CarvedFile& file : found) {
     std::printf("%" PRIu64 "\t%" PRIu64 "\t%s\t%s\t%s\t", file.start, file.length, std::string(file.kind.type).c_str(),
-                std::string(file.kind.extension).c_str(), EndText(file.end));
+                std::string(file.kind.extension).c_str(), CarvedEndName(file.end));
     for (std::size_t i = 0; i < file.pieces.size(); ++i) {
       std::printf("%s%" PRIu64 "+%" PRIu64, i ? "," : "", file.pieces[i].offset, file.pieces[i].length);
     }

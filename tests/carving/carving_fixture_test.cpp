@@ -19,17 +19,6 @@ namespace {
 using velmora::testing::FixtureDir;
 using velmora::testing::ReadFixtureManifest;
 
-const char* EndName(CarvedEnd end) {
-  switch (end) {
-    case CarvedEnd::kStructure: return "structure";
-    case CarvedEnd::kBoundedSize: return "bounded";
-    case CarvedEnd::kCut: return "cut";
-    case CarvedEnd::kJoined: return "joined";
-    case CarvedEnd::kFirstPiece: return "first-piece";
-  }
-  return "?";
-}
-
 std::string PiecesText(const CarvedFile& file) {
   std::string text;
   for (const Extent& piece : file.pieces) {
@@ -77,7 +66,7 @@ TEST_P(CarvingRawImage, GivesBackEachFileAsLaid) {
     ASSERT_NE(it, found.end());
     EXPECT_EQ(it->second.kind.type, row.Text("type"));
     EXPECT_EQ(it->second.length, row.Number("length"));
-    EXPECT_STREQ(EndName(it->second.end), row.Text("end").c_str());
+    EXPECT_STREQ(CarvedEndName(it->second.end), row.Text("end").c_str());
     EXPECT_EQ(PiecesText(it->second), row.Text("pieces"));
   }
   EXPECT_EQ(found.size(), expected_files);
