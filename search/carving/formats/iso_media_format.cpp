@@ -63,7 +63,12 @@ class IsoMediaParser final : public FileParser {
   FollowState Follow(ByteSpan bytes) override {
     while (!bytes.empty() && result_ == FollowState::kGoingOn) {
       const std::size_t before = bytes.size();
-      const bool whole = skip_ > 0 ? (SkipBytes(skip_, bytes), false) : header_.Take(bytes);
+      bool whole = false;
+      if (skip_ > 0) {
+        SkipBytes(skip_, bytes);
+      } else {
+        whole = header_.Take(bytes);
+      }
       position_ += before - bytes.size();
       if (whole) OnHeader();
     }
