@@ -1,7 +1,7 @@
 // velmora-carve-image: runs the content search over an image file and lists
 // what it finds, one file a line (start, length, type, extension, how its end
-// was found, pieces), after the second look that joins broken JPEGs; with
-// --out DIR it also writes each file there as
+// was found, pieces), after the second look that joins broken JPEGs (unless
+// --no-join); with --out DIR it also writes each file there as
 // carved-<start>.<ext>. For tests and benchmarks; not shipped.
 #include <cinttypes>
 #include <cstdio>
@@ -41,16 +41,19 @@ int main(int argc, char** argv) {
   std::string image;
   std::string out;
   CarveFeedOptions options;
+  bool join = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--align" && i + 1 < argc) {
       options.alignment = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+    } else if (arg == "--no-join") {
+      join = false;
     } else if (arg == "--out" && i + 1 < argc) {
       out = argv[++i];
     } else if (image.empty()) {
       image = arg;
     } else {
-      std::fprintf(stderr, "usage: velmora-carve-image IMAGE [--align N] [--out DIR]\n");
+      std::fprintf(stderr, "usage: velmora-carve-image IMAGE [--align N] [--no-join] [--out DIR]\n");
       return 2;
     }
   }
@@ -61,7 +64,7 @@ int main(int argc, char** argv) {
   }
   ResultCode result = ERROR_SUCCESS;
   auto found = CarveDevice(*device, options, result);
-  JoinBrokenJpegs(*device, found, {options.alignment, 8 * kMiB, {}});
+  if (join) JoinBrokenJpegs(*device, found, {options.alignment, 8 * kMiB, {}});
   for (const CarvedFile& file : found) {
     std::printf("%" PRIu64 "\t%" PRIu64 "\t%s\t%s\t%s\t", file.start, file.length, std::string(file.kind.type).c_str(),
                 std::string(file.kind.extension).c_str(), CarvedEndName(file.end));
