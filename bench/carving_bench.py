@@ -220,6 +220,7 @@ def main():
 
     tools = {
         "dd": lambda: ["dd", f"if={img}", "of=/dev/null", "bs=4M"],
+        "velmora-scan": lambda: [args.carver, img, "--align", str(CLUSTER), "--no-join"],
         "velmora-list": lambda: [args.carver, img, "--align", str(CLUSTER)],
         "velmora": lambda: [args.carver, img, "--align", str(CLUSTER), "--out", out_dir("velmora")],
         "photorec": lambda: ["photorec", "/log", "/d", os.path.join(out_dir("photorec"), "recup"), "/cmd", img,
@@ -263,7 +264,8 @@ def report(args, started, data):
       f"4 KiB boundaries (made by `tests/fixtures/carving_samples.py`), runs of other data (noise, text, zeros) "
       "between them, and some JPEGs in two pieces with other data between the pieces. Velmora is the engine "
       "over the whole image at 4 KiB alignment (`velmora-carve-image`, the test driver; the command line's "
-      "`--carve` comes later), listing only and writing every file; PhotoRec 7.1 (`partition_none`, paranoid, "
+      "`--carve` comes later): the pass alone (`--no-join`), the pass and the JPEG joining step, listing "
+      "only, and both writing every file; PhotoRec 7.1 (`partition_none`, paranoid, "
       "every file type) and foremost (`-t all`) write every file they find. Each command ran once as a warm-up "
       f"(whose output was checked), then {len(warm['dd'])} times in turns with the image in the page cache"
       + (f", then {len(cold['dd'])} times with the page cache dropped first." if cold and cold['dd'] else "."))
@@ -285,10 +287,13 @@ def report(args, started, data):
     w("| command | warm median s | × dd | cold median s | × dd | CPU s (user+sys) | peak MB | others' load |")
     w("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
     med = lambda samples_, f="wall": statistics.median(s[f] for s in samples_)  # noqa: E731
-    labels = {"dd": "dd bs=4M (floor)", "velmora-list": "velmora-carve-image (list)",
+    labels = {"dd": "dd bs=4M (floor)", "velmora-scan": "velmora-carve-image --no-join (the pass alone)",
+              "velmora-list": "velmora-carve-image (list)",
               "velmora": "velmora-carve-image --out (write files)", "photorec": "photorec", "foremost": "foremost"}
     has_cold = bool(cold and cold["dd"])
     for key, samples_ in warm.items():
+        if not samples_:
+            continue
         cpu = statistics.median(s["user"] + s["sys"] for s in samples_)
         cold_cells = (f"{bench.fmt_s(med(cold[key]))} | {med(cold[key]) / med(cold['dd']):.2f}" if has_cold
                       else "– | –")

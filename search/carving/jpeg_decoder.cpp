@@ -199,6 +199,14 @@ int JpegDecoder::NextByte(std::uint64_t position) {
 
 void JpegDecoder::Fill() {
   while (state_.bitCount <= 24 && !state_.atMarker) {
+    // Most bytes: two at hand in the current run, the first no FF.
+    const std::uint64_t at = state_.position - run_start_;
+    if (state_.position >= run_start_ && at + 1 < run_.size() && run_[at] != std::byte{kMarkerPrefix}) {
+      state_.bits |= std::to_integer<std::uint32_t>(run_[at]) << (24 - state_.bitCount);
+      state_.bitCount += 8;
+      state_.position += 1;
+      continue;
+    }
     int byte = NextByte(state_.position);
     if (byte == kMarkerPrefix) {
       if (NextByte(state_.position + 1) != kStuffed) {
