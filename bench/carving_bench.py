@@ -243,7 +243,8 @@ def main():
             if turn > 0:
                 (cold if is_cold else warm)[key].append(sample)
         print(f"== turn {turn} done")
-    data = {"started": started.isoformat(), "warm": warm, "cold": cold if args.cold_runs else None,
+    data = {"started": started.isoformat(), "warm": warm,
+            "commit": bench.tool_versions(args.carver, args.repo)["velmora-cli"], "cold": cold if args.cold_runs else None,
             "counts": counts, "files": len(files),
             "versions": {"photorec": bench.sh("photorec", "/version").splitlines()[0:3],
                          "foremost": bench.sh("foremost", "-V").splitlines()[0:1]}}
@@ -256,8 +257,8 @@ def report(args, started, data):
     warm, cold, counts = data["warm"], data["cold"], data["counts"]
     L = [BEGIN, "## Content search", ""]
     w = L.append
-    w(f"Written by `bench/carving.sh` on {started.strftime('%Y-%m-%d %H:%M %Z')}, "
-      f"{bench.tool_versions(args.carver, args.repo)['velmora-cli']}; "
+    commit = data.get("commit") or bench.tool_versions(args.carver, args.repo)["velmora-cli"]
+    w(f"Written by `bench/carving.sh` on {started.strftime('%Y-%m-%d %H:%M %Z')}, {commit}; "
       f"{' '.join(data['versions']['photorec'][:1])}; {' '.join(data['versions']['foremost'])}.")
     w("")
     w(f"The image: {IMAGE_BYTES >> 20} MiB with no file system, {data['files']} files of {len(POOL)} kinds laid at "
@@ -304,10 +305,29 @@ def report(args, started, data):
     ratio = med(warm["velmora-list"]) / med(warm["dd"])
     beats = med(warm["velmora"]) < med(warm["photorec"])
     at_least = all(counts["velmora"][f][1] >= counts["photorec"].get(f, (0, 0))[1] for f in formats)
+    verdict = lambda r: "met" if r <= 1.3 else "**missed**"  # noqa: E731
+    cold_ratio = med(cold["velmora-list"]) / med(cold["dd"]) if has_cold else None
     w(f"Targets: at least PhotoRec's count in every format: {'met' if at_least else '**missed**'}; "
-      f"time at most 1.3 × dd: warm {ratio:.2f} ×"
-      + (f", cold {med(cold['velmora-list']) / med(cold['dd']):.2f} ×" if has_cold else "")
-      + f" ({'met' if ratio <= 1.3 else '**missed**'}); below PhotoRec's: {'met' if beats else '**missed**'}.")
+      f"time at most 1.3 × dd: warm {ratio:.2f} × ({verdict(ratio)})"
+      + (f", cold {cold_ratio:.2f} × ({verdict(cold_ratio)})" if has_cold else "")
+      + f"; below PhotoRec's: {'met' if beats else '**missed**'}.")
+    w("")
+    cpu = {k: statistics.median(s["user"] + s["sys"] for s in v) for k, v in warm.items() if v}
+    busy = max(statistics.median(s["other_cores"] for s in v) for v in warm.values() if v)
+    if busy > 0.3:
+        w(f"- Other processes kept {busy:.1f} of the {os.cpu_count()} cores busy during these runs (*others' "
+          "load*), so every command that needs the processor waited for it and the warm wall times say more "
+          "about the machine than about the work; the CPU column is the steadier measure.")
+    w(f"- Where the time goes, warm: dd's {cpu['dd']:.2f} s of CPU is the kernel copying the cached bytes, which "
+      "the search pays too (it reads with `pread` into an 8 MiB buffer). "
+      + (f"The pass alone (`--no-join`) takes {cpu['velmora-scan']:.2f} s of CPU; the joining step the rest, "
+         f"{cpu['velmora-list'] - cpu['velmora-scan']:.2f} s: it decodes each broken JPEG from its start "
+         "(and the second piece to its end) to tell where the good data stops and where it goes on. "
+         if "velmora-scan" in cpu else
+         "Most of the rest is the joining step, which decodes each broken JPEG from its start (and the second "
+         "piece to its end) to tell where the good data stops and where it goes on. ")
+      + "Both run one after the other on one core; cold, the disk is the limit and the search keeps up with dd "
+      "(the next chunk is asked for before the current one is examined).")
     w(END)
     return "\n".join(L)
 
