@@ -9,22 +9,26 @@ need_root() {
 
 # Installs the Debian packages the benchmarks use, only those missing.
 ensure_packages() {
-  local want=(ntfs-3g sleuthkit time python3 cmake ninja-build g++ fuse3 fdisk)
-  local missing=()
-  for pkg in "${want[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-  done
-  if ((${#missing[@]})); then
-    echo "== installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  fi
+  ensure_more_packages ntfs-3g sleuthkit time python3 cmake ninja-build g++ fuse3 fdisk
   # What building the project needs (Qt for the window, which CMake configures
   # along with the rest), from the project's own list.
   local repo
   repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   if [[ -x "$repo/tools/install-deps.sh" ]]; then
     "$repo/tools/install-deps.sh" >/dev/null
+  fi
+}
+
+# Installs further Debian packages that one benchmark needs, only those missing.
+ensure_more_packages() {
+  local missing=()
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  if ((${#missing[@]})); then
+    echo "== installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   fi
 }
 

@@ -28,10 +28,25 @@ std::optional<T> ReadLE(ByteSpan bytes, std::size_t offset) {
   return value;
 }
 
+// The same for big-endian numbers, as most file formats store them.
+template <typename T>
+std::optional<T> ReadBE(ByteSpan bytes, std::size_t offset) {
+  static_assert(std::is_unsigned_v<T>);
+  if (!FitsWithin(bytes.size(), offset, sizeof(T))) return std::nullopt;
+  T value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    value = static_cast<T>((static_cast<std::uint64_t>(value) << 8) | std::to_integer<unsigned>(bytes[offset + i]));
+  }
+  return value;
+}
+
 inline std::optional<std::uint8_t> ReadU8(ByteSpan b, std::size_t o) { return ReadLE<std::uint8_t>(b, o); }
 inline std::optional<std::uint16_t> ReadU16(ByteSpan b, std::size_t o) { return ReadLE<std::uint16_t>(b, o); }
 inline std::optional<std::uint32_t> ReadU32(ByteSpan b, std::size_t o) { return ReadLE<std::uint32_t>(b, o); }
 inline std::optional<std::uint64_t> ReadU64(ByteSpan b, std::size_t o) { return ReadLE<std::uint64_t>(b, o); }
+inline std::optional<std::uint16_t> ReadU16BE(ByteSpan b, std::size_t o) { return ReadBE<std::uint16_t>(b, o); }
+inline std::optional<std::uint32_t> ReadU32BE(ByteSpan b, std::size_t o) { return ReadBE<std::uint32_t>(b, o); }
+inline std::optional<std::uint64_t> ReadU64BE(ByteSpan b, std::size_t o) { return ReadBE<std::uint64_t>(b, o); }
 
 // Reads a little-endian number `width` bytes wide (0 to 8), zero-extended.
 std::optional<std::uint64_t> ReadUnsignedOfWidth(ByteSpan bytes, std::size_t offset, std::size_t width);

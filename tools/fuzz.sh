@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions rtf ini lznt1)
+[ ${#targets[@]} -eq 0 ] && targets=(mft_record mount scan partitions rtf ini lznt1 carving)
 
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
@@ -21,12 +21,16 @@ for volume in ntfs-1k ntfs-4k ntfs-compressed; do
     tar xzf "tests/fixtures/$volume.tar.gz" -C "$fixtures/$volume"
   fi
 done
+if [ ! -d "$fixtures/carving" ]; then
+  mkdir -p "$fixtures/carving"
+  tar xJf tests/fixtures/carving.tar.xz -C "$fixtures/carving"
+fi
 if [ ! -f "$fixtures/mbr_mixed.img" ]; then
   tar xzf tests/devices/fixtures/partition_disks.tar.gz -C "$fixtures"
 fi
 python3 tests/fuzz/make_seeds.py "$fixtures" "$build/seeds"
 
-declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072 [rtf]=65536 [ini]=8192 [lznt1]=65538)
+declare -A max_len=([mft_record]=4096 [mount]=400000 [scan]=200000 [partitions]=131072 [rtf]=65536 [ini]=8192 [lznt1]=65538 [carving]=65536)
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"

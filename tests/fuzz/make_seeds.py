@@ -6,7 +6,8 @@ usage: make_seeds.py FIXTURE_DIR CORPUS_DIR
 FIXTURE_DIR holds ntfs-1k/volume.img and ntfs-4k/volume.img, and
 optionally the partitioned disks (mbr_mixed.img, gpt_esp_ntfs.img) and the
 compressed volumes (ntfs-compressed/). Writes CORPUS_DIR/<target>/ for
-mft_record, mount, scan, partitions, rtf, ini and lznt1.
+mft_record, mount, scan, partitions, rtf, ini and lznt1, and with the
+content search's images (carving/raw.img, raw.tsv) for carving.
 """
 import os
 import struct
@@ -135,10 +136,26 @@ def lznt1_seeds(fixtures, corpus):
             write(os.path.join(corpus, "lznt1"), f"{volume}-{row[1]}", b"\xff\xff" + unit)
 
 
+def carving_seeds(fixtures, corpus):
+    """The start of each sample file of the raw carving image, at offset 0 of
+    the area, with the alignment and chunking bytes in front."""
+    folder = os.path.join(fixtures, "carving")
+    if not os.path.exists(os.path.join(folder, "raw.tsv")):
+        return
+    image = open(os.path.join(folder, "raw.img"), "rb").read()
+    with open(os.path.join(folder, "raw.tsv"), encoding="utf-8") as f:
+        columns = f.readline().rstrip("\n").split("\t")
+        for line in f:
+            row = dict(zip(columns, line.rstrip("\n").split("\t")))
+            offset = int(row["offset"])
+            write(os.path.join(corpus, "carving"), row["name"], b"\x00\x07" + image[offset:offset + 16384])
+
+
 def main(fixtures, corpus):
     text_seeds(corpus)
     partition_seeds(fixtures, corpus)
     lznt1_seeds(fixtures, corpus)
+    carving_seeds(fixtures, corpus)
     for volume in ("ntfs-1k", "ntfs-4k"):
         with open(os.path.join(fixtures, volume, "volume.img"), "rb") as f:
             image = f.read()

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Times the content search against PhotoRec, foremost and dd reading the same
+# 1 GiB image, counts the files each gives back byte-identical per format, and
+# writes its section of bench/RESULTS.md. Makes the image
+# (bench/work/carving.img) the first time and reuses it.
+#
+# Usage: bench/carving.sh [--runs N] [--cold-runs N] [--regenerate]
+#   --runs N        timed runs per command after one warm-up (default 3)
+#   --cold-runs N   runs with the page cache dropped first (default 2; 0: none)
+#   --regenerate    make the image again even if it exists
+set -euo pipefail
+
+BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+REPO="$(cd "$BENCH_DIR/.." && pwd)"
+WORK="${VELMORA_BENCH_WORK:-$BENCH_DIR/work}"
+ARGS=()
+while (($#)); do
+  case "$1" in
+    --runs|--cold-runs) ARGS+=("$1" "$2"); shift 2 ;;
+    --regenerate) ARGS+=(--regenerate); shift ;;
+    *) sed -n '2,11p' "$0" >&2; exit 2 ;;
+  esac
+done
+
+# shellcheck source=bench/lib.sh
+source "$BENCH_DIR/lib.sh"
+prepare_bench
+# The peers, and what makes the sample files.
+ensure_more_packages testdisk foremost imagemagick libimage-exiftool-perl ffmpeg
+
+build_release_cli
+cmake --build "$BUILD" --target velmora-carve-image >>"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
+
+python3 "$BENCH_DIR/carving_bench.py" --carver "$BUILD/velmora-carve-image" --work "$WORK" --repo "$REPO" \
+  --out "$BENCH_DIR/RESULTS.md" "${ARGS[@]}"
