@@ -25,7 +25,10 @@ class RecordParser : public FileParser {
     return result_;
   }
   std::uint64_t Length() const override { return length_; }
-  std::optional<std::uint64_t> EndSoFar() const override { return end_so_far_; }
+  std::optional<std::uint64_t> EndSoFar() const override {
+    if (end_so_far_ && *end_so_far_ <= position_) return end_so_far_;
+    return std::nullopt;
+  }
 
  protected:
   // A field asked for by Gather() is whole; Position() is just past it.
@@ -47,7 +50,8 @@ class RecordParser : public FileParser {
     end_after_skip_ = true;
   }
   std::uint64_t Position() const { return position_; }
-  // Where the file ends if it stops here (a complete file that could go on).
+  // Where the file ends if it stops once past there (a complete file that
+  // could go on).
   void CloseAt(std::optional<std::uint64_t> end) { end_so_far_ = end; }
 
   void End(std::uint64_t length) {
