@@ -34,13 +34,15 @@ class RecordParser : public FileParser {
   // A field asked for by Gather() is whole; Position() is just past it.
   virtual void OnField(ByteSpan field) = 0;
   // Bytes came with no field to gather and nothing to skip: takes what it
-  // reads from the front of `bytes`.
+  // reads from the front of `bytes` (before it asks for anything next).
   virtual void OnBytes(ByteSpan& /*bytes*/) { Break(position_); }
 
   void Gather(std::size_t size) {
     field_.Start(std::min(size, kFieldCapacity));
     gathering_ = true;
   }
+  // Where the next field starts: past the bytes still to be skipped.
+  std::uint64_t NextAt() const { return Position() + skip_; }
   // Skips `count` more bytes (after any still to be skipped).
   void Skip(std::uint64_t count) { skip_ += count; }
   // Skips `count` more bytes, and the file ends after them.
@@ -49,7 +51,9 @@ class RecordParser : public FileParser {
     skip_ += count;
     end_after_skip_ = true;
   }
-  std::uint64_t Position() const { return position_; }
+  // The bytes of the file taken so far; inside OnBytes(), those it has
+  // taken from the front of its span included.
+  std::uint64_t Position() const { return position_ + (taking_ ? taking_origin_ - taking_->size() : 0); }
   // Where the file ends if it stops once past there (a complete file that
   // could go on).
   void CloseAt(std::optional<std::uint64_t> end) { end_so_far_ = end; }
@@ -88,7 +92,10 @@ class RecordParser : public FileParser {
           OnField(field_.Field());
         }
       } else {
+        taking_ = &bytes;
+        taking_origin_ = before;
         OnBytes(bytes);
+        taking_ = nullptr;
         position_ += before - bytes.size();
         if (replay_size_ > 0) {
           const auto again = replay_;
@@ -107,6 +114,8 @@ class RecordParser : public FileParser {
   std::uint64_t position_ = 0;
   std::uint64_t length_ = 0;
   std::optional<std::uint64_t> end_so_far_;
+  ByteSpan* taking_ = nullptr;   // the span OnBytes() takes from, while it does
+  std::size_t taking_origin_ = 0;
   std::array<std::byte, 8> replay_{};
   std::size_t replay_size_ = 0;
   FollowState result_ = FollowState::kGoingOn;
