@@ -4,10 +4,11 @@
 // with STREAMINFO and carries the next frame (or sample) number, and lies no
 // further than STREAMINFO's largest frame size. With STREAMINFO's total
 // samples, the frame that reaches them is the last, and it ends where the
-// CRC-16 over its bytes first checks. Without it (a stream never finished),
-// every frame's CRC-16 is run, and the file ends after the last frame that
-// checked (and no sooner than STREAMINFO's smallest frame size). A chain
-// that stops before its last frame broke off there.
+// CRC-16 over its bytes first checks (no sooner than STREAMINFO's smallest
+// frame size). Without it (a stream never finished), every frame's CRC-16 is
+// run, each next frame must start where it checked, and the last frame ends
+// where its CRC first checks: a last frame whose CRC happens to check early
+// comes back short. A chain that stops before its last frame broke off there.
 #include <cstring>
 #include <memory>
 
