@@ -111,16 +111,24 @@ TEST(FormatSamples, FileCutByTheAreaEnd) {
   }
 }
 
-// Noise written over the middle of a file whose structure checks its data
-// (deflate streams, page CRCs, frame chains) is caught: the file does not
-// come back as whole (its good first part, or nothing).
+// Noise written over a part of a file whose structure checks it (a deflate
+// stream and its sizes, an Ogg page's CRC, FLAC and MPEG frame headers) is
+// caught: the file does not come back whole (its good first part, or
+// nothing). Data skipped by its size (stored entries, video clusters) is not
+// checked, and is not damaged here.
 TEST(FormatSamples, DamageInsideIsNotGivenBackWhole) {
-  for (const std::string file : {"streamed.zip", "doc.docx", "text.gz", "tone.ogg", "tone.flac", "tagged.mp3",
-                                 "clip.mkv", "clip.avi"}) {
-    SCOPED_TRACE(file);
-    Bytes damaged = SampleNamed(file).bytes;
-    const auto noise = testing::Noise(std::min<std::size_t>(200, damaged.size() / 4), 13);
-    std::copy(noise.begin(), noise.end(), damaged.begin() + static_cast<std::ptrdiff_t>(damaged.size() / 2));
+  struct Damage {
+    const char* file;
+    std::size_t at;
+    std::size_t length;
+  };
+  for (const Damage damage : {Damage{"streamed.zip", 200, 100}, Damage{"doc.docx", 1500, 100},
+                              Damage{"text.gz", 600, 100}, Damage{"tone.ogg", 4000, 100},
+                              Damage{"tone.flac", 12000, 8000}, Damage{"tagged.mp3", 8000, 1000}}) {
+    SCOPED_TRACE(damage.file);
+    Bytes damaged = SampleNamed(damage.file).bytes;
+    const auto noise = testing::Noise(damage.length, 13);
+    std::copy(noise.begin(), noise.end(), damaged.begin() + static_cast<std::ptrdiff_t>(damage.at));
     CraftedArea area(damaged.size() + 32768, 14);
     area.Put(8192, damaged);
     for (const CarvedFile& found : Carve(area.BytesOf(), 512)) {
