@@ -501,7 +501,8 @@ def run_window(harness, img, runs):
 # Sections that other scripts write into RESULTS.md between markers of their
 # own (bench/lost_volumes.sh, bench/recoverability.sh); a new report keeps them as they are.
 KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:end -->"),
-                 ("<!-- recoverability:begin -->", "<!-- recoverability:end -->")]
+                 ("<!-- recoverability:begin -->", "<!-- recoverability:end -->"),
+                 ("<!-- carving-formats:begin -->", "<!-- carving-formats:end -->")]
 
 
 def write_section(path, text, begin, end):
