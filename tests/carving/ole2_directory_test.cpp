@@ -5,6 +5,7 @@
 
 #include "carving_feed.h"
 #include "crafted_files.h"
+#include "platform/byte_reader.h"
 #include "platform/memory_device.h"
 
 namespace velmora::carving {
@@ -19,13 +20,10 @@ constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
 constexpr std::uint32_t kFree = 0xFFFFFFFF;
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-void PutU16(Bytes& out, std::size_t at, std::uint16_t value) {
-  out[at] = static_cast<std::byte>(value & 0xFF);
-  out[at + 1] = static_cast<std::byte>(value >> 8);
-}
+void PutU16(Bytes& out, std::size_t at, std::uint16_t value) { WriteU16(out, at, value); }
 void PutU32(Bytes& out, std::size_t at, std::uint32_t value) {
-  PutU16(out, at, static_cast<std::uint16_t>(value & 0xFFFF));
-  PutU16(out, at + 2, static_cast<std::uint16_t>(value >> 16));
+  WriteU16(out, at, static_cast<std::uint16_t>(value & 0xFFFF));
+  WriteU16(out, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 struct DirectoryEntry {
