@@ -138,6 +138,69 @@ TEST(FormatSamples, DamageInsideIsNotGivenBackWhole) {
   }
 }
 
+void AppendU16LE(Bytes& out, std::uint32_t value) { Append(out, {int(value & 0xFF), int(value >> 8) & 0xFF}); }
+void AppendU32LE(Bytes& out, std::uint32_t value) {
+  AppendU16LE(out, value & 0xFFFF);
+  AppendU16LE(out, value >> 16);
+}
+
+// A ZIP of `entries` stored entries, each 512 bytes with its local header,
+// so that every local header starts a sector.
+Bytes AlignedZip(std::size_t entries) {
+  Bytes out;
+  Bytes central;
+  constexpr std::size_t kEntry = 512;
+  constexpr std::size_t kLocalHeader = 30;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const auto at = static_cast<std::uint32_t>(out.size());
+    const std::size_t data = kEntry - kLocalHeader - 1;
+    const auto fields = [&](Bytes& b) {
+      AppendU16LE(b, 0);                     // flags
+      AppendU16LE(b, 0);                     // stored
+      AppendU32LE(b, 0);                     // time, date
+      AppendU32LE(b, 0);                     // CRC-32, not checked
+      AppendU32LE(b, static_cast<std::uint32_t>(data));
+      AppendU32LE(b, static_cast<std::uint32_t>(data));
+      AppendU16LE(b, 1);                     // name length
+      AppendU16LE(b, 0);                     // extra length
+    };
+    Append(out, {'P', 'K', 3, 4, 20, 0});
+    fields(out);
+    Append(out, {'a' + static_cast<int>(i % 26)});
+    const auto noise = testing::Noise(data, static_cast<std::uint32_t>(i));
+    out.insert(out.end(), noise.begin(), noise.end());
+    Append(central, {'P', 'K', 1, 2, 20, 0, 20, 0});
+    fields(central);
+    AppendU16LE(central, 0);                 // comment length
+    AppendU32LE(central, 0);                 // disk, internal attributes
+    AppendU32LE(central, 0);                 // external attributes
+    AppendU32LE(central, at);
+    Append(central, {'a' + static_cast<int>(i % 26)});
+  }
+  const auto directory_at = static_cast<std::uint32_t>(out.size());
+  out.insert(out.end(), central.begin(), central.end());
+  Append(out, {'P', 'K', 5, 6, 0, 0, 0, 0});
+  AppendU16LE(out, static_cast<std::uint32_t>(entries));
+  AppendU16LE(out, static_cast<std::uint32_t>(entries));
+  AppendU32LE(out, static_cast<std::uint32_t>(central.size()));
+  AppendU32LE(out, directory_at);
+  AppendU16LE(out, 0);
+  return out;
+}
+
+// A ZIP whose every local header starts a sector is one file, not one per
+// entry: the headers are its own records.
+TEST(FormatSamples, ZipEntriesOnSectorsAreItsOwn) {
+  const Bytes zip = AlignedZip(40);
+  CraftedArea area(zip.size() + 65536, 17);
+  area.Put(8192, zip);
+  const auto found = Carve(area.BytesOf(), 512, 4099);
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0].start, 8192U);
+  EXPECT_EQ(found[0].length, zip.size());
+  EXPECT_EQ(found[0].end, CarvedEnd::kStructure);
+}
+
 struct FalseStart {
   const char* what;
   Bytes bytes;

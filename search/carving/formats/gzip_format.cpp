@@ -57,6 +57,9 @@ class GzipParser final : public RecordParser {
  public:
   GzipParser() { StartMember(); }
   FileKind Kind() const override { return kind_; }
+  bool IsOwnRecordAt(std::uint64_t offset) const override {
+    return stage_ == Stage::kNextMember && offset == member_end_;
+  }
 
  private:
   enum class Stage { kHeader, kExtraLength, kName, kComment, kHeaderCrc, kDeflated, kTrailer, kNextMember };

@@ -84,6 +84,9 @@ class ZipParser final : public RecordParser {
  public:
   ZipParser() { Gather(zip::kSignatureBytes); }
   FileKind Kind() const override { return kind_; }
+  bool IsOwnRecordAt(std::uint64_t offset) const override {
+    return stage_ == Stage::kSignature && offset == NextAt();
+  }
 
  private:
   enum class Stage { kSignature, kLocalHeader, kNameAndExtra, kMimeType, kDeflated, kDescriptor, kRecordHead };
