@@ -41,10 +41,10 @@ class DeflateScanner {
   // Entries for the literal/length code, the distance code, and the code
   // that codes the lengths: primary tables indexed by their first bits, and
   // subtables for the longer codes.
-  static constexpr unsigned kLitLenPrimaryBits = 10;
-  static constexpr unsigned kDistPrimaryBits = 8;
-  static constexpr std::size_t kLitLenEntries = (1U << kLitLenPrimaryBits) + 288 * 32;
-  static constexpr std::size_t kDistEntries = (1U << kDistPrimaryBits) + 32 * 128;
+  static constexpr unsigned kLitLenPrimaryBits = 11;
+  static constexpr unsigned kDistPrimaryBits = 9;
+  static constexpr std::size_t kLitLenEntries = (1U << kLitLenPrimaryBits) + 288 * (1U << (15 - kLitLenPrimaryBits));
+  static constexpr std::size_t kDistEntries = (1U << kDistPrimaryBits) + 32 * (1U << (15 - kDistPrimaryBits));
   static constexpr std::size_t kCodeLengthEntries = 1U << 7;
 
  private:
