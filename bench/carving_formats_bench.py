@@ -37,8 +37,9 @@ BEGIN = "<!-- carving-formats:begin -->"
 END = "<!-- carving-formats:end -->"
 ALIGN = 4096
 FAMILIES = {
-    "zip (sizes in local headers)": ["plain.zip", "book.epub", "sheet.xlsx"],
-    "zip (data descriptors: deflate followed)": ["streamed.zip", "doc.docx", "slides.pptx", "doc.odt"],
+    "zip (sizes in local headers)": ["plain.zip", "book.epub", "zip64.zip"],
+    "zip (data descriptors: deflate followed)": ["streamed.zip", "streamed64.zip", "doc.docx", "sheet.xlsx",
+                                                 "slides.pptx", "doc.odt"],
     "gzip": ["text.gz", "stored.gz", "members.gz"],
     "OLE2": ["doc.doc", "sheet.xls", "slides.ppt"],
     "RTF": ["doc.rtf"],
