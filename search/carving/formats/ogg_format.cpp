@@ -34,9 +34,10 @@ constexpr std::uint32_t kCrcPolynomial = 0x04C11DB7;
 constexpr std::size_t kMaxStreams = 16;
 
 // Ogg's CRC-32: polynomial 0x04C11DB7 taken most significant bit first, no
-// reflection, starting at zero, no final XOR. Four tables, four bytes a step.
+// reflection, starting at zero, no final XOR. Eight tables, eight bytes a
+// step: t[k] is a byte's CRC followed by k zero bytes.
 struct OggCrcTables {
-  std::array<std::array<std::uint32_t, 256>, 4> t{};
+  std::array<std::array<std::uint32_t, 256>, 8> t{};
   constexpr OggCrcTables() {
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t value = i << 24;
@@ -44,7 +45,7 @@ struct OggCrcTables {
       t[0][i] = value;
     }
     for (std::uint32_t i = 0; i < 256; ++i) {
-      for (std::size_t k = 1; k < 4; ++k) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+      for (std::size_t k = 1; k < t.size(); ++k) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
     }
   }
 };
@@ -54,10 +55,11 @@ std::uint32_t OggCrc(std::uint32_t crc, ByteSpan bytes) {
   const std::byte* p = bytes.data();
   std::size_t n = bytes.size();
   const auto& t = kOggCrc.t;
-  for (; n >= 4; n -= 4, p += 4) {
-    crc ^= (std::to_integer<std::uint32_t>(p[0]) << 24) | (std::to_integer<std::uint32_t>(p[1]) << 16) |
-           (std::to_integer<std::uint32_t>(p[2]) << 8) | std::to_integer<std::uint32_t>(p[3]);
-    crc = t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
+  const auto at = [&](std::size_t i) { return std::to_integer<std::uint32_t>(p[i]); };
+  for (; n >= 8; n -= 8, p += 8) {
+    crc ^= (at(0) << 24) | (at(1) << 16) | (at(2) << 8) | at(3);
+    crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^ t[3][at(4)] ^
+          t[2][at(5)] ^ t[1][at(6)] ^ t[0][at(7)];
   }
   for (; n > 0; --n, ++p) crc = (crc << 8) ^ t[0][(crc >> 24) ^ std::to_integer<std::uint32_t>(*p)];
   return crc;
