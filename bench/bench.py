@@ -502,7 +502,8 @@ def run_window(harness, img, runs):
 # own (bench/lost_volumes.sh, bench/recoverability.sh); a new report keeps them as they are.
 KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:end -->"),
                  ("<!-- recoverability:begin -->", "<!-- recoverability:end -->"),
-                 ("<!-- carving:begin -->", "<!-- carving:end -->")]
+                 ("<!-- carving:begin -->", "<!-- carving:end -->"),
+                 ("<!-- carving-formats:begin -->", "<!-- carving-formats:end -->")]
 
 
 def write_section(path, text, begin, end):

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "devices/crc32.h"
 #include "devices/gpt_layout.h"
+#include "platform/crc32.h"
 
 namespace velmora {
 

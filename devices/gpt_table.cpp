@@ -1,8 +1,8 @@
 #include "devices/gpt_table.h"
 
-#include "devices/crc32.h"
 #include "devices/gpt_header.h"
 #include "devices/gpt_layout.h"
+#include "platform/crc32.h"
 
 namespace velmora {
 

@@ -67,6 +67,12 @@ class FileParser {
   // ends before that header (a PDF past its last %%EOF).
   virtual bool MayHold(FileKind /*next*/) const { return true; }
 
+  // While going on, with the bytes followed up to `offset` from this file's
+  // start: whether this file's own structure puts its next record there (a
+  // ZIP's next local header, a gzip file's next member). A header found at
+  // such a place is part of this file, not another file inside it.
+  virtual bool IsOwnRecordAt(std::uint64_t /*offset*/) const { return false; }
+
   // The kind, once the bytes have told it (a TIFF that is a camera raw);
   // the format's kind until then.
   virtual FileKind Kind() const = 0;

@@ -115,6 +115,7 @@ void Carver::TryHeader(std::uint64_t position, ByteSpan head, const std::byte* p
 }
 
 void Carver::OnHeader(std::uint64_t position, const CarvedFormat& format, std::unique_ptr<FileParser> parser) {
+  if (current_ && current_->parser->IsOwnRecordAt(position - current_->start)) return;
   auto file = std::make_unique<OpenFile>();
   file->format = &format;
   file->parser = std::move(parser);

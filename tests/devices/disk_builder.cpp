@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "devices/crc32.h"
 #include "devices/gpt_layout.h"
 #include "devices/mbr_layout.h"
 #include "ntfs/layout.h"
+#include "platform/crc32.h"
 
 namespace velmora::testing {
 

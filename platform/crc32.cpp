@@ -1,4 +1,4 @@
-#include "devices/crc32.h"
+#include "platform/crc32.h"
 
 #include <array>
 
