@@ -4,8 +4,7 @@
 
 #include "ntfs/mft_record.h"
 #include "ntfs/record_fixup.h"
-#include "ntfs/run_list.h"
-#include "ntfs/stream_reader.h"
+#include "ntfs/run_map.h"
 #include "ntfs/volume_label.h"
 
 namespace velmora {
@@ -37,12 +36,12 @@ ResultCode CheckNtfsVolume(RawDevice& disk, std::uint64_t volumeOffset, const Bo
   if (code == ERROR_SUCCESS) code = record.Parse(buffer, CMFTRecord::DataMode::kDescribe);
   if (code != ERROR_SUCCESS) return ERROR_FILE_CORRUPT;
   if (!record.Header().InUse() || !IsNamedMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
-  std::vector<DataRun> runs;
+  // Only where the data begins is compared: no run is weighed against the volume.
+  RunMap runs;
   const DataStream* data = record.UnnamedStream();
-  if (data == nullptr || StreamReader::JoinRuns(*data, runs) != ERROR_SUCCESS ||
-      MapVcnToLcn(runs, 0) != boot.mftCluster) {
-    return ERROR_BAD_DEVICE;
-  }
+  if (data == nullptr || RunMap::Decode(*data, 0, runs) != ERROR_SUCCESS) return ERROR_BAD_DEVICE;
+  const VcnPlace start = runs.Find(0);
+  if (start.kind != VcnPlace::Kind::kStored || start.lcn != boot.mftCluster) return ERROR_BAD_DEVICE;
   label = ReadVolumeLabel(disk, volumeOffset, boot);
   return ERROR_SUCCESS;
 }

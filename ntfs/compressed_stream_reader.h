@@ -33,7 +33,7 @@ class CompressedStreamReader {
   const ReadSummary& Summary() const { return summary_; }
 
  private:
-  ResultCode CheckCoverage(const std::vector<DataRun>& runs, std::uint64_t realSize) const;
+  ResultCode CheckCoverage(const RunMap& runs, std::uint64_t realSize) const;
   // Decodes one unit into unit_; bytes of it past what the runs hold are
   // zeros. The parts of unit_ that could not be read go to unreadable_.
   ResultCode DecodeUnit(const CompressionUnit& unit);

@@ -141,7 +141,7 @@ ResultCode CNTFSDrive::ReadBackupBootSector(BootSector& boot) {
   return ERROR_INVALID_DRIVE;
 }
 
-ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
+ResultCode CNTFSDrive::ReadMftRecordFromDevice(const RunMap& runs, std::uint64_t index,
                                                std::vector<std::byte>& buffer) const {
   buffer.resize(recordSize_);
   std::uint64_t position = 0;
@@ -149,12 +149,12 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
   std::size_t done = 0;
   while (done < recordSize_) {
     const std::uint64_t at = position + done;
-    const auto lcn = MapVcnToLcn(runs, at / clusterSize_);
-    if (!lcn || *lcn >= clusterCount_) return ERROR_FILE_CORRUPT;
+    const VcnPlace place = runs.Find(at / clusterSize_);
+    if (place.kind != VcnPlace::Kind::kStored) return ERROR_FILE_CORRUPT;
     const std::uint64_t within = at % clusterSize_;
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(clusterSize_ - within, recordSize_ - done));
     ResultCode code = ERROR_SUCCESS;
-    const ResultCode gone = ReadResilient(*device_, volumeOffset_ + *lcn * clusterSize_ + within,
+    const ResultCode gone = ReadResilient(*device_, volumeOffset_ + place.lcn * clusterSize_ + within,
                                           MutableByteSpan(buffer).subspan(done, piece), piece,
                                           [&code](const UnreadablePiece& unread) { code = unread.code; });
     if (gone != ERROR_SUCCESS) return gone;
@@ -166,7 +166,9 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
 
 ResultCode CNTFSDrive::ReadRecordsAt(std::uint64_t cluster, std::uint32_t count, std::vector<std::byte>& raw) const {
   std::uint64_t offset = 0;
-  if (cluster >= clusterCount_ || !CheckedAdd(volumeOffset_, cluster * clusterSize_, offset)) return ERROR_FILE_CORRUPT;
+  if (!ClustersOnVolume(cluster, 1, clusterCount_) || !CheckedAdd(volumeOffset_, cluster * clusterSize_, offset)) {
+    return ERROR_FILE_CORRUPT;
+  }
   raw.assign(std::size_t{recordSize_} * count, std::byte{0});
   ResultCode first = ERROR_SUCCESS;
   const ResultCode code = ReadResilient(*device_, offset, raw, recordSize_, [&](const UnreadablePiece& piece) {
@@ -194,8 +196,8 @@ ResultCode CNTFSDrive::TakeMftRecord(std::vector<std::byte> raw, DataStream& str
   }
   // The MFT's own extension records are found through the runs known so far.
   const RecordFetcher fetchFromDevice = [&](std::uint64_t index, std::vector<std::byte>& buffer) {
-    std::vector<DataRun> knownRuns;
-    StreamReader::JoinRuns(stream, knownRuns);
+    RunMap knownRuns;
+    RunMap::Decode(stream, clusterCount_, knownRuns);
     return ReadMftRecordFromDevice(knownRuns, index, buffer);
   };
   code = CollectStream(record, 0, {}, fetchFromDevice, stream);
@@ -235,12 +237,11 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   }
   if (code != ERROR_SUCCESS) return code;
   MftPlacement placement;
-  code = StreamReader::JoinRuns(stream, placement.runs);
+  code = RunMap::Decode(stream, clusterCount_, placement.runs);
   if (code != ERROR_SUCCESS) return code;
   const DataExtent* first = stream.FirstExtent();
   placement.volumeOffset = volumeOffset_;
   placement.clusterSize = clusterSize_;
-  placement.clusterCount = clusterCount_;
   placement.recordSize = recordSize_;
   placement.realSize = stream.Size();
   placement.initializedSize = first != nullptr ? first->initializedSize : 0;
@@ -514,7 +515,7 @@ ResultCode CNTFSDrive::FoundEntryDataPlacement(std::uint64_t recordOffset, Strea
   return unnamed != nullptr ? PlacementOf(*unnamed, placement) : ERROR_SUCCESS;
 }
 
-ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) {
+ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) const {
   placement.size = stream.Size();
   placement.flags = stream.Flags();
   const DataExtent* first = stream.FirstExtent();
@@ -523,7 +524,7 @@ ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& pl
     placement.residentValue = first->residentValue;
     return ERROR_SUCCESS;
   }
-  return StreamReader::JoinRuns(stream, placement.runs);
+  return RunMap::Decode(stream, clusterCount_, placement.runs);
 }
 
 ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {

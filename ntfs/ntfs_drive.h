@@ -14,7 +14,7 @@
 #include "ntfs/invalid_cause.h"
 #include "ntfs/mft_record.h"
 #include "ntfs/mft_record_reader.h"
-#include "ntfs/run_list.h"
+#include "ntfs/run_map.h"
 #include "ntfs/stream_placement.h"
 #include "ntfs/volume_read.h"
 #include "platform/raw_device.h"
@@ -149,8 +149,7 @@ class CNTFSDrive {
   ResultCode TakeMftRecord(std::vector<std::byte> raw, DataStream& stream);
   // The MFT's own record from `cluster` (the MFT or $MFTMirr).
   ResultCode LoadMftRecord(std::uint64_t cluster, DataStream& stream);
-  ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
-                                     std::vector<std::byte>& buffer) const;
+  ResultCode ReadMftRecordFromDevice(const RunMap& runs, std::uint64_t index, std::vector<std::byte>& buffer) const;
   // The stream named `name` (UTF-16LE) of the base record `index`, with the
   // extents that its attribute list places in extension records.
   ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, const RecordFetcher& fetch,
@@ -161,7 +160,7 @@ class CNTFSDrive {
                              const RecordFetcher& fetch, const std::function<void(const CMFTRecord&)>& visit) const;
   ResultCode ReadAttributeList(const CMFTRecord& base, std::vector<std::byte>& list) const;
   ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
-  static ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement);
+  ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement) const;
   // A record outside the MFT, read from the device and parsed.
   ResultCode ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const;
   // Fills `info` from a parsed record and its unnamed stream's size and flags.

@@ -19,30 +19,11 @@ void StreamReader::Pause() const {
   if (geometry_.runPause.count() > 0) std::this_thread::sleep_for(geometry_.runPause);
 }
 
-ResultCode StreamReader::JoinRuns(const DataStream& stream, std::vector<DataRun>& runs) {
-  std::vector<const DataExtent*> extents;
-  for (const DataExtent& extent : stream.extents) extents.push_back(&extent);
-  std::stable_sort(extents.begin(), extents.end(),
-                   [](const DataExtent* a, const DataExtent* b) { return a->firstVcn < b->firstVcn; });
-  std::uint64_t nextVcn = 0;
-  for (const DataExtent* extent : extents) {
-    if (extent->resident || extent->damaged || extent->firstVcn != nextVcn) return ERROR_FILE_CORRUPT;
-    const std::size_t before = runs.size();
-    const ResultCode code = DecodeRunList(extent->runList, extent->firstVcn, runs);
-    if (code != ERROR_SUCCESS) return code;
-    nextVcn = runs.size() == before ? nextVcn : runs.back().firstVcn + runs.back().length;
-  }
-  return ERROR_SUCCESS;
-}
-
-ResultCode StreamReader::CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const {
+// The runs up to the real size must lie on the volume and hold all of it.
+ResultCode StreamReader::CheckRuns(const RunMap& runs, std::uint64_t realSize) const {
   std::uint64_t covered = 0;
   for (const DataRun& run : runs) {
-    std::uint64_t end = 0;
-    if (!run.sparse && geometry_.clusterCount != 0 &&
-        (!CheckedAdd(run.lcn, run.length, end) || end > geometry_.clusterCount)) {
-      return ERROR_FILE_CORRUPT;
-    }
+    if (!runs.OnVolume(run)) return ERROR_FILE_CORRUPT;
     std::uint64_t bytes = 0;
     if (!CheckedMul(run.length, geometry_.clusterSize, bytes) || !CheckedAdd(covered, bytes, covered)) {
       covered = UINT64_MAX;
@@ -70,8 +51,8 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
     return first->residentValue.empty() ? ERROR_SUCCESS : sink(first->residentValue);
   }
   if (geometry_.clusterSize == 0 || geometry_.device == nullptr) return ERROR_INVALID_PARAMETER;
-  std::vector<DataRun> runs;
-  ResultCode code = JoinRuns(stream, runs);
+  RunMap runs;
+  ResultCode code = RunMap::Decode(stream, geometry_.clusterCount, runs);
   if (code != ERROR_SUCCESS) return code;
   const std::uint64_t realSize = first->realSize;
   const std::uint64_t initializedSize = std::min(first->initializedSize, realSize);

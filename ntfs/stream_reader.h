@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ntfs/data_stream.h"
-#include "ntfs/run_list.h"
+#include "ntfs/run_map.h"
 #include "ntfs/volume_geometry.h"
 #include "ntfs/volume_read.h"
 
@@ -30,15 +30,11 @@ class StreamReader {
   // size. Whole chunks that fit are read straight into place, without a copy.
   ResultCode ReadInto(const DataStream& stream, MutableByteSpan destination);
 
-  // The runs of a non-resident stream, extents joined in VCN order. Extents
-  // that do not continue one another give ERROR_FILE_CORRUPT.
-  static ResultCode JoinRuns(const DataStream& stream, std::vector<DataRun>& runs);
-
   // What the reads so far could not deliver (with kZeroFill).
   const ReadSummary& Summary() const { return summary_; }
 
  private:
-  ResultCode CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const;
+  ResultCode CheckRuns(const RunMap& runs, std::uint64_t realSize) const;
   ResultCode EmitRun(const DataRun& run, std::uint64_t position, std::uint64_t take,
                      std::uint64_t initializedSize, const DataSink& sink);
   ResultCode EmitZeros(std::uint64_t count, const DataSink& sink);

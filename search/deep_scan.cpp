@@ -175,8 +175,8 @@ ClusterArea DeepScanArea(const CNTFSDrive& drive, ClusterArea unused) {
   const MftPlacement& mft = drive.MftLocation();
   const std::uint64_t clusterSize = std::max<std::uint64_t>(1, drive.ClusterSize());
   const std::uint64_t inUseVcns = CeilDiv(std::min(mft.initializedSize, mft.realSize), clusterSize);
-  const std::vector<ClusterRange> tail = StoredClusters(mft.runs, inUseVcns, UINT64_MAX);
-  std::vector<ClusterRange> skipped = StoredClusters(mft.runs, 0, UINT64_MAX);
+  const std::vector<ClusterRange> tail = StoredClusters(mft.runs.Runs(), inUseVcns, UINT64_MAX);
+  std::vector<ClusterRange> skipped = StoredClusters(mft.runs.Runs(), 0, UINT64_MAX);
   skipped.push_back({drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()});
   skipped = JoinRanges(std::move(skipped));
   const std::vector<ClusterRange> extra = SubtractRanges(tail, {{drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()}});

@@ -89,6 +89,8 @@ DataStream CompressedStream(const std::vector<Run>& runs, std::uint64_t realSize
   extent.realSize = realSize;
   extent.initializedSize = initializedSize.value_or(realSize);
   extent.runList = EncodeRuns(runs);
+  for (const Run& run : runs) extent.lastVcn += run.length;
+  --extent.lastVcn;
   DataStream stream;
   stream.extents.push_back(extent);
   return stream;

@@ -99,7 +99,7 @@ TEST(DeepScan, AFoundRecordIsReadFromWhereItLies) {
   ASSERT_EQ(mounted.drive.FoundEntryDataPlacement(100 * 4096, placement), ERROR_SUCCESS);
   EXPECT_TRUE(placement.resident);
   ASSERT_EQ(mounted.drive.FoundEntryDataPlacement(101 * 4096, placement), ERROR_SUCCESS);
-  EXPECT_EQ(placement.runs, (std::vector<DataRun>{{0, 2, 150, false}, {2, 1, 0, true}}));
+  EXPECT_EQ(placement.runs.Runs(), (std::vector<DataRun>{{0, 2, 150, false}, {2, 1, 0, true}}));
   std::string data;
   ReadSummary summary;
   const auto append = [&data](ByteSpan chunk) {
