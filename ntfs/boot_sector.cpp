@@ -31,8 +31,10 @@ std::uint64_t RecordSize(std::int8_t value, std::uint64_t clusterSize) {
 
 }  // namespace
 
+bool IsNtfsBootSector(ByteSpan sector) { return HasAsciiAt(sector, layout::kOemId, "NTFS"); }
+
 ResultCode ParseBootSector(ByteSpan sector, BootSector& boot) {
-  if (sector.size() < layout::kSize || !HasAsciiAt(sector, layout::kOemId, "NTFS")) return ERROR_INVALID_DRIVE;
+  if (sector.size() < layout::kSize || !IsNtfsBootSector(sector)) return ERROR_INVALID_DRIVE;
   const std::uint32_t bytesPerSector = *ReadU16(sector, layout::kBytesPerSector);
   const std::uint64_t clusterSize = SectorsPerCluster(*ReadU8(sector, layout::kSectorsPerCluster)) * bytesPerSector;
   const auto recordByte = static_cast<std::int8_t>(*ReadU8(sector, layout::kClustersPerRecord));

@@ -1,6 +1,7 @@
 #include "ntfs/mft_record.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "ntfs/attribute_iterator.h"
 #include "ntfs/stream_reader.h"
@@ -115,6 +116,16 @@ DataStream& CMFTRecord::StreamNamed(ByteSpan utf16Name) {
   DataStream& stream = streams_.emplace_back();
   stream.name.assign(utf16Name.begin(), utf16Name.end());
   return stream;
+}
+
+bool CMFTRecord::NamesTheMft() const {
+  static constexpr std::u16string_view kMft = u"$MFT";
+  const ByteSpan name = FileNameUnits();
+  if (name.size() != 2 * kMft.size()) return false;
+  for (std::size_t i = 0; i < kMft.size(); ++i) {
+    if (ReadU16(name, 2 * i) != std::uint16_t{kMft[i]}) return false;
+  }
+  return true;
 }
 
 const DataStream* CMFTRecord::FindStream(ByteSpan utf16Name) const {

@@ -53,6 +53,9 @@ class CMFTRecord {
   }
   // The chosen $FILE_NAME's name, UTF-16LE, exactly its stated length.
   ByteSpan FileNameUnits() const { return fileName_ ? fileName_->Name() : ByteSpan{}; }
+  // Whether that name is "$MFT", as the MFT's own record names it on every
+  // volume: the mark that a record read where the MFT should begin is it.
+  bool NamesTheMft() const;
 
   const std::vector<std::byte>& Data() const { return data_; }
   std::uint64_t DataLength() const { return data_.size(); }

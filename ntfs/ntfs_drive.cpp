@@ -26,14 +26,6 @@ constexpr std::uint64_t kMaxReserve = 256U << 20;
 
 std::uint64_t EntryNumber(std::uint64_t reference) { return reference & layout::kEntryNumberMask; }
 
-bool NameStartsWithMft(ByteSpan utf16Name) {
-  static constexpr char kMft[] = "$MFT";
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (ReadU16(utf16Name, 2 * i) != std::uint16_t{static_cast<unsigned char>(kMft[i])}) return false;
-  }
-  return true;
-}
-
 ResultCode AppendTo(std::vector<std::byte>& out, ByteSpan chunk) {
   try {
     out.insert(out.end(), chunk.begin(), chunk.end());
@@ -207,7 +199,7 @@ ResultCode CNTFSDrive::TakeMftRecord(std::vector<std::byte> raw, DataStream& str
     VisitExtensions(record, 0, layout::attribute_type::kFileName, {}, fetchFromDevice,
                     [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
   }
-  return NameStartsWithMft(record.FileNameUnits()) ? ERROR_SUCCESS : ERROR_BAD_DEVICE;
+  return record.NamesTheMft() ? ERROR_SUCCESS : ERROR_BAD_DEVICE;
 }
 
 ResultCode CNTFSDrive::LoadMftRecord(std::uint64_t cluster, DataStream& stream) {

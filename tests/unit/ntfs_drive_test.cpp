@@ -107,8 +107,10 @@ TEST(NtfsDrive, EntryOperationsNeedAMount) {
   EXPECT_EQ(m.drive.ReadEntryData(1, data), ERROR_INVALID_ACCESS);
 }
 
+// Record 0 is named exactly "$MFT" on every volume; a longer name that begins
+// so ($MFTMirr is record 1) is another record.
 TEST(NtfsDrive, FirstRecordMustBeTheMft) {
-  for (const auto& [name, code] : {std::pair{u"$MFT", ERROR_SUCCESS}, std::pair{u"$MFTMirr", ERROR_SUCCESS},
+  for (const auto& [name, code] : {std::pair{u"$MFT", ERROR_SUCCESS}, std::pair{u"$MFTMirr", ERROR_BAD_DEVICE},
                                    std::pair{u"$MF", ERROR_BAD_DEVICE}, std::pair{u"$Boot", ERROR_BAD_DEVICE}}) {
     VolumeBuilder v;
     v.SetRecord(0, RecordBuilder().FileName(name, 3).NonResidentData(EncodeRuns({{1, 4}}), 0, 0, 4096).Build());

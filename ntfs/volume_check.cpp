@@ -1,4 +1,4 @@
-#include "devices/ntfs_volume_check.h"
+#include "ntfs/volume_check.h"
 
 #include <vector>
 
@@ -8,19 +8,6 @@
 #include "ntfs/volume_label.h"
 
 namespace velmora {
-
-namespace {
-
-bool IsNamedMft(ByteSpan utf16Name) {
-  static constexpr char kMft[] = "$MFT";
-  if (utf16Name.size() != 2 * (sizeof(kMft) - 1)) return false;
-  for (std::size_t i = 0; i + 1 < sizeof(kMft); ++i) {
-    if (ReadU16(utf16Name, 2 * i) != std::uint16_t{static_cast<unsigned char>(kMft[i])}) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 ResultCode CheckNtfsVolume(RawDevice& disk, std::uint64_t volumeOffset, const BootSector& boot, std::string& label) {
   std::uint64_t mftOffset = 0;
@@ -35,7 +22,7 @@ ResultCode CheckNtfsVolume(RawDevice& disk, std::uint64_t volumeOffset, const Bo
   code = record.SetGeometry(volumeOffset, boot.recordSize, boot.clusterSize);
   if (code == ERROR_SUCCESS) code = record.Parse(buffer, CMFTRecord::DataMode::kDescribe);
   if (code != ERROR_SUCCESS) return ERROR_FILE_CORRUPT;
-  if (!record.Header().InUse() || !IsNamedMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
+  if (!record.Header().InUse() || !record.NamesTheMft()) return ERROR_BAD_DEVICE;
   // Only where the data begins is compared: no run is weighed against the volume.
   RunMap runs;
   const DataStream* data = record.UnnamedStream();

@@ -1,4 +1,4 @@
-#include "devices/boot_sector_candidate.h"
+#include "ntfs/boot_sector_candidate.h"
 
 #include <bit>
 
