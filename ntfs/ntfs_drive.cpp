@@ -263,7 +263,7 @@ ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, std::vector<std
 ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
                                        const RecordFetcher& fetch,
                                        const std::function<void(const CMFTRecord&)>& visit) const {
-  if (!base.AttributeList()) return ERROR_SUCCESS;
+  if (!base.AttributeList() || !fetch) return ERROR_SUCCESS;
   std::vector<std::byte> list;
   const ResultCode code = ReadAttributeList(base, list);
   if (code != ERROR_SUCCESS) return code;
@@ -317,14 +317,16 @@ ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
   return records_.Read(index, record, cause);
 }
 
-InvalidCause CNTFSDrive::EntryCause(std::uint64_t index) const {
+InvalidCause CNTFSDrive::EntryCause(RecordAddress address) const {
   if (!mounted_) return InvalidCause::kNone;
+  if (!address.InMft()) return InvalidCause::kNotARecord;
   ByteSpan record;
   InvalidCause cause = InvalidCause::kNone;
-  return records_.Read(index, record, cause) == ERROR_INVALID_PARAMETER ? cause : InvalidCause::kNone;
+  return records_.Read(address.Entry(), record, cause) == ERROR_INVALID_PARAMETER ? cause : InvalidCause::kNone;
 }
 
-CNTFSDrive::RecordFetcher CNTFSDrive::FetchRecords() const {
+CNTFSDrive::RecordFetcher CNTFSDrive::ExtensionsOf(RecordAddress address) const {
+  if (!address.InMft()) return {};
   return [this](std::uint64_t number, std::vector<std::byte>& buffer) { return LoadRecord(number, buffer); };
 }
 
@@ -335,34 +337,56 @@ ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& b
   return code;
 }
 
-ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record) {
+ResultCode CNTFSDrive::LoadRecordOutsideMft(std::uint64_t recordOffset, std::vector<std::byte>& bytes) const {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  std::uint64_t offset = 0;
+  if (!CheckedAdd(volumeOffset_, recordOffset, offset)) return ERROR_INVALID_PARAMETER;
+  bytes.resize(recordSize_);
+  const ResultCode read = device_->ReadAt(offset, bytes);
+  if (read != ERROR_SUCCESS) return read;
+  // The record may have been overwritten since it was found.
+  return FixUpRecord(bytes) == InvalidCause::kNone ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+ResultCode CNTFSDrive::ParseRecord(RecordAddress address, DataMode mode, CMFTRecord& record) const {
   ByteSpan bytes;
-  ResultCode code = RecordAt(index, bytes);
+  std::vector<std::byte> outside;
+  ResultCode code = ERROR_SUCCESS;
+  if (address.InMft()) {
+    code = RecordAt(address.Entry(), bytes);
+  } else {
+    code = LoadRecordOutsideMft(address.Offset(), outside);
+    bytes = outside;
+  }
   if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
   return record.Parse(bytes, mode);
 }
 
-ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
+ResultCode CNTFSDrive::GetEntryInfo(RecordAddress address, ENTRYINFO& info) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
+  const ResultCode code = ParseRecord(address, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
+  Summarize(record, address.Entry(), ExtensionsOf(address), info);
+  return ERROR_SUCCESS;
+}
+
+void CNTFSDrive::Summarize(CMFTRecord& record, std::uint64_t index, const RecordFetcher& fetch,
+                           ENTRYINFO& info) const {
   // The size comes from the stream's first extent, which may lie in an extension record.
   const DataStream* unnamed = record.UnnamedStream();
-  std::uint64_t dataSize = unnamed != nullptr && unnamed->FirstExtent() != nullptr ? unnamed->Size() : 0;
+  std::uint64_t dataSize = unnamed != nullptr ? unnamed->Size() : 0;
   std::uint16_t dataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
-  if (dataSize == 0 && record.AttributeList()) {
+  if (dataSize == 0 && record.AttributeList() && fetch) {
     DataStream data;
-    CollectStream(record, index, {}, FetchRecords(), data);
+    CollectStream(record, index, {}, fetch, data);
     dataSize = data.Size();
     dataFlags = data.Flags();
   }
   // A file with many attributes can have its names in extension records.
-  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, FetchRecords(),
+  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, fetch,
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
-
   FillEntryInfo(record, dataSize, dataFlags, info);
-  return ERROR_SUCCESS;
 }
 
 void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags,
@@ -393,50 +417,13 @@ ResultCode CNTFSDrive::DescribeRecord(ByteSpan bytes, ENTRYINFO& info) const {
   ResultCode code = PrepareRecord(record);
   if (code == ERROR_SUCCESS) code = record.Parse(bytes, DataMode::kSizesOnly);
   if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  FillEntryInfo(record, unnamed != nullptr ? unnamed->Size() : 0, unnamed != nullptr ? unnamed->Flags() : 0, info);
+  Summarize(record, 0, {}, info);
   return ERROR_SUCCESS;
 }
 
-ResultCode CNTFSDrive::ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const {
-  if (!mounted_) return ERROR_INVALID_ACCESS;
-  std::uint64_t offset = 0;
-  if (!CheckedAdd(volumeOffset_, recordOffset, offset)) return ERROR_INVALID_PARAMETER;
-  std::vector<std::byte> bytes(recordSize_);
-  const ResultCode read = device_->ReadAt(offset, bytes);
-  if (read != ERROR_SUCCESS) return read;
-  // The record may have been overwritten since it was found.
-  if (FixUpRecord(bytes) != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
-  const ResultCode code = PrepareRecord(record);
-  if (code != ERROR_SUCCESS) return code;
-  return record.Parse(bytes, mode);
-}
-
-ResultCode CNTFSDrive::GetFoundEntryInfo(std::uint64_t recordOffset, ENTRYINFO& info) const {
+ResultCode CNTFSDrive::OpenStream(RecordAddress address, std::string_view name, DataStream& stream) {
   CMFTRecord record;
-  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kSizesOnly, record);
-  if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  FillEntryInfo(record, unnamed != nullptr ? unnamed->Size() : 0, unnamed != nullptr ? unnamed->Flags() : 0, info);
-  return ERROR_SUCCESS;
-}
-
-ResultCode CNTFSDrive::ReadFoundEntryData(std::uint64_t recordOffset, const DataSink& sink,
-                                          ReadSummary& summary) const {
-  CMFTRecord record;
-  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
-  if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  if (unnamed == nullptr) return record.Damaged() ? ERROR_FILE_CORRUPT : ERROR_SUCCESS;
-  StreamReader reader(Geometry(), UnreadableSectors::kZeroFill);
-  const ResultCode readCode = reader.Read(*unnamed, sink);
-  summary = reader.Summary();
-  return readCode;
-}
-
-ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
-  CMFTRecord record;
-  const ResultCode code = ParseEntry(index, DataMode::kDescribe, record);
+  const ResultCode code = ParseRecord(address, DataMode::kDescribe, record);
   if (code != ERROR_SUCCESS) return code;
   ByteSpan utf16Name;
   if (!name.empty()) {
@@ -445,27 +432,27 @@ ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, Da
     if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
     utf16Name = match->name;
   }
-  const ResultCode collected = CollectStream(record, index, utf16Name, FetchRecords(), stream);
+  const ResultCode collected = CollectStream(record, address.Entry(), utf16Name, ExtensionsOf(address), stream);
   // Where the attributes end in damage, a missing stream is lost, not empty.
   if (collected == ERROR_SUCCESS && stream.extents.empty() && record.Damaged()) return ERROR_FILE_CORRUPT;
   return collected;
 }
 
-ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {
+ResultCode CNTFSDrive::ReadEntryStream(RecordAddress address, std::string_view name, const DataSink& sink) {
   DataStream stream;
-  const ResultCode code = OpenStream(index, name, stream);
+  const ResultCode code = OpenStream(address, name, stream);
   if (code != ERROR_SUCCESS) return code;
   StreamReader reader(Geometry());
   return reader.Read(stream, sink);
 }
 
-ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink) {
-  return ReadEntryStream(index, {}, sink);
+ResultCode CNTFSDrive::ReadEntryData(RecordAddress address, const DataSink& sink) {
+  return ReadEntryStream(address, {}, sink);
 }
 
-ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink, ReadSummary& summary) {
+ResultCode CNTFSDrive::ReadEntryData(RecordAddress address, const DataSink& sink, ReadSummary& summary) {
   DataStream stream;
-  const ResultCode code = OpenStream(index, {}, stream);
+  const ResultCode code = OpenStream(address, {}, stream);
   if (code != ERROR_SUCCESS) return code;
   StreamReader reader(Geometry(), UnreadableSectors::kZeroFill);
   const ResultCode readCode = reader.Read(stream, sink);
@@ -473,10 +460,10 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink, 
   return readCode;
 }
 
-ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>& data) {
+ResultCode CNTFSDrive::ReadEntryData(RecordAddress address, std::vector<std::byte>& data) {
   data.clear();
   DataStream stream;
-  ResultCode code = OpenStream(index, {}, stream);
+  ResultCode code = OpenStream(address, {}, stream);
   if (code != ERROR_SUCCESS) return code;
   if (stream.Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
   try {
@@ -490,21 +477,12 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
   return code;
 }
 
-ResultCode CNTFSDrive::EntryDataPlacement(std::uint64_t index, StreamPlacement& placement) {
+ResultCode CNTFSDrive::EntryDataPlacement(RecordAddress address, StreamPlacement& placement) {
   placement = StreamPlacement{};
   DataStream stream;
-  const ResultCode code = OpenStream(index, {}, stream);
+  const ResultCode code = OpenStream(address, {}, stream);
   if (code != ERROR_SUCCESS) return code;
   return PlacementOf(stream, placement);
-}
-
-ResultCode CNTFSDrive::FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const {
-  placement = StreamPlacement{};
-  CMFTRecord record;
-  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
-  if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  return unnamed != nullptr ? PlacementOf(*unnamed, placement) : ERROR_SUCCESS;
 }
 
 ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) const {
@@ -519,9 +497,9 @@ ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& pl
   return RunMap::Decode(stream, clusterCount_, placement.runs);
 }
 
-ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
+ResultCode CNTFSDrive::ListEntryStreams(RecordAddress address, std::vector<StreamInfo>& streams) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
+  const ResultCode code = ParseRecord(address, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
   streams.clear();
   for (const DataStream& stream : record.Streams()) {

@@ -81,10 +81,11 @@ RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, Outpu
 
 RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset, std::uint64_t entryNumber,
                                   OutputFolder& folder, const std::atomic<bool>* cancelRequested) {
+  const RecordAddress address = RecordAddress::OutsideMft(recordOffset);
   const EntrySource source{
-      [&](ENTRYINFO& info) { return drive.GetFoundEntryInfo(recordOffset, info); },
-      [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadFoundEntryData(recordOffset, sink, summary); },
-      [] { return InvalidCause::kNotARecord; },
+      [&](ENTRYINFO& info) { return drive.GetEntryInfo(address, info); },
+      [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadEntryData(address, sink, summary); },
+      [&] { return drive.EntryCause(address); },
       // Its parent reference names a folder of the earlier file system, not
       // one the MFT holds now.
       [](const ENTRYINFO&) { return SourceFolderPath{{}, false}; }};

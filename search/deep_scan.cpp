@@ -142,7 +142,7 @@ void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const Clus
   StreamPlacement placement;
   for (FoundFile& file : files_) {
     if (bitmap != nullptr && bitmap->IsLoaded() &&
-        drive_.FoundEntryDataPlacement(file.row.recordOffset, placement) == ERROR_SUCCESS) {
+        drive_.EntryDataPlacement(RecordAddress::OutsideMft(file.row.recordOffset), placement) == ERROR_SUCCESS) {
       file.row.recoverability = MeasureRecoverability(placement, *bitmap);
     }
     std::string path = PathOf(file.parentReference, 0);
