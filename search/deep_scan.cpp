@@ -109,8 +109,7 @@ void FoundRecords::Take(std::uint64_t offset, ByteSpan record) {
   file.row.clusters = info.Clusters;
   file.row.size = info.DataSize;
   file.row.attributes = info.Attributes;
-  file.row.origin = RowOrigin::kFound;
-  file.row.recordOffset = offset;
+  file.row.address = RowAddress::FoundRecord(offset);
   file.parentReference = info.ParentReference;
   files_.push_back(std::move(file));
 }
@@ -139,12 +138,8 @@ std::string FoundRecords::PathOf(std::uint64_t reference, int depth) {
 void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap,
                            const DeepScanCallbacks& callbacks) {
   rows.Reserve(rows.Size() + files_.size());
-  StreamPlacement placement;
   for (FoundFile& file : files_) {
-    if (bitmap != nullptr && bitmap->IsLoaded() &&
-        drive_.EntryDataPlacement(RecordAddress::OutsideMft(file.row.recordOffset), placement) == ERROR_SUCCESS) {
-      file.row.recoverability = MeasureRecoverability(placement, *bitmap);
-    }
+    if (bitmap != nullptr) file.row.recoverability = MeasureRowRecoverability(drive_, file.row.address, *bitmap);
     std::string path = PathOf(file.parentReference, 0);
     if (!path.empty()) {
       const auto [at, added] = folderIds_.try_emplace(path, 0);

@@ -51,9 +51,9 @@ std::vector<Found> DeepList(const VolumeBuilder& volume, DeepScanOutcome& outcom
   outcome = DeepScan(mounted.drive, rows).Run(DeepScanArea(mounted.drive, WholeVolume(mounted.drive)), {});
   std::vector<Found> found;
   for (const FoundRow& row : rows.Rows()) {
-    EXPECT_EQ(row.origin, RowOrigin::kFound);
+    EXPECT_EQ(row.Origin(), RowOrigin::kFound);
     EXPECT_GE(row.entryNumber, mounted.drive.EntryCount());
-    found.push_back({row.fileName, rows.Folder(row.folderId), row.recordOffset});
+    found.push_back({row.fileName, rows.Folder(row.folderId), row.address.Record()->Offset()});
   }
   return found;
 }
