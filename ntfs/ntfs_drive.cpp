@@ -13,8 +13,6 @@
 
 namespace velmora {
 
-namespace layout = ntfs_layout;
-
 namespace {
 
 // Attribute lists are small (a few KiB); a larger one is damage.
@@ -24,7 +22,7 @@ constexpr std::uint32_t kMirroredRecords = 4;
 // The whole-buffer read reserves at most this much ahead of the data.
 constexpr std::uint64_t kMaxReserve = 256U << 20;
 
-std::uint64_t EntryNumber(std::uint64_t reference) { return reference & layout::kEntryNumberMask; }
+std::uint64_t EntryNumber(std::uint64_t reference) { return reference & ntfs_layout::kEntryNumberMask; }
 
 ResultCode AppendTo(std::vector<std::byte>& out, ByteSpan chunk) {
   try {
@@ -88,7 +86,7 @@ ResultCode CNTFSDrive::Mount() {
 }
 
 ResultCode CNTFSDrive::ReadBootSector(BootSector& boot) {
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  std::vector<std::byte> sector(ntfs_layout::boot_sector::kSize);
   ResultCode code = ERROR_SUCCESS;
   const ResultCode gone = ReadResilient(*device_, volumeOffset_, sector, sector.size(),
                                         [&code](const UnreadablePiece& piece) { code = piece.code; });
@@ -113,7 +111,7 @@ ResultCode CNTFSDrive::ReadBackupBootSector(BootSector& boot) {
   } else {
     end = device_->Size();
   }
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  std::vector<std::byte> sector(ntfs_layout::boot_sector::kSize);
   for (std::uint32_t bytesPerSector = 512; bytesPerSector <= 4096; bytesPerSector *= 2) {
     if (end < volumeOffset_ + 2 * std::uint64_t{bytesPerSector}) break;
     const std::uint64_t offset = end - bytesPerSector;
@@ -196,7 +194,7 @@ ResultCode CNTFSDrive::TakeMftRecord(std::vector<std::byte> raw, DataStream& str
   if (code != ERROR_SUCCESS) return code;
   // A grown MFT keeps its name in an extension record.
   if (!record.HasFileName()) {
-    VisitExtensions(record, 0, layout::attribute_type::kFileName, {}, fetchFromDevice,
+    VisitExtensions(record, 0, ntfs_layout::attribute_type::kFileName, {}, fetchFromDevice,
                     [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
   }
   return record.NamesTheMft() ? ERROR_SUCCESS : ERROR_BAD_DEVICE;
@@ -293,7 +291,7 @@ ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index
   stream = DataStream{};
   stream.name.assign(name.begin(), name.end());
   if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
-  return VisitExtensions(base, index, layout::attribute_type::kData, name, fetch,
+  return VisitExtensions(base, index, ntfs_layout::attribute_type::kData, name, fetch,
                          [&stream, name](const CMFTRecord& extension) {
                            if (const DataStream* part = extension.FindStream(name)) {
                              stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
@@ -384,7 +382,7 @@ void CNTFSDrive::Summarize(CMFTRecord& record, std::uint64_t index, const Record
     dataFlags = data.Flags();
   }
   // A file with many attributes can have its names in extension records.
-  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, fetch,
+  VisitExtensions(record, index, ntfs_layout::attribute_type::kFileName, {}, fetch,
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
   FillEntryInfo(record, dataSize, dataFlags, info);
 }

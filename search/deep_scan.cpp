@@ -17,8 +17,6 @@ namespace velmora {
 
 namespace {
 
-namespace layout = ntfs_layout;
-
 constexpr std::uint64_t kRootEntry = 5;
 // Deeper than any real tree: a chain this long loops.
 constexpr int kMaxFolderDepth = 512;
@@ -30,8 +28,8 @@ std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t by) { return value / by
 std::string Join(const std::string& base, const std::string& name) { return base.empty() ? name : base + "/" + name; }
 
 bool IsFolder(const ENTRYINFO& info) {
-  return (info.RecordFlags & layout::record::kFlagDirectory) != 0 ||
-         (info.Attributes & layout::file_attribute::kDirectoryIndex) != 0;
+  return (info.RecordFlags & ntfs_layout::record::kFlagDirectory) != 0 ||
+         (info.Attributes & ntfs_layout::file_attribute::kDirectoryIndex) != 0;
 }
 
 // A folder record found, as its files' parent references name it.
@@ -115,8 +113,8 @@ void FoundRecords::Take(std::uint64_t offset, ByteSpan record) {
 }
 
 const FoundFolder* FoundRecords::FolderFor(std::uint64_t reference) const {
-  const auto sequence = static_cast<std::uint16_t>(reference >> layout::kSequenceShift);
-  const auto [begin, end] = folders_.equal_range(reference & layout::kEntryNumberMask);
+  const auto sequence = static_cast<std::uint16_t>(reference >> ntfs_layout::kSequenceShift);
+  const auto [begin, end] = folders_.equal_range(reference & ntfs_layout::kEntryNumberMask);
   for (auto it = begin; it != end; ++it) {
     const FoundFolder& folder = it->second;
     // Freeing a record moves its sequence number on by one (skipping zero).
@@ -127,7 +125,7 @@ const FoundFolder* FoundRecords::FolderFor(std::uint64_t reference) const {
 }
 
 std::string FoundRecords::PathOf(std::uint64_t reference, int depth) {
-  if ((reference & layout::kEntryNumberMask) == kRootEntry) return {};
+  if ((reference & ntfs_layout::kEntryNumberMask) == kRootEntry) return {};
   if (const auto known = paths_.find(reference); known != paths_.end()) return known->second;
   const FoundFolder* folder = depth < kMaxFolderDepth ? FolderFor(reference) : nullptr;
   std::string path = folder == nullptr ? std::string(1, '?') : Join(PathOf(folder->parentReference, depth + 1), folder->name);
