@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "ntfs/attribute_iterator.h"
-#include "ntfs/stream_reader.h"
 
 namespace velmora {
 
@@ -13,33 +12,16 @@ namespace types = ntfs_layout::attribute_type;
 CMFTRecord::CMFTRecord() = default;
 CMFTRecord::~CMFTRecord() = default;
 
-ResultCode CMFTRecord::SetGeometry(std::uint64_t volumeOffset, std::uint32_t recordSize,
-                                   std::uint32_t clusterSize) {
+ResultCode CMFTRecord::SetGeometry(std::uint32_t recordSize, std::uint32_t clusterSize) {
   if (recordSize == 0 || recordSize % 2 != 0 || clusterSize == 0 || clusterSize % 2 != 0) {
     return ERROR_INVALID_PARAMETER;
   }
-  geometry_.volumeOffset = volumeOffset;
-  geometry_.clusterSize = clusterSize;
   recordSize_ = recordSize;
   return ERROR_SUCCESS;
 }
 
 ResultCode CMFTRecord::Parse(ByteSpan record, DataMode mode) {
-  const ResultCode code = ParseRecord(record, mode);
-  if (code != ERROR_SUCCESS || mode != DataMode::kRead) return code;
-  const DataStream* unnamed = UnnamedStream();
-  if (unnamed == nullptr) return ERROR_SUCCESS;
-  if (unnamed->Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
-  StreamReader reader(geometry_);
-  return reader.Read(*unnamed, [this](ByteSpan chunk) {
-    data_.insert(data_.end(), chunk.begin(), chunk.end());
-    return ERROR_SUCCESS;
-  });
-}
-
-ResultCode CMFTRecord::ParseRecord(ByteSpan record, DataMode mode) {
   if (record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
-  data_.clear();
   streams_.clear();
   attributeList_.reset();
   damaged_ = false;

@@ -55,10 +55,7 @@ VolumeGeometry CNTFSDrive::Geometry() const {
 }
 
 ResultCode CNTFSDrive::PrepareRecord(CMFTRecord& record) const {
-  record.SetDevice(device_);
-  record.SetClusterCount(clusterCount_);
-  record.SetRunPause(runPause_);
-  return record.SetGeometry(volumeOffset_, recordSize_, clusterSize_);
+  return record.SetGeometry(recordSize_, clusterSize_);
 }
 
 ResultCode CNTFSDrive::Mount() {
@@ -69,7 +66,6 @@ ResultCode CNTFSDrive::Mount() {
   usedBackupBootSector_ = false;
   usedMftMirror_ = false;
   records_.Reset(nullptr, MftPlacement{});
-  mftLength_ = 0;
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
   BootSector boot;
   ResultCode code = ReadBootSector(boot);
@@ -237,7 +233,6 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   placement.initializedSize = first != nullptr ? first->initializedSize : 0;
   if (placement.realSize / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
   records_.Reset(device_, std::move(placement));
-  mftLength_ = stream.Size();
   // The mirror's copies stand in for the damaged first records.
   for (std::uint32_t index = 0; usedMftMirror_ && index < kMirroredRecords; ++index) {
     const auto at = mirror.begin() + static_cast<std::ptrdiff_t>(index) * recordSize_;

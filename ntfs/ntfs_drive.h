@@ -116,9 +116,8 @@ class CNTFSDrive {
   bool IsMounted() const { return mounted_; }
   std::uint32_t ClusterSize() const { return clusterSize_; }
   std::uint32_t RecordSize() const { return recordSize_; }
-  std::uint64_t MftLength() const { return mftLength_; }
   // Number of whole records in the MFT.
-  std::uint64_t EntryCount() const { return recordSize_ == 0 ? 0 : mftLength_ / recordSize_; }
+  std::uint64_t EntryCount() const { return records_.RecordCount(); }
   std::uint64_t VolumeOffset() const { return volumeOffset_; }
   std::uint64_t ClusterCount() const { return clusterCount_; }
   RawDevice* Device() const { return device_; }
@@ -189,7 +188,6 @@ class CNTFSDrive {
   // The MFT's records, read as they are asked for; a cache, so also from
   // the const operations.
   mutable MftRecordReader records_;
-  std::uint64_t mftLength_ = 0;
   std::uint32_t recordSize_ = 0;
   std::chrono::microseconds runPause_ = kDefaultRunPause;
 };

@@ -89,23 +89,17 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     const std::uint64_t fromDisk = initializedSize > start ? std::min(deliver, initializedSize - start) : 0;
     const std::uint64_t readBytes = std::min(clusters * clusterSize, (fromDisk + sectorSize - 1) / sectorSize * sectorSize);
     const std::uint64_t room = std::max(readBytes, deliver);
-    std::byte* target = nullptr;
-    if (FitsWithin(direct_.size(), start, room)) {
-      target = direct_.data() + start;
-    } else {
-      if (bufferSize_ < room) {
-        buffer_.reset(new (std::nothrow) std::byte[room]);
-        bufferSize_ = buffer_ ? room : 0;
-        if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
-      }
-      target = buffer_.get();
+    if (bufferSize_ < room) {
+      buffer_.reset(new (std::nothrow) std::byte[room]);
+      bufferSize_ = buffer_ ? room : 0;
+      if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
     }
     std::uint64_t offset = 0;
     if (!CheckedMul(run.lcn + done / clusterSize, clusterSize, offset) ||
         !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
       return ERROR_FILE_CORRUPT;
     }
-    const MutableByteSpan chunk(target, static_cast<std::size_t>(room));
+    const MutableByteSpan chunk(buffer_.get(), static_cast<std::size_t>(room));
     unreadable_.clear();
     const ResultCode code =
         ReadVolumeBytes(geometry_, mode_, offset, chunk.first(static_cast<std::size_t>(readBytes)), unreadable_);
@@ -118,22 +112,6 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     done += deliver;
   }
   return ERROR_SUCCESS;
-}
-
-ResultCode StreamReader::ReadInto(const DataStream& stream, MutableByteSpan destination) {
-  if (stream.Size() > destination.size()) return ERROR_INVALID_PARAMETER;
-  direct_ = destination;
-  std::uint64_t filled = 0;
-  const ResultCode code = Read(stream, [&](ByteSpan chunk) {
-    // Runs read straight into place arrive where they belong; the rest is copied.
-    if (chunk.data() != destination.data() + filled) {
-      std::copy(chunk.begin(), chunk.end(), destination.begin() + static_cast<std::ptrdiff_t>(filled));
-    }
-    filled += chunk.size();
-    return ERROR_SUCCESS;
-  });
-  direct_ = {};
-  return code;
 }
 
 ResultCode StreamReader::EmitZeros(std::uint64_t count, const DataSink& sink) {

@@ -26,9 +26,6 @@ class StreamReader {
       : geometry_(geometry), mode_(mode) {}
 
   ResultCode Read(const DataStream& stream, const DataSink& sink);
-  // Reads the whole stream into `destination`, which must hold its real
-  // size. Whole chunks that fit are read straight into place, without a copy.
-  ResultCode ReadInto(const DataStream& stream, MutableByteSpan destination);
 
   // What the reads so far could not deliver (with kZeroFill).
   const ReadSummary& Summary() const { return summary_; }
@@ -47,8 +44,6 @@ class StreamReader {
   // Read buffer, grown on demand and never zero-filled: it is always read into first.
   std::unique_ptr<std::byte[]> buffer_;
   std::uint64_t bufferSize_ = 0;
-  // The destination of ReadInto while it runs.
-  MutableByteSpan direct_;
 };
 
 }  // namespace velmora

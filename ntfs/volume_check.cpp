@@ -19,7 +19,7 @@ ResultCode CheckNtfsVolume(RawDevice& disk, std::uint64_t volumeOffset, const Bo
   if (code != ERROR_SUCCESS) return code;
   if (FixUpRecord(buffer) != InvalidCause::kNone) return ERROR_FILE_CORRUPT;
   CMFTRecord record;
-  code = record.SetGeometry(volumeOffset, boot.recordSize, boot.clusterSize);
+  code = record.SetGeometry(boot.recordSize, boot.clusterSize);
   if (code == ERROR_SUCCESS) code = record.Parse(buffer, CMFTRecord::DataMode::kDescribe);
   if (code != ERROR_SUCCESS) return ERROR_FILE_CORRUPT;
   if (!record.Header().InUse() || !record.NamesTheMft()) return ERROR_BAD_DEVICE;

@@ -402,7 +402,7 @@ TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
 
   MountedVolume m(bytes);
   ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
-  EXPECT_EQ(m.drive.MftLength(), 16U * 1024);
+  EXPECT_EQ(m.drive.MftLocation().realSize, 16U * 1024);
   ENTRYINFO info;
   ASSERT_EQ(m.drive.GetEntryInfo(15, info), ERROR_SUCCESS);
   EXPECT_EQ(info.FileName, "last");
