@@ -1,6 +1,6 @@
 #include "recovery/recover_entry.h"
 
-#include "platform/result_text.h"
+#include "ntfs/reader_result_text.h"
 #include "platform/utf8_path.h"
 #include "recovery/output_file_writer.h"
 #include "recovery/safe_name.h"
@@ -19,7 +19,7 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
 }
 
 RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::string& what) {
-  return Failed(std::move(outcome), code, what, DescribeResult(code));
+  return Failed(std::move(outcome), code, what, DescribeReaderResult(code));
 }
 
 // The folders above the file on the disk, for the folders kept: known only
