@@ -20,10 +20,10 @@ ResultCode CompressedStreamReader::CheckCoverage(const RunMap& runs, std::uint64
   return runs.VcnCount() >= needed ? ERROR_SUCCESS : ERROR_FILE_CORRUPT;
 }
 
-ResultCode CompressedStreamReader::ReadClusters(const std::vector<ClusterRange>& ranges, MutableByteSpan destination) {
+ResultCode CompressedStreamReader::ReadClusters(const std::vector<StoredRange>& ranges, MutableByteSpan destination) {
   const std::uint64_t clusterSize = geometry_.clusterSize;
   std::size_t done = 0;
-  for (const ClusterRange& range : ranges) {
+  for (const StoredRange& range : ranges) {
     // The ranges hold at most one unit's clusters, so the sizes fit the buffer.
     const std::size_t bytes = static_cast<std::size_t>(range.count * clusterSize);
     std::uint64_t offset = 0;

@@ -9,7 +9,7 @@ void CompressionUnitMap::AddStored(std::uint64_t lcn, std::uint64_t count, Compr
   if (!unit.stored.empty() && unit.stored.back().lcn + unit.stored.back().count == lcn) {
     unit.stored.back().count += count;
   } else {
-    unit.stored.push_back(ClusterRange{lcn, count});
+    unit.stored.push_back(StoredRange{lcn, count});
   }
   unit.storedClusters += count;
 }

@@ -14,17 +14,18 @@ namespace velmora {
 
 enum class UnitKind { kSparse, kStored, kCompressed };
 
-struct ClusterRange {
+// Clusters of a unit that lie one after another on the volume.
+struct StoredRange {
   std::uint64_t lcn = 0;
   std::uint64_t count = 0;
 
-  bool operator==(const ClusterRange&) const = default;
+  bool operator==(const StoredRange&) const = default;
 };
 
 struct CompressionUnit {
   UnitKind kind = UnitKind::kSparse;
   // The unit's stored clusters in VCN order; several ranges when fragmented.
-  std::vector<ClusterRange> stored;
+  std::vector<StoredRange> stored;
   std::uint64_t storedClusters = 0;
 };
 
