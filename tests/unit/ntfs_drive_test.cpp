@@ -14,20 +14,12 @@ namespace {
 using testing::Bytes;
 using testing::EncodeRuns;
 using testing::MountedVolume;
+using testing::Pattern;
 using testing::Put64;
 using testing::RecordBuilder;
+using testing::Slice;
 using testing::ToBytes;
 using testing::VolumeBuilder;
-
-Bytes Pattern(std::size_t size, int seed) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::byte>((i * 131 + seed * 17 + (i >> 9)) & 0xFF);
-  return b;
-}
-
-Bytes Slice(const Bytes& b, std::size_t from, std::size_t length) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
-}
 
 namespace types = ntfs_layout::attribute_type;
 

@@ -14,18 +14,10 @@ namespace velmora {
 namespace {
 
 using testing::Bytes;
+using testing::Pattern;
 using testing::RecordBuilder;
+using testing::Slice;
 using testing::VolumeBuilder;
-
-Bytes Pattern(std::size_t size, int seed) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::byte>((i * 7 + seed * 31 + (i >> 8)) & 0xFF);
-  return b;
-}
-
-Bytes Slice(const Bytes& b, std::uint64_t from, std::uint64_t length) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
-}
 
 Bytes Join(const Bytes& a, const Bytes& b) {
   Bytes joined = a;
