@@ -78,5 +78,6 @@ class RowAddress {
 
   Variant place_;
 };
+static_assert(sizeof(RowAddress) <= 2 * sizeof(std::uint64_t), "every row carries one");
 
 }  // namespace velmora
