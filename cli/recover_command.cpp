@@ -48,7 +48,7 @@ void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOu
           << (note.empty() ? "" : "; ") << note << '\n';
       break;
     case RecoveryState::kFailed:
-      ReportFailure(out, item.name, outcome.reason);
+      ReportFailure(out, item.Name(), outcome.reason);
       break;
   }
   out.flush();
@@ -83,7 +83,7 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
   std::vector<RecoveryItem> items;
   items.reserve(chosen.size());
   for (std::size_t index : chosen) {
-    items.push_back({rows[index].entryNumber, rows[index].fileName, rows[index].FoundOffset()});
+    items.emplace_back(rows[index]);
     recoverability.push_back(rows[index].recoverability);
   }
   return items;
@@ -95,7 +95,7 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out,
   const std::size_t count = recoverability.size();
   RecoveryCallbacks callbacks;
   callbacks.onStart = [&progress, count](std::size_t position, const RecoveryItem& item) {
-    progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.name);
+    progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.Name());
   };
   callbacks.onDone = [&progress, &out, &recoverability](std::size_t position, const RecoveryItem& item,
                                                        const RecoveryOutcome& outcome) {
@@ -161,7 +161,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     // An interrupt in the middle of a file removes that file.
     const InterruptCleanup cleanup;
     folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
-    RecoverEntries(session.drive, folder, items, ReportingCallbacks(progress, out, recoverability), tally);
+    RecoverEntries(RowReader(session.drive), folder, items, ReportingCallbacks(progress, out, recoverability), tally);
     folder.SetTemporaryFileHooks({});
   }
   out << CountLine(tally) << '\n';

@@ -34,10 +34,25 @@ constexpr Field kFields[] = {
     {"modified", RowColumn::kModified, false},  {"path", RowColumn::kFolder, false},
 };
 
-const char* OriginText(const FoundRow& row) { return row.origin == RowOrigin::kFound ? "found" : "mft"; }
+const char* OriginText(const FoundRow& row) {
+  switch (row.Origin()) {
+    case RowOrigin::kFound: return "found";
+    case RowOrigin::kCarved: return "carved";
+    case RowOrigin::kMft: break;
+  }
+  return "mft";
+}
 
+// Where a row found otherwise than in the MFT lies: its record's offset, or
+// where a carved file begins.
 std::string OffsetText(const FoundRow& row) {
-  return row.origin == RowOrigin::kFound ? std::to_string(row.recordOffset) : std::string();
+  switch (row.Origin()) {
+    case RowOrigin::kFound: return std::to_string(row.address.Record()->Offset());
+    case RowOrigin::kCarved:
+      return row.address.CarvedPieces().empty() ? std::string() : std::to_string(row.address.CarvedPieces().front().offset);
+    case RowOrigin::kMft: break;
+  }
+  return {};
 }
 
 constexpr const char* kRecoverableKey = "recoverable";

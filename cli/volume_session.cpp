@@ -5,6 +5,7 @@
 #include "devices/byte_size_text.h"
 #include "devices/partition_scan.h"
 #include "ntfs/cluster_bitmap.h"
+#include "ntfs/reader_result_text.h"
 #include "platform/resilient_read.h"
 #include "platform/result_text.h"
 #include "platform/source_name.h"
@@ -78,7 +79,7 @@ void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& e
   if (session.measureRecoverability) {
     const ResultCode code = session.bitmap.Load(session.drive);
     if (code != ERROR_SUCCESS && !IsDeviceGone(code)) {
-      err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeResult(code)
+      err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeReaderResult(code)
           << "; whether the files were overwritten is unknown.\n";
     }
     scan.UseBitmap(&session.bitmap, code);
@@ -98,7 +99,7 @@ void DeepScanSession(const CliOptions& options, VolumeSession& session, Progress
       unused = FreeClusters(bitmap);
     } else {
       progress.Clear();
-      err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeResult(code)
+      err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeReaderResult(code)
           << "); every cluster is searched instead.\n";
     }
   }
@@ -152,7 +153,7 @@ void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {
     err << "velmora-cli: the device stopped answering: " << DescribeResult(outcome.code)
         << "; the files found until then are listed.\n";
   } else if (outcome.code != ERROR_SUCCESS) {
-    err << "velmora-cli: the scan stopped early: " << DescribeResult(outcome.code) << '\n';
+    err << "velmora-cli: the scan stopped early: " << DescribeReaderResult(outcome.code) << '\n';
   }
 }
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <map>
 
-#include "devices/boot_sector_candidate.h"
+#include "ntfs/boot_sector_candidate.h"
 #include "devices/disk_sector.h"
-#include "devices/ntfs_volume_check.h"
+#include "ntfs/volume_check.h"
 #include "devices/partition_scan.h"
 #include "devices/quick_search_plan.h"
 #include "platform/resilient_read.h"

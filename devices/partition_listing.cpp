@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "devices/ntfs_boot_check.h"
+#include "ntfs/boot_sector.h"
 #include "platform/byte_reader.h"
 
 namespace velmora {

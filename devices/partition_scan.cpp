@@ -8,7 +8,7 @@
 #include "devices/gpt_table.h"
 #include "devices/mbr_entry.h"
 #include "devices/mbr_scan.h"
-#include "devices/ntfs_boot_check.h"
+#include "ntfs/boot_sector.h"
 #include "platform/file_device.h"
 
 namespace velmora {

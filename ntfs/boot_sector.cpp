@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-namespace layout = ntfs_layout::boot_sector;
+namespace boot_layout = ntfs_layout::boot_sector;
 
 namespace {
 
@@ -31,11 +31,14 @@ std::uint64_t RecordSize(std::int8_t value, std::uint64_t clusterSize) {
 
 }  // namespace
 
+bool IsNtfsBootSector(ByteSpan sector) { return HasAsciiAt(sector, boot_layout::kOemId, "NTFS"); }
+
 ResultCode ParseBootSector(ByteSpan sector, BootSector& boot) {
-  if (sector.size() < layout::kSize || !HasAsciiAt(sector, layout::kOemId, "NTFS")) return ERROR_INVALID_DRIVE;
-  const std::uint32_t bytesPerSector = *ReadU16(sector, layout::kBytesPerSector);
-  const std::uint64_t clusterSize = SectorsPerCluster(*ReadU8(sector, layout::kSectorsPerCluster)) * bytesPerSector;
-  const auto recordByte = static_cast<std::int8_t>(*ReadU8(sector, layout::kClustersPerRecord));
+  if (sector.size() < boot_layout::kSize || !IsNtfsBootSector(sector)) return ERROR_INVALID_DRIVE;
+  const std::uint32_t bytesPerSector = *ReadU16(sector, boot_layout::kBytesPerSector);
+  const std::uint64_t clusterSize =
+      SectorsPerCluster(*ReadU8(sector, boot_layout::kSectorsPerCluster)) * bytesPerSector;
+  const auto recordByte = static_cast<std::int8_t>(*ReadU8(sector, boot_layout::kClustersPerRecord));
   const std::uint64_t recordSize = RecordSize(recordByte, clusterSize);
   if (bytesPerSector < 256 || bytesPerSector > 4096 || !std::has_single_bit(bytesPerSector) || clusterSize == 0 ||
       clusterSize > kMaxClusterSize || recordSize < kRecordGranule || recordSize > kMaxRecordSize ||
@@ -45,9 +48,9 @@ ResultCode ParseBootSector(ByteSpan sector, BootSector& boot) {
   boot.bytesPerSector = bytesPerSector;
   boot.clusterSize = static_cast<std::uint32_t>(clusterSize);
   boot.recordSize = static_cast<std::uint32_t>(recordSize);
-  boot.mftCluster = *ReadU64(sector, layout::kMftCluster);
-  boot.mftMirrorCluster = *ReadU64(sector, layout::kMftMirrorCluster);
-  boot.totalSectors = *ReadU64(sector, layout::kTotalSectors);
+  boot.mftCluster = *ReadU64(sector, boot_layout::kMftCluster);
+  boot.mftMirrorCluster = *ReadU64(sector, boot_layout::kMftMirrorCluster);
+  boot.totalSectors = *ReadU64(sector, boot_layout::kTotalSectors);
   std::uint64_t totalBytes = 0;
   boot.clusterCount = CheckedMul(boot.totalSectors, bytesPerSector, totalBytes) ? totalBytes / clusterSize
                                                                                 : UINT64_MAX / clusterSize;

@@ -16,6 +16,11 @@ struct BootSector {
   std::uint64_t clusterCount = 0;
 };
 
+// True when the sector is an NTFS boot sector by its OEM name: "NTFS" at
+// bytes 3-6. That is what tells NTFS from exFAT and HPFS, which share
+// partition type 0x07, and a whole-disk volume from a partition table.
+bool IsNtfsBootSector(ByteSpan sector);
+
 // Reads an NTFS boot sector: ERROR_INVALID_DRIVE when bytes 3-6 are not
 // "NTFS", ERROR_INVALID_PARAMETER when its geometry cannot be a volume's
 // (sector size not a power of two from 256 to 4096, clusters over 2 MiB,

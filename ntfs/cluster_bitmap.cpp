@@ -29,18 +29,16 @@ ResultCode ClusterBitmap::Load(CNTFSDrive& drive) {
   device_ = drive.Device();
   volumeOffset_ = drive.VolumeOffset();
   clusterSize_ = drive.ClusterSize();
-  volumeClusters_ = drive.ClusterCount();
   if (!placement_.resident) {
-    std::uint64_t stored = 0;
-    for (const DataRun& run : placement_.runs) stored = std::max(stored, run.firstVcn + run.length);
     std::uint64_t storedBytes = 0;
-    if (clusterSize_ == 0 || !CheckedMul(stored, clusterSize_, storedBytes) || storedBytes < placement_.size) {
+    if (clusterSize_ == 0 || !CheckedMul(placement_.runs.VcnCount(), clusterSize_, storedBytes) ||
+        storedBytes < placement_.size) {
       return ERROR_FILE_CORRUPT;
     }
   }
   std::uint64_t bits = 0;
   if (!CheckedMul(placement_.size, kBitsPerByte, bits)) bits = UINT64_MAX;
-  clusterCount_ = std::min(volumeClusters_, bits);
+  clusterCount_ = std::min(drive.ClusterCount(), bits);
   const std::uint64_t pageCount = (placement_.size + pageBytes_ - 1) / pageBytes_;
   pages_.resize(pageCount);
   // A small bitmap is read whole now; a large one only its first page, to
@@ -76,16 +74,12 @@ ResultCode ClusterBitmap::ReadBitmapBytes(std::uint64_t offset, std::uint8_t* de
   std::uint64_t done = 0;
   while (done < length) {
     const std::uint64_t at = offset + done;
-    const std::uint64_t vcn = at / clusterSize_;
-    const auto run = std::ranges::find_if(
-        placement_.runs, [vcn](const DataRun& r) { return vcn >= r.firstVcn && vcn - r.firstVcn < r.length; });
-    if (run == placement_.runs.end()) return ERROR_FILE_CORRUPT;
-    const std::uint64_t runEnd = (run->firstVcn + run->length) * clusterSize_;
-    const std::uint64_t piece = std::min(length - done, runEnd - at);
-    if (!run->sparse) {
-      const std::uint64_t lcn = run->lcn + (vcn - run->firstVcn);
+    const VcnPlace place = placement_.runs.Find(at / clusterSize_);
+    if (place.kind == VcnPlace::Kind::kUnmapped || place.kind == VcnPlace::Kind::kOffVolume) return ERROR_FILE_CORRUPT;
+    const std::uint64_t piece = std::min(length - done, place.clustersLeft * clusterSize_ - at % clusterSize_);
+    if (place.kind == VcnPlace::Kind::kStored) {
       std::uint64_t position = 0;
-      if (lcn >= volumeClusters_ || !CheckedMul(lcn, clusterSize_, position) ||
+      if (!CheckedMul(place.lcn, clusterSize_, position) ||
           !CheckedAdd(position, volumeOffset_ + at % clusterSize_, position)) {
         return ERROR_FILE_CORRUPT;
       }

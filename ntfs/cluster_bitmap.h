@@ -81,7 +81,6 @@ class ClusterBitmap {
   RawDevice* device_ = nullptr;
   std::uint64_t volumeOffset_ = 0;
   std::uint32_t clusterSize_ = 0;
-  std::uint64_t volumeClusters_ = 0;
   std::uint64_t clusterCount_ = 0;
   StreamPlacement placement_;
   mutable std::vector<Page> pages_;

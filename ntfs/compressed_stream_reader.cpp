@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "ntfs/lznt1.h"
-#include "ntfs/stream_reader.h"
 #include "platform/raw_device.h"
 
 namespace velmora {
@@ -15,17 +14,16 @@ void CompressedStreamReader::Pause() const {
 }
 
 // The runs must hold every cluster up to the real size, stored or sparse.
-ResultCode CompressedStreamReader::CheckCoverage(const std::vector<DataRun>& runs, std::uint64_t realSize) const {
+ResultCode CompressedStreamReader::CheckCoverage(const RunMap& runs, std::uint64_t realSize) const {
   const std::uint64_t clusterSize = geometry_.clusterSize;
   const std::uint64_t needed = realSize / clusterSize + (realSize % clusterSize != 0 ? 1 : 0);
-  const std::uint64_t covered = runs.empty() ? 0 : runs.back().firstVcn + runs.back().length;
-  return covered >= needed ? ERROR_SUCCESS : ERROR_FILE_CORRUPT;
+  return runs.VcnCount() >= needed ? ERROR_SUCCESS : ERROR_FILE_CORRUPT;
 }
 
-ResultCode CompressedStreamReader::ReadClusters(const std::vector<ClusterRange>& ranges, MutableByteSpan destination) {
+ResultCode CompressedStreamReader::ReadClusters(const std::vector<StoredRange>& ranges, MutableByteSpan destination) {
   const std::uint64_t clusterSize = geometry_.clusterSize;
   std::size_t done = 0;
-  for (const ClusterRange& range : ranges) {
+  for (const StoredRange& range : ranges) {
     // The ranges hold at most one unit's clusters, so the sizes fit the buffer.
     const std::size_t bytes = static_cast<std::size_t>(range.count * clusterSize);
     std::uint64_t offset = 0;
@@ -73,8 +71,8 @@ ResultCode CompressedStreamReader::Read(const DataStream& stream, const DataSink
   if (first == nullptr || first->resident || first->damaged) return ERROR_FILE_CORRUPT;
   if (first->compressionUnit == 0 || first->compressionUnit > kMaxUnitShift) return ERROR_COMPRESSED_FILE_NOT_SUPPORTED;
   if (geometry_.clusterSize == 0 || geometry_.device == nullptr) return ERROR_INVALID_PARAMETER;
-  std::vector<DataRun> runs;
-  ResultCode code = StreamReader::JoinRuns(stream, runs);
+  RunMap runs;
+  ResultCode code = RunMap::Decode(stream, geometry_.clusterCount, runs);
   const std::uint64_t realSize = first->realSize;
   const std::uint64_t initializedSize = std::min(first->initializedSize, realSize);
   if (code == ERROR_SUCCESS) code = CheckCoverage(runs, realSize);
@@ -88,7 +86,7 @@ ResultCode CompressedStreamReader::Read(const DataStream& stream, const DataSink
   } catch (const std::bad_alloc&) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
-  CompressionUnitMap units(runs, unitClusters, geometry_.clusterCount);
+  CompressionUnitMap units(runs, unitClusters);
   std::size_t lastRun = SIZE_MAX;
   for (std::uint64_t index = 0, position = 0; position < realSize; ++index) {
     const std::uint64_t take = std::min(unitBytes, realSize - position);

@@ -33,11 +33,11 @@ class CompressedStreamReader {
   const ReadSummary& Summary() const { return summary_; }
 
  private:
-  ResultCode CheckCoverage(const std::vector<DataRun>& runs, std::uint64_t realSize) const;
+  ResultCode CheckCoverage(const RunMap& runs, std::uint64_t realSize) const;
   // Decodes one unit into unit_; bytes of it past what the runs hold are
   // zeros. The parts of unit_ that could not be read go to unreadable_.
   ResultCode DecodeUnit(const CompressionUnit& unit);
-  ResultCode ReadClusters(const std::vector<ClusterRange>& ranges, MutableByteSpan destination);
+  ResultCode ReadClusters(const std::vector<StoredRange>& ranges, MutableByteSpan destination);
   void Pause() const;
 
   VolumeGeometry geometry_;

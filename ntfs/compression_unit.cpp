@@ -4,17 +4,14 @@
 
 namespace velmora {
 
-ResultCode CompressionUnitMap::AddStored(std::uint64_t lcn, std::uint64_t count, CompressionUnit& unit) const {
-  std::uint64_t end = 0;
-  if (!CheckedAdd(lcn, count, end) || (clusterCount_ != 0 && end > clusterCount_)) return ERROR_FILE_CORRUPT;
+void CompressionUnitMap::AddStored(std::uint64_t lcn, std::uint64_t count, CompressionUnit& unit) {
   // Clusters that continue the previous range on the volume are read with it.
   if (!unit.stored.empty() && unit.stored.back().lcn + unit.stored.back().count == lcn) {
     unit.stored.back().count += count;
   } else {
-    unit.stored.push_back(ClusterRange{lcn, count});
+    unit.stored.push_back(StoredRange{lcn, count});
   }
   unit.storedClusters += count;
-  return ERROR_SUCCESS;
 }
 
 ResultCode CompressionUnitMap::Map(std::uint64_t index, CompressionUnit& unit) {
@@ -22,21 +19,21 @@ ResultCode CompressionUnitMap::Map(std::uint64_t index, CompressionUnit& unit) {
   std::uint64_t first = 0;
   std::uint64_t end = 0;
   if (!CheckedMul(index, unitClusters_, first) || !CheckedAdd(first, unitClusters_, end)) return ERROR_FILE_CORRUPT;
-  // Run ends cannot overflow: DecodeRunList checks every VCN it reaches.
-  while (cursor_ < runs_.size() && runs_[cursor_].firstVcn + runs_[cursor_].length <= first) ++cursor_;
+  run_ = runs_.Find(first).run;
   bool sparseSeen = false;
-  for (std::size_t i = cursor_; i < runs_.size() && runs_[i].firstVcn < end; ++i) {
-    const DataRun& run = runs_[i];
-    const std::uint64_t from = std::max(run.firstVcn, first);
-    const std::uint64_t to = std::min(run.firstVcn + run.length, end);
-    if (run.sparse) {
+  for (std::uint64_t vcn = first; vcn < end;) {
+    const VcnPlace place = runs_.Find(vcn);
+    if (place.kind == VcnPlace::Kind::kUnmapped) break;
+    const std::uint64_t count = std::min(place.clustersLeft, end - vcn);
+    if (place.kind == VcnPlace::Kind::kSparse) {
       sparseSeen = true;
-      continue;
+    } else if (sparseSeen || place.kind == VcnPlace::Kind::kOffVolume) {
+      // Compressed data always starts the unit; stored clusters after a hole are no form NTFS writes.
+      return ERROR_FILE_CORRUPT;
+    } else {
+      AddStored(place.lcn, count, unit);
     }
-    // Compressed data always starts the unit; stored clusters after a hole are no form NTFS writes.
-    if (sparseSeen) return ERROR_FILE_CORRUPT;
-    const ResultCode code = AddStored(run.lcn + (from - run.firstVcn), to - from, unit);
-    if (code != ERROR_SUCCESS) return code;
+    vcn += count;
   }
   if (unit.storedClusters == 0) {
     unit.kind = UnitKind::kSparse;

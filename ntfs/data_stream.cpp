@@ -18,8 +18,6 @@ std::uint16_t DataStream::Flags() const {
 
 bool DataStream::IsCompressed() const { return (Flags() & ntfs_layout::attribute::kFlagCompressed) != 0; }
 
-bool DataStream::IsEncrypted() const { return (Flags() & ntfs_layout::attribute::kFlagEncrypted) != 0; }
-
 std::uint64_t DataStream::Size() const {
   const DataExtent* first = FirstExtent();
   if (first == nullptr) return 0;

@@ -47,7 +47,6 @@ struct DataStream {
   // which hold for the whole stream; 0 without it.
   std::uint16_t Flags() const;
   bool IsCompressed() const;
-  bool IsEncrypted() const;
 };
 
 }  // namespace velmora

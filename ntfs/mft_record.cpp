@@ -1,9 +1,9 @@
 #include "ntfs/mft_record.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "ntfs/attribute_iterator.h"
-#include "ntfs/stream_reader.h"
 
 namespace velmora {
 
@@ -12,33 +12,16 @@ namespace types = ntfs_layout::attribute_type;
 CMFTRecord::CMFTRecord() = default;
 CMFTRecord::~CMFTRecord() = default;
 
-ResultCode CMFTRecord::SetGeometry(std::uint64_t volumeOffset, std::uint32_t recordSize,
-                                   std::uint32_t clusterSize) {
+ResultCode CMFTRecord::SetGeometry(std::uint32_t recordSize, std::uint32_t clusterSize) {
   if (recordSize == 0 || recordSize % 2 != 0 || clusterSize == 0 || clusterSize % 2 != 0) {
     return ERROR_INVALID_PARAMETER;
   }
-  geometry_.volumeOffset = volumeOffset;
-  geometry_.clusterSize = clusterSize;
   recordSize_ = recordSize;
   return ERROR_SUCCESS;
 }
 
 ResultCode CMFTRecord::Parse(ByteSpan record, DataMode mode) {
-  const ResultCode code = ParseRecord(record, mode);
-  if (code != ERROR_SUCCESS || mode != DataMode::kRead) return code;
-  const DataStream* unnamed = UnnamedStream();
-  if (unnamed == nullptr) return ERROR_SUCCESS;
-  if (unnamed->Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
-  StreamReader reader(geometry_);
-  return reader.Read(*unnamed, [this](ByteSpan chunk) {
-    data_.insert(data_.end(), chunk.begin(), chunk.end());
-    return ERROR_SUCCESS;
-  });
-}
-
-ResultCode CMFTRecord::ParseRecord(ByteSpan record, DataMode mode) {
   if (record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
-  data_.clear();
   streams_.clear();
   attributeList_.reset();
   damaged_ = false;
@@ -115,6 +98,16 @@ DataStream& CMFTRecord::StreamNamed(ByteSpan utf16Name) {
   DataStream& stream = streams_.emplace_back();
   stream.name.assign(utf16Name.begin(), utf16Name.end());
   return stream;
+}
+
+bool CMFTRecord::NamesTheMft() const {
+  static constexpr std::u16string_view kMft = u"$MFT";
+  const ByteSpan name = FileNameUnits();
+  if (name.size() != 2 * kMft.size()) return false;
+  for (std::size_t i = 0; i < kMft.size(); ++i) {
+    if (ReadU16(name, 2 * i) != std::uint16_t{kMft[i]}) return false;
+  }
+  return true;
 }
 
 const DataStream* CMFTRecord::FindStream(ByteSpan utf16Name) const {

@@ -7,19 +7,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The run that holds `vcn`, or nothing; `runs` are in VCN order.
-const DataRun* RunHolding(const std::vector<DataRun>& runs, std::uint64_t vcn) {
-  const auto after =
-      std::upper_bound(runs.begin(), runs.end(), vcn, [](std::uint64_t v, const DataRun& run) { return v < run.firstVcn; });
-  if (after == runs.begin()) return nullptr;
-  const DataRun& run = *std::prev(after);
-  return vcn - run.firstVcn < run.length ? &run : nullptr;
-}
-
-}  // namespace
-
 void MftRecordReader::Reset(RawDevice* device, MftPlacement placement) {
   device_ = device;
   placement_ = std::move(placement);
@@ -59,17 +46,14 @@ void MftRecordReader::MarkUnreadable(std::uint64_t from, std::uint64_t to, std::
 ResultCode MftRecordReader::ReadExtent(std::uint64_t position, std::span<std::byte> destination, std::uint64_t first,
                                        std::vector<Outcome>& outcomes) {
   const MftPlacement& p = placement_;
-  const std::uint64_t vcn = position / p.clusterSize;
-  const DataRun* run = RunHolding(p.runs, vcn);
-  std::uint64_t runEnd = 0;
-  if (run == nullptr || run->sparse || !CheckedAdd(run->lcn, run->length, runEnd) || runEnd > p.clusterCount) {
+  const VcnPlace place = p.runs.Find(position / p.clusterSize);
+  if (place.kind != VcnPlace::Kind::kStored) {
     // The run map does not place these bytes on the volume: damage.
     std::fill(destination.begin(), destination.end(), std::byte{0});
     MarkUnreadable(position, position + destination.size(), p.recordSize, first, ERROR_FILE_CORRUPT, outcomes);
     return ERROR_SUCCESS;
   }
-  const std::uint64_t offset =
-      p.volumeOffset + (run->lcn + (vcn - run->firstVcn)) * p.clusterSize + position % p.clusterSize;
+  const std::uint64_t offset = p.volumeOffset + place.lcn * p.clusterSize + position % p.clusterSize;
   const ResultCode code =
       ReadResilient(
           *device_, offset, destination, pieceSize_,
@@ -96,8 +80,8 @@ ResultCode MftRecordReader::ReadRecords(std::uint64_t first, std::uint64_t count
     // Up to the end of the run that holds this position (or of the cluster,
     // where no run does), the initialized bytes and the records asked for.
     const std::uint64_t vcn = position / p.clusterSize;
-    const DataRun* run = RunHolding(p.runs, vcn);
-    const std::uint64_t clustersLeft = run != nullptr ? run->length - (vcn - run->firstVcn) : 1;
+    const VcnPlace place = p.runs.Find(vcn);
+    const std::uint64_t clustersLeft = place.kind != VcnPlace::Kind::kUnmapped ? place.clustersLeft : 1;
     std::uint64_t extentEnd = std::min(end, p.initializedSize);
     std::uint64_t runBytes = 0;
     std::uint64_t runEnd = 0;
@@ -136,15 +120,14 @@ void MftRecordReader::AnnounceWindow(std::uint64_t first) const {
   const MftPlacement& p = placement_;
   if (first >= RecordCount()) return;
   const std::uint64_t position = first * p.recordSize;
-  const std::uint64_t vcn = position / p.clusterSize;
-  const DataRun* run = RunHolding(p.runs, vcn);
-  std::uint64_t runEnd = 0;
-  if (run == nullptr || run->sparse || !CheckedAdd(run->lcn, run->length, runEnd) || runEnd > p.clusterCount) return;
+  const VcnPlace place = p.runs.Find(position / p.clusterSize);
+  if (place.kind != VcnPlace::Kind::kStored) return;
   // Up to a window's length, within the run that holds its start.
-  const std::uint64_t cluster = run->lcn + (vcn - run->firstVcn);
   std::uint64_t start = 0;
   std::uint64_t end = 0;
-  if (!CheckedMul(cluster, p.clusterSize, start) || !CheckedMul(runEnd, p.clusterSize, end)) return;
+  if (!CheckedMul(place.lcn, p.clusterSize, start) || !CheckedMul(place.lcn + place.clustersLeft, p.clusterSize, end)) {
+    return;
+  }
   start += position % p.clusterSize;
   device_->ReadSoon(p.volumeOffset + start, std::min(end - start, windowRecords_ * p.recordSize));
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ntfs/invalid_cause.h"
-#include "ntfs/run_list.h"
+#include "ntfs/run_map.h"
 #include "platform/byte_reader.h"
 #include "platform/raw_device.h"
 
@@ -18,10 +18,9 @@ namespace velmora {
 
 // Where the MFT lies: its runs, joined in VCN order, and its sizes.
 struct MftPlacement {
-  std::vector<DataRun> runs;
+  RunMap runs;
   std::uint64_t volumeOffset = 0;
   std::uint32_t clusterSize = 0;
-  std::uint64_t clusterCount = 0;
   std::uint32_t recordSize = 0;
   std::uint64_t realSize = 0;
   // Bytes past this read as zeros, whatever the clusters hold.

@@ -13,8 +13,6 @@
 
 namespace velmora {
 
-namespace layout = ntfs_layout;
-
 namespace {
 
 // Attribute lists are small (a few KiB); a larger one is damage.
@@ -24,15 +22,7 @@ constexpr std::uint32_t kMirroredRecords = 4;
 // The whole-buffer read reserves at most this much ahead of the data.
 constexpr std::uint64_t kMaxReserve = 256U << 20;
 
-std::uint64_t EntryNumber(std::uint64_t reference) { return reference & layout::kEntryNumberMask; }
-
-bool NameStartsWithMft(ByteSpan utf16Name) {
-  static constexpr char kMft[] = "$MFT";
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (ReadU16(utf16Name, 2 * i) != std::uint16_t{static_cast<unsigned char>(kMft[i])}) return false;
-  }
-  return true;
-}
+std::uint64_t EntryNumber(std::uint64_t reference) { return reference & ntfs_layout::kEntryNumberMask; }
 
 ResultCode AppendTo(std::vector<std::byte>& out, ByteSpan chunk) {
   try {
@@ -65,10 +55,7 @@ VolumeGeometry CNTFSDrive::Geometry() const {
 }
 
 ResultCode CNTFSDrive::PrepareRecord(CMFTRecord& record) const {
-  record.SetDevice(device_);
-  record.SetClusterCount(clusterCount_);
-  record.SetRunPause(runPause_);
-  return record.SetGeometry(volumeOffset_, recordSize_, clusterSize_);
+  return record.SetGeometry(recordSize_, clusterSize_);
 }
 
 ResultCode CNTFSDrive::Mount() {
@@ -79,7 +66,6 @@ ResultCode CNTFSDrive::Mount() {
   usedBackupBootSector_ = false;
   usedMftMirror_ = false;
   records_.Reset(nullptr, MftPlacement{});
-  mftLength_ = 0;
   if (!CheckedMul(startSector_, sectorSize_, volumeOffset_)) return ERROR_ARITHMETIC_OVERFLOW;
   BootSector boot;
   ResultCode code = ReadBootSector(boot);
@@ -96,7 +82,7 @@ ResultCode CNTFSDrive::Mount() {
 }
 
 ResultCode CNTFSDrive::ReadBootSector(BootSector& boot) {
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  std::vector<std::byte> sector(ntfs_layout::boot_sector::kSize);
   ResultCode code = ERROR_SUCCESS;
   const ResultCode gone = ReadResilient(*device_, volumeOffset_, sector, sector.size(),
                                         [&code](const UnreadablePiece& piece) { code = piece.code; });
@@ -121,7 +107,7 @@ ResultCode CNTFSDrive::ReadBackupBootSector(BootSector& boot) {
   } else {
     end = device_->Size();
   }
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  std::vector<std::byte> sector(ntfs_layout::boot_sector::kSize);
   for (std::uint32_t bytesPerSector = 512; bytesPerSector <= 4096; bytesPerSector *= 2) {
     if (end < volumeOffset_ + 2 * std::uint64_t{bytesPerSector}) break;
     const std::uint64_t offset = end - bytesPerSector;
@@ -141,7 +127,7 @@ ResultCode CNTFSDrive::ReadBackupBootSector(BootSector& boot) {
   return ERROR_INVALID_DRIVE;
 }
 
-ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
+ResultCode CNTFSDrive::ReadMftRecordFromDevice(const RunMap& runs, std::uint64_t index,
                                                std::vector<std::byte>& buffer) const {
   buffer.resize(recordSize_);
   std::uint64_t position = 0;
@@ -149,12 +135,12 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
   std::size_t done = 0;
   while (done < recordSize_) {
     const std::uint64_t at = position + done;
-    const auto lcn = MapVcnToLcn(runs, at / clusterSize_);
-    if (!lcn || *lcn >= clusterCount_) return ERROR_FILE_CORRUPT;
+    const VcnPlace place = runs.Find(at / clusterSize_);
+    if (place.kind != VcnPlace::Kind::kStored) return ERROR_FILE_CORRUPT;
     const std::uint64_t within = at % clusterSize_;
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(clusterSize_ - within, recordSize_ - done));
     ResultCode code = ERROR_SUCCESS;
-    const ResultCode gone = ReadResilient(*device_, volumeOffset_ + *lcn * clusterSize_ + within,
+    const ResultCode gone = ReadResilient(*device_, volumeOffset_ + place.lcn * clusterSize_ + within,
                                           MutableByteSpan(buffer).subspan(done, piece), piece,
                                           [&code](const UnreadablePiece& unread) { code = unread.code; });
     if (gone != ERROR_SUCCESS) return gone;
@@ -166,7 +152,9 @@ ResultCode CNTFSDrive::ReadMftRecordFromDevice(const std::vector<DataRun>& runs,
 
 ResultCode CNTFSDrive::ReadRecordsAt(std::uint64_t cluster, std::uint32_t count, std::vector<std::byte>& raw) const {
   std::uint64_t offset = 0;
-  if (cluster >= clusterCount_ || !CheckedAdd(volumeOffset_, cluster * clusterSize_, offset)) return ERROR_FILE_CORRUPT;
+  if (!ClustersOnVolume(cluster, 1, clusterCount_) || !CheckedAdd(volumeOffset_, cluster * clusterSize_, offset)) {
+    return ERROR_FILE_CORRUPT;
+  }
   raw.assign(std::size_t{recordSize_} * count, std::byte{0});
   ResultCode first = ERROR_SUCCESS;
   const ResultCode code = ReadResilient(*device_, offset, raw, recordSize_, [&](const UnreadablePiece& piece) {
@@ -194,18 +182,18 @@ ResultCode CNTFSDrive::TakeMftRecord(std::vector<std::byte> raw, DataStream& str
   }
   // The MFT's own extension records are found through the runs known so far.
   const RecordFetcher fetchFromDevice = [&](std::uint64_t index, std::vector<std::byte>& buffer) {
-    std::vector<DataRun> knownRuns;
-    StreamReader::JoinRuns(stream, knownRuns);
+    RunMap knownRuns;
+    RunMap::Decode(stream, clusterCount_, knownRuns);
     return ReadMftRecordFromDevice(knownRuns, index, buffer);
   };
   code = CollectStream(record, 0, {}, fetchFromDevice, stream);
   if (code != ERROR_SUCCESS) return code;
   // A grown MFT keeps its name in an extension record.
   if (!record.HasFileName()) {
-    VisitExtensions(record, 0, layout::attribute_type::kFileName, {}, fetchFromDevice,
+    VisitExtensions(record, 0, ntfs_layout::attribute_type::kFileName, {}, fetchFromDevice,
                     [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
   }
-  return NameStartsWithMft(record.FileNameUnits()) ? ERROR_SUCCESS : ERROR_BAD_DEVICE;
+  return record.NamesTheMft() ? ERROR_SUCCESS : ERROR_BAD_DEVICE;
 }
 
 ResultCode CNTFSDrive::LoadMftRecord(std::uint64_t cluster, DataStream& stream) {
@@ -235,18 +223,16 @@ ResultCode CNTFSDrive::ReadMasterTable(std::uint64_t mftCluster) {
   }
   if (code != ERROR_SUCCESS) return code;
   MftPlacement placement;
-  code = StreamReader::JoinRuns(stream, placement.runs);
+  code = RunMap::Decode(stream, clusterCount_, placement.runs);
   if (code != ERROR_SUCCESS) return code;
   const DataExtent* first = stream.FirstExtent();
   placement.volumeOffset = volumeOffset_;
   placement.clusterSize = clusterSize_;
-  placement.clusterCount = clusterCount_;
   placement.recordSize = recordSize_;
   placement.realSize = stream.Size();
   placement.initializedSize = first != nullptr ? first->initializedSize : 0;
   if (placement.realSize / clusterSize_ > clusterCount_) return ERROR_FILE_CORRUPT;
   records_.Reset(device_, std::move(placement));
-  mftLength_ = stream.Size();
   // The mirror's copies stand in for the damaged first records.
   for (std::uint32_t index = 0; usedMftMirror_ && index < kMirroredRecords; ++index) {
     const auto at = mirror.begin() + static_cast<std::ptrdiff_t>(index) * recordSize_;
@@ -270,7 +256,7 @@ ResultCode CNTFSDrive::ReadAttributeList(const CMFTRecord& base, std::vector<std
 ResultCode CNTFSDrive::VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
                                        const RecordFetcher& fetch,
                                        const std::function<void(const CMFTRecord&)>& visit) const {
-  if (!base.AttributeList()) return ERROR_SUCCESS;
+  if (!base.AttributeList() || !fetch) return ERROR_SUCCESS;
   std::vector<std::byte> list;
   const ResultCode code = ReadAttributeList(base, list);
   if (code != ERROR_SUCCESS) return code;
@@ -300,7 +286,7 @@ ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index
   stream = DataStream{};
   stream.name.assign(name.begin(), name.end());
   if (const DataStream* own = base.FindStream(name)) stream.extents = own->extents;
-  return VisitExtensions(base, index, layout::attribute_type::kData, name, fetch,
+  return VisitExtensions(base, index, ntfs_layout::attribute_type::kData, name, fetch,
                          [&stream, name](const CMFTRecord& extension) {
                            if (const DataStream* part = extension.FindStream(name)) {
                              stream.extents.insert(stream.extents.end(), part->extents.begin(), part->extents.end());
@@ -324,14 +310,16 @@ ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
   return records_.Read(index, record, cause);
 }
 
-InvalidCause CNTFSDrive::EntryCause(std::uint64_t index) const {
+InvalidCause CNTFSDrive::EntryCause(RecordAddress address) const {
   if (!mounted_) return InvalidCause::kNone;
+  if (!address.InMft()) return InvalidCause::kNotARecord;
   ByteSpan record;
   InvalidCause cause = InvalidCause::kNone;
-  return records_.Read(index, record, cause) == ERROR_INVALID_PARAMETER ? cause : InvalidCause::kNone;
+  return records_.Read(address.Entry(), record, cause) == ERROR_INVALID_PARAMETER ? cause : InvalidCause::kNone;
 }
 
-CNTFSDrive::RecordFetcher CNTFSDrive::FetchRecords() const {
+CNTFSDrive::RecordFetcher CNTFSDrive::ExtensionsOf(RecordAddress address) const {
+  if (!address.InMft()) return {};
   return [this](std::uint64_t number, std::vector<std::byte>& buffer) { return LoadRecord(number, buffer); };
 }
 
@@ -342,34 +330,56 @@ ResultCode CNTFSDrive::LoadRecord(std::uint64_t index, std::vector<std::byte>& b
   return code;
 }
 
-ResultCode CNTFSDrive::ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record) {
+ResultCode CNTFSDrive::LoadRecordOutsideMft(std::uint64_t recordOffset, std::vector<std::byte>& bytes) const {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  std::uint64_t offset = 0;
+  if (!CheckedAdd(volumeOffset_, recordOffset, offset)) return ERROR_INVALID_PARAMETER;
+  bytes.resize(recordSize_);
+  const ResultCode read = device_->ReadAt(offset, bytes);
+  if (read != ERROR_SUCCESS) return read;
+  // The record may have been overwritten since it was found.
+  return FixUpRecord(bytes) == InvalidCause::kNone ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+ResultCode CNTFSDrive::ParseRecord(RecordAddress address, DataMode mode, CMFTRecord& record) const {
   ByteSpan bytes;
-  ResultCode code = RecordAt(index, bytes);
+  std::vector<std::byte> outside;
+  ResultCode code = ERROR_SUCCESS;
+  if (address.InMft()) {
+    code = RecordAt(address.Entry(), bytes);
+  } else {
+    code = LoadRecordOutsideMft(address.Offset(), outside);
+    bytes = outside;
+  }
   if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
   return record.Parse(bytes, mode);
 }
 
-ResultCode CNTFSDrive::GetEntryInfo(std::uint64_t index, ENTRYINFO& info) {
+ResultCode CNTFSDrive::GetEntryInfo(RecordAddress address, ENTRYINFO& info) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
+  const ResultCode code = ParseRecord(address, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
+  Summarize(record, address.Entry(), ExtensionsOf(address), info);
+  return ERROR_SUCCESS;
+}
+
+void CNTFSDrive::Summarize(CMFTRecord& record, std::uint64_t index, const RecordFetcher& fetch,
+                           ENTRYINFO& info) const {
   // The size comes from the stream's first extent, which may lie in an extension record.
   const DataStream* unnamed = record.UnnamedStream();
-  std::uint64_t dataSize = unnamed != nullptr && unnamed->FirstExtent() != nullptr ? unnamed->Size() : 0;
+  std::uint64_t dataSize = unnamed != nullptr ? unnamed->Size() : 0;
   std::uint16_t dataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
-  if (dataSize == 0 && record.AttributeList()) {
+  if (dataSize == 0 && record.AttributeList() && fetch) {
     DataStream data;
-    CollectStream(record, index, {}, FetchRecords(), data);
+    CollectStream(record, index, {}, fetch, data);
     dataSize = data.Size();
     dataFlags = data.Flags();
   }
   // A file with many attributes can have its names in extension records.
-  VisitExtensions(record, index, layout::attribute_type::kFileName, {}, FetchRecords(),
+  VisitExtensions(record, index, ntfs_layout::attribute_type::kFileName, {}, fetch,
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
-
   FillEntryInfo(record, dataSize, dataFlags, info);
-  return ERROR_SUCCESS;
 }
 
 void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags,
@@ -400,50 +410,13 @@ ResultCode CNTFSDrive::DescribeRecord(ByteSpan bytes, ENTRYINFO& info) const {
   ResultCode code = PrepareRecord(record);
   if (code == ERROR_SUCCESS) code = record.Parse(bytes, DataMode::kSizesOnly);
   if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  FillEntryInfo(record, unnamed != nullptr ? unnamed->Size() : 0, unnamed != nullptr ? unnamed->Flags() : 0, info);
+  Summarize(record, 0, {}, info);
   return ERROR_SUCCESS;
 }
 
-ResultCode CNTFSDrive::ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const {
-  if (!mounted_) return ERROR_INVALID_ACCESS;
-  std::uint64_t offset = 0;
-  if (!CheckedAdd(volumeOffset_, recordOffset, offset)) return ERROR_INVALID_PARAMETER;
-  std::vector<std::byte> bytes(recordSize_);
-  const ResultCode read = device_->ReadAt(offset, bytes);
-  if (read != ERROR_SUCCESS) return read;
-  // The record may have been overwritten since it was found.
-  if (FixUpRecord(bytes) != InvalidCause::kNone) return ERROR_INVALID_PARAMETER;
-  const ResultCode code = PrepareRecord(record);
-  if (code != ERROR_SUCCESS) return code;
-  return record.Parse(bytes, mode);
-}
-
-ResultCode CNTFSDrive::GetFoundEntryInfo(std::uint64_t recordOffset, ENTRYINFO& info) const {
+ResultCode CNTFSDrive::OpenStream(RecordAddress address, std::string_view name, DataStream& stream) {
   CMFTRecord record;
-  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kSizesOnly, record);
-  if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  FillEntryInfo(record, unnamed != nullptr ? unnamed->Size() : 0, unnamed != nullptr ? unnamed->Flags() : 0, info);
-  return ERROR_SUCCESS;
-}
-
-ResultCode CNTFSDrive::ReadFoundEntryData(std::uint64_t recordOffset, const DataSink& sink,
-                                          ReadSummary& summary) const {
-  CMFTRecord record;
-  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
-  if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  if (unnamed == nullptr) return record.Damaged() ? ERROR_FILE_CORRUPT : ERROR_SUCCESS;
-  StreamReader reader(Geometry(), UnreadableSectors::kZeroFill);
-  const ResultCode readCode = reader.Read(*unnamed, sink);
-  summary = reader.Summary();
-  return readCode;
-}
-
-ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, DataStream& stream) {
-  CMFTRecord record;
-  const ResultCode code = ParseEntry(index, DataMode::kDescribe, record);
+  const ResultCode code = ParseRecord(address, DataMode::kDescribe, record);
   if (code != ERROR_SUCCESS) return code;
   ByteSpan utf16Name;
   if (!name.empty()) {
@@ -452,27 +425,27 @@ ResultCode CNTFSDrive::OpenStream(std::uint64_t index, std::string_view name, Da
     if (match == record.Streams().end()) return ERROR_FILE_NOT_FOUND;
     utf16Name = match->name;
   }
-  const ResultCode collected = CollectStream(record, index, utf16Name, FetchRecords(), stream);
+  const ResultCode collected = CollectStream(record, address.Entry(), utf16Name, ExtensionsOf(address), stream);
   // Where the attributes end in damage, a missing stream is lost, not empty.
   if (collected == ERROR_SUCCESS && stream.extents.empty() && record.Damaged()) return ERROR_FILE_CORRUPT;
   return collected;
 }
 
-ResultCode CNTFSDrive::ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink) {
+ResultCode CNTFSDrive::ReadEntryStream(RecordAddress address, std::string_view name, const DataSink& sink) {
   DataStream stream;
-  const ResultCode code = OpenStream(index, name, stream);
+  const ResultCode code = OpenStream(address, name, stream);
   if (code != ERROR_SUCCESS) return code;
   StreamReader reader(Geometry());
   return reader.Read(stream, sink);
 }
 
-ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink) {
-  return ReadEntryStream(index, {}, sink);
+ResultCode CNTFSDrive::ReadEntryData(RecordAddress address, const DataSink& sink) {
+  return ReadEntryStream(address, {}, sink);
 }
 
-ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink, ReadSummary& summary) {
+ResultCode CNTFSDrive::ReadEntryData(RecordAddress address, const DataSink& sink, ReadSummary& summary) {
   DataStream stream;
-  const ResultCode code = OpenStream(index, {}, stream);
+  const ResultCode code = OpenStream(address, {}, stream);
   if (code != ERROR_SUCCESS) return code;
   StreamReader reader(Geometry(), UnreadableSectors::kZeroFill);
   const ResultCode readCode = reader.Read(stream, sink);
@@ -480,10 +453,10 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, const DataSink& sink, 
   return readCode;
 }
 
-ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>& data) {
+ResultCode CNTFSDrive::ReadEntryData(RecordAddress address, std::vector<std::byte>& data) {
   data.clear();
   DataStream stream;
-  ResultCode code = OpenStream(index, {}, stream);
+  ResultCode code = OpenStream(address, {}, stream);
   if (code != ERROR_SUCCESS) return code;
   if (stream.Size() > kMaxWholeBufferBytes) return ERROR_FILE_TOO_LARGE;
   try {
@@ -497,24 +470,15 @@ ResultCode CNTFSDrive::ReadEntryData(std::uint64_t index, std::vector<std::byte>
   return code;
 }
 
-ResultCode CNTFSDrive::EntryDataPlacement(std::uint64_t index, StreamPlacement& placement) {
+ResultCode CNTFSDrive::EntryDataPlacement(RecordAddress address, StreamPlacement& placement) {
   placement = StreamPlacement{};
   DataStream stream;
-  const ResultCode code = OpenStream(index, {}, stream);
+  const ResultCode code = OpenStream(address, {}, stream);
   if (code != ERROR_SUCCESS) return code;
   return PlacementOf(stream, placement);
 }
 
-ResultCode CNTFSDrive::FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const {
-  placement = StreamPlacement{};
-  CMFTRecord record;
-  const ResultCode code = ParseFoundRecord(recordOffset, DataMode::kDescribe, record);
-  if (code != ERROR_SUCCESS) return code;
-  const DataStream* unnamed = record.UnnamedStream();
-  return unnamed != nullptr ? PlacementOf(*unnamed, placement) : ERROR_SUCCESS;
-}
-
-ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) {
+ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& placement) const {
   placement.size = stream.Size();
   placement.flags = stream.Flags();
   const DataExtent* first = stream.FirstExtent();
@@ -523,12 +487,12 @@ ResultCode CNTFSDrive::PlacementOf(const DataStream& stream, StreamPlacement& pl
     placement.residentValue = first->residentValue;
     return ERROR_SUCCESS;
   }
-  return StreamReader::JoinRuns(stream, placement.runs);
+  return RunMap::Decode(stream, clusterCount_, placement.runs);
 }
 
-ResultCode CNTFSDrive::ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams) {
+ResultCode CNTFSDrive::ListEntryStreams(RecordAddress address, std::vector<StreamInfo>& streams) {
   CMFTRecord record;
-  const ResultCode code = ParseEntry(index, DataMode::kSizesOnly, record);
+  const ResultCode code = ParseRecord(address, DataMode::kSizesOnly, record);
   if (code != ERROR_SUCCESS) return code;
   streams.clear();
   for (const DataStream& stream : record.Streams()) {

@@ -14,7 +14,8 @@
 #include "ntfs/invalid_cause.h"
 #include "ntfs/mft_record.h"
 #include "ntfs/mft_record_reader.h"
-#include "ntfs/run_list.h"
+#include "ntfs/record_address.h"
+#include "ntfs/run_map.h"
 #include "ntfs/stream_placement.h"
 #include "ntfs/volume_read.h"
 #include "platform/raw_device.h"
@@ -32,6 +33,11 @@ struct StreamInfo {
 // index in the MFT and read from the device as they are asked for (a walk in
 // entry order a window at a time), so memory does not grow with the MFT.
 // Every failure is a result code. Not thread-safe: one thread at a time.
+//
+// An entry operation takes a RecordAddress: an entry of the MFT (an entry
+// number is one), or a record that lies outside the MFT at a byte offset from
+// the volume's start (left by an earlier file system). Such a record's
+// attributes are its own: an attribute list is not followed.
 //
 // An entry operation answers, besides its own codes: ERROR_NO_MORE_FILES past
 // the MFT's end; ERROR_INVALID_PARAMETER for a record that is none
@@ -74,51 +80,44 @@ class CNTFSDrive {
   bool UsedBackupBootSector() const { return usedBackupBootSector_; }
   bool UsedMftMirror() const { return usedMftMirror_; }
 
-  ResultCode GetEntryInfo(std::uint64_t index, ENTRYINFO& info);
+  ResultCode GetEntryInfo(RecordAddress address, ENTRYINFO& info);
   // Whether an entry is a valid record (the codes of GetEntryInfo) and is in
   // use, read from its header alone: a cheap first look before GetEntryInfo.
   ResultCode PeekEntry(std::uint64_t index, bool& inUse) const;
-  // Why entry `index` answers ERROR_INVALID_PARAMETER: a never-used,
-  // zero-filled record, no record there at all, or a torn record. kNone for
-  // a valid record, one that cannot be read, and one outside the MFT.
-  InvalidCause EntryCause(std::uint64_t index) const;
+  // Why a record answers ERROR_INVALID_PARAMETER: for an MFT entry, a
+  // never-used, zero-filled record, no record there at all, or a torn
+  // record; kNone for a valid record, one that cannot be read, and one
+  // outside the MFT's end. For a record outside the MFT, kNotARecord: the
+  // bytes there are no record of that file any more.
+  InvalidCause EntryCause(RecordAddress address) const;
   // The unnamed data stream, whole, into `data` (replaced); ERROR_FILE_TOO_LARGE
   // past kMaxWholeBufferBytes, which only the streaming form reads.
-  ResultCode ReadEntryData(std::uint64_t index, std::vector<std::byte>& data);
+  ResultCode ReadEntryData(RecordAddress address, std::vector<std::byte>& data);
   // The unnamed data stream, streamed to `sink` a chunk at a time.
-  ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink);
+  ResultCode ReadEntryData(RecordAddress address, const DataSink& sink);
   // The same for a file being recovered from a failing disk: sectors that
   // cannot be read are handed on as zeros and counted in `summary`.
-  ResultCode ReadEntryData(std::uint64_t index, const DataSink& sink, ReadSummary& summary);
-  // Where the unnamed data stream of entry `index` lies: resident, or its
-  // runs through the extension records too. ERROR_FILE_CORRUPT where the
-  // extents do not join up.
-  ResultCode EntryDataPlacement(std::uint64_t index, StreamPlacement& placement);
-  // Every data stream of the entry's base record, the unnamed one included.
-  ResultCode ListEntryStreams(std::uint64_t index, std::vector<StreamInfo>& streams);
+  ResultCode ReadEntryData(RecordAddress address, const DataSink& sink, ReadSummary& summary);
+  // Where the unnamed data stream lies: resident, or its runs through the
+  // extension records too. ERROR_FILE_CORRUPT where the extents do not join
+  // up, or where the attributes end in damage before any.
+  ResultCode EntryDataPlacement(RecordAddress address, StreamPlacement& placement);
+  // Every data stream of the record, the unnamed one included.
+  ResultCode ListEntryStreams(RecordAddress address, std::vector<StreamInfo>& streams);
   // One stream by its UTF-8 name; the empty name is the unnamed stream.
-  ResultCode ReadEntryStream(std::uint64_t index, std::string_view name, const DataSink& sink);
+  ResultCode ReadEntryStream(RecordAddress address, std::string_view name, const DataSink& sink);
 
-  // Records that lie outside the MFT, found at a byte offset from the
-  // volume's start (left by an earlier file system). Their attributes are
-  // their own: an attribute list is not followed.
-  // The summary of such a record, its update sequence already applied.
+  // The summary of a record found outside the MFT, held in memory with its
+  // update sequence already applied, as GetEntryInfo gives it.
   ResultCode DescribeRecord(ByteSpan record, ENTRYINFO& info) const;
-  // The same, read from the device at `recordOffset`.
-  ResultCode GetFoundEntryInfo(std::uint64_t recordOffset, ENTRYINFO& info) const;
-  // Its unnamed data stream, as the failing-disk form of ReadEntryData.
-  ResultCode ReadFoundEntryData(std::uint64_t recordOffset, const DataSink& sink, ReadSummary& summary) const;
-  // Where its unnamed data stream lies, as EntryDataPlacement.
-  ResultCode FoundEntryDataPlacement(std::uint64_t recordOffset, StreamPlacement& placement) const;
   // Where the MFT lies: its runs in VCN order and its sizes.
   const MftPlacement& MftLocation() const { return records_.Placement(); }
 
   bool IsMounted() const { return mounted_; }
   std::uint32_t ClusterSize() const { return clusterSize_; }
   std::uint32_t RecordSize() const { return recordSize_; }
-  std::uint64_t MftLength() const { return mftLength_; }
   // Number of whole records in the MFT.
-  std::uint64_t EntryCount() const { return recordSize_ == 0 ? 0 : mftLength_ / recordSize_; }
+  std::uint64_t EntryCount() const { return records_.RecordCount(); }
   std::uint64_t VolumeOffset() const { return volumeOffset_; }
   std::uint64_t ClusterCount() const { return clusterCount_; }
   RawDevice* Device() const { return device_; }
@@ -133,10 +132,17 @@ class CNTFSDrive {
   ResultCode RecordAt(std::uint64_t index, ByteSpan& record) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
   ResultCode PrepareRecord(CMFTRecord& record) const;
-  // Parses entry `index`: kDescribe keeps every $DATA value and run list,
-  // kSizesOnly (for a summary) only the sizes.
-  ResultCode ParseEntry(std::uint64_t index, DataMode mode, CMFTRecord& record);
-  RecordFetcher FetchRecords() const;
+  // Parses the record at `address`: kDescribe keeps every $DATA value and
+  // run list, kSizesOnly (for a summary) only the sizes.
+  ResultCode ParseRecord(RecordAddress address, DataMode mode, CMFTRecord& record) const;
+  // A record outside the MFT, read from the device.
+  ResultCode LoadRecordOutsideMft(std::uint64_t recordOffset, std::vector<std::byte>& bytes) const;
+  // Where the extension records of the record at `address` come from: the
+  // MFT; none for a record outside it.
+  RecordFetcher ExtensionsOf(RecordAddress address) const;
+  // Fills `info` from a parsed record, with what `fetch` gives of its
+  // extension records.
+  void Summarize(CMFTRecord& record, std::uint64_t index, const RecordFetcher& fetch, ENTRYINFO& info) const;
   VolumeGeometry Geometry() const;
   // The boot sector, from the volume's first sector or else its backup.
   ResultCode ReadBootSector(BootSector& boot);
@@ -149,21 +155,20 @@ class CNTFSDrive {
   ResultCode TakeMftRecord(std::vector<std::byte> raw, DataStream& stream);
   // The MFT's own record from `cluster` (the MFT or $MFTMirr).
   ResultCode LoadMftRecord(std::uint64_t cluster, DataStream& stream);
-  ResultCode ReadMftRecordFromDevice(const std::vector<DataRun>& runs, std::uint64_t index,
-                                     std::vector<std::byte>& buffer) const;
+  ResultCode ReadMftRecordFromDevice(const RunMap& runs, std::uint64_t index, std::vector<std::byte>& buffer) const;
   // The stream named `name` (UTF-16LE) of the base record `index`, with the
-  // extents that its attribute list places in extension records.
+  // extents that its attribute list places in extension records (none
+  // without `fetch`).
   ResultCode CollectStream(const CMFTRecord& base, std::uint64_t index, ByteSpan name, const RecordFetcher& fetch,
                            DataStream& stream) const;
   // Calls `visit` for each extension record that the base record's attribute
-  // list names for attributes of `type` and `name`, and that still belongs to it.
+  // list names for attributes of `type` and `name`, and that still belongs to
+  // it; none without `fetch`.
   ResultCode VisitExtensions(const CMFTRecord& base, std::uint64_t index, std::uint32_t type, ByteSpan name,
                              const RecordFetcher& fetch, const std::function<void(const CMFTRecord&)>& visit) const;
   ResultCode ReadAttributeList(const CMFTRecord& base, std::vector<std::byte>& list) const;
-  ResultCode OpenStream(std::uint64_t index, std::string_view name, DataStream& stream);
-  static ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement);
-  // A record outside the MFT, read from the device and parsed.
-  ResultCode ParseFoundRecord(std::uint64_t recordOffset, DataMode mode, CMFTRecord& record) const;
+  ResultCode OpenStream(RecordAddress address, std::string_view name, DataStream& stream);
+  ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement) const;
   // Fills `info` from a parsed record and its unnamed stream's size and flags.
   void FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags, ENTRYINFO& info) const;
 
@@ -183,7 +188,6 @@ class CNTFSDrive {
   // The MFT's records, read as they are asked for; a cache, so also from
   // the const operations.
   mutable MftRecordReader records_;
-  std::uint64_t mftLength_ = 0;
   std::uint32_t recordSize_ = 0;
   std::chrono::microseconds runPause_ = kDefaultRunPause;
 };

@@ -17,7 +17,6 @@ struct RecordHeader {
   std::uint64_t baseRecord = 0;  // file reference; 0 in a base record
 
   bool InUse() const { return (flags & ntfs_layout::record::kFlagInUse) != 0; }
-  bool IsDirectory() const { return (flags & ntfs_layout::record::kFlagDirectory) != 0; }
 };
 
 // Reads the header of `record`, which holds exactly one record. Nothing when

@@ -29,14 +29,4 @@ ResultCode DecodeRunList(ByteSpan runList, std::uint64_t firstVcn, std::vector<D
   }
 }
 
-std::optional<std::uint64_t> MapVcnToLcn(const std::vector<DataRun>& runs, std::uint64_t vcn) {
-  for (const DataRun& run : runs) {
-    if (vcn >= run.firstVcn && vcn - run.firstVcn < run.length) {
-      if (run.sparse) return std::nullopt;
-      return run.lcn + (vcn - run.firstVcn);
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/byte_reader.h"
@@ -24,8 +23,5 @@ struct DataRun {
 // leaves 0 to 2^63, VCN overflow, or a list without its end byte gives
 // ERROR_FILE_CORRUPT. A run whose offset field is empty is sparse.
 ResultCode DecodeRunList(ByteSpan runList, std::uint64_t firstVcn, std::vector<DataRun>& runs);
-
-// The cluster that holds `vcn`, if the runs store it (not sparse, not missing).
-std::optional<std::uint64_t> MapVcnToLcn(const std::vector<DataRun>& runs, std::uint64_t vcn);
 
 }  // namespace velmora

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ntfs/run_list.h"
+#include "ntfs/run_map.h"
 
 namespace velmora {
 
@@ -15,7 +15,7 @@ struct StreamPlacement {
   std::vector<std::byte> residentValue;
   std::uint64_t size = 0;   // the real size in bytes
   std::uint16_t flags = 0;  // the first extent's attribute flags
-  std::vector<DataRun> runs;
+  RunMap runs;
 };
 
 }  // namespace velmora

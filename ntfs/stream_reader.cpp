@@ -19,30 +19,11 @@ void StreamReader::Pause() const {
   if (geometry_.runPause.count() > 0) std::this_thread::sleep_for(geometry_.runPause);
 }
 
-ResultCode StreamReader::JoinRuns(const DataStream& stream, std::vector<DataRun>& runs) {
-  std::vector<const DataExtent*> extents;
-  for (const DataExtent& extent : stream.extents) extents.push_back(&extent);
-  std::stable_sort(extents.begin(), extents.end(),
-                   [](const DataExtent* a, const DataExtent* b) { return a->firstVcn < b->firstVcn; });
-  std::uint64_t nextVcn = 0;
-  for (const DataExtent* extent : extents) {
-    if (extent->resident || extent->damaged || extent->firstVcn != nextVcn) return ERROR_FILE_CORRUPT;
-    const std::size_t before = runs.size();
-    const ResultCode code = DecodeRunList(extent->runList, extent->firstVcn, runs);
-    if (code != ERROR_SUCCESS) return code;
-    nextVcn = runs.size() == before ? nextVcn : runs.back().firstVcn + runs.back().length;
-  }
-  return ERROR_SUCCESS;
-}
-
-ResultCode StreamReader::CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const {
+// The runs up to the real size must lie on the volume and hold all of it.
+ResultCode StreamReader::CheckRuns(const RunMap& runs, std::uint64_t realSize) const {
   std::uint64_t covered = 0;
   for (const DataRun& run : runs) {
-    std::uint64_t end = 0;
-    if (!run.sparse && geometry_.clusterCount != 0 &&
-        (!CheckedAdd(run.lcn, run.length, end) || end > geometry_.clusterCount)) {
-      return ERROR_FILE_CORRUPT;
-    }
+    if (!runs.OnVolume(run)) return ERROR_FILE_CORRUPT;
     std::uint64_t bytes = 0;
     if (!CheckedMul(run.length, geometry_.clusterSize, bytes) || !CheckedAdd(covered, bytes, covered)) {
       covered = UINT64_MAX;
@@ -70,8 +51,8 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
     return first->residentValue.empty() ? ERROR_SUCCESS : sink(first->residentValue);
   }
   if (geometry_.clusterSize == 0 || geometry_.device == nullptr) return ERROR_INVALID_PARAMETER;
-  std::vector<DataRun> runs;
-  ResultCode code = JoinRuns(stream, runs);
+  RunMap runs;
+  ResultCode code = RunMap::Decode(stream, geometry_.clusterCount, runs);
   if (code != ERROR_SUCCESS) return code;
   const std::uint64_t realSize = first->realSize;
   const std::uint64_t initializedSize = std::min(first->initializedSize, realSize);
@@ -108,23 +89,17 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     const std::uint64_t fromDisk = initializedSize > start ? std::min(deliver, initializedSize - start) : 0;
     const std::uint64_t readBytes = std::min(clusters * clusterSize, (fromDisk + sectorSize - 1) / sectorSize * sectorSize);
     const std::uint64_t room = std::max(readBytes, deliver);
-    std::byte* target = nullptr;
-    if (FitsWithin(direct_.size(), start, room)) {
-      target = direct_.data() + start;
-    } else {
-      if (bufferSize_ < room) {
-        buffer_.reset(new (std::nothrow) std::byte[room]);
-        bufferSize_ = buffer_ ? room : 0;
-        if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
-      }
-      target = buffer_.get();
+    if (bufferSize_ < room) {
+      buffer_.reset(new (std::nothrow) std::byte[room]);
+      bufferSize_ = buffer_ ? room : 0;
+      if (!buffer_) return ERROR_NOT_ENOUGH_MEMORY;
     }
     std::uint64_t offset = 0;
     if (!CheckedMul(run.lcn + done / clusterSize, clusterSize, offset) ||
         !CheckedAdd(offset, geometry_.volumeOffset, offset)) {
       return ERROR_FILE_CORRUPT;
     }
-    const MutableByteSpan chunk(target, static_cast<std::size_t>(room));
+    const MutableByteSpan chunk(buffer_.get(), static_cast<std::size_t>(room));
     unreadable_.clear();
     const ResultCode code =
         ReadVolumeBytes(geometry_, mode_, offset, chunk.first(static_cast<std::size_t>(readBytes)), unreadable_);
@@ -137,22 +112,6 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     done += deliver;
   }
   return ERROR_SUCCESS;
-}
-
-ResultCode StreamReader::ReadInto(const DataStream& stream, MutableByteSpan destination) {
-  if (stream.Size() > destination.size()) return ERROR_INVALID_PARAMETER;
-  direct_ = destination;
-  std::uint64_t filled = 0;
-  const ResultCode code = Read(stream, [&](ByteSpan chunk) {
-    // Runs read straight into place arrive where they belong; the rest is copied.
-    if (chunk.data() != destination.data() + filled) {
-      std::copy(chunk.begin(), chunk.end(), destination.begin() + static_cast<std::ptrdiff_t>(filled));
-    }
-    filled += chunk.size();
-    return ERROR_SUCCESS;
-  });
-  direct_ = {};
-  return code;
 }
 
 ResultCode StreamReader::EmitZeros(std::uint64_t count, const DataSink& sink) {

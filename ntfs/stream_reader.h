@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ntfs/data_stream.h"
-#include "ntfs/run_list.h"
+#include "ntfs/run_map.h"
 #include "ntfs/volume_geometry.h"
 #include "ntfs/volume_read.h"
 
@@ -26,19 +26,12 @@ class StreamReader {
       : geometry_(geometry), mode_(mode) {}
 
   ResultCode Read(const DataStream& stream, const DataSink& sink);
-  // Reads the whole stream into `destination`, which must hold its real
-  // size. Whole chunks that fit are read straight into place, without a copy.
-  ResultCode ReadInto(const DataStream& stream, MutableByteSpan destination);
-
-  // The runs of a non-resident stream, extents joined in VCN order. Extents
-  // that do not continue one another give ERROR_FILE_CORRUPT.
-  static ResultCode JoinRuns(const DataStream& stream, std::vector<DataRun>& runs);
 
   // What the reads so far could not deliver (with kZeroFill).
   const ReadSummary& Summary() const { return summary_; }
 
  private:
-  ResultCode CheckRuns(const std::vector<DataRun>& runs, std::uint64_t realSize) const;
+  ResultCode CheckRuns(const RunMap& runs, std::uint64_t realSize) const;
   ResultCode EmitRun(const DataRun& run, std::uint64_t position, std::uint64_t take,
                      std::uint64_t initializedSize, const DataSink& sink);
   ResultCode EmitZeros(std::uint64_t count, const DataSink& sink);
@@ -51,8 +44,6 @@ class StreamReader {
   // Read buffer, grown on demand and never zero-filled: it is always read into first.
   std::unique_ptr<std::byte[]> buffer_;
   std::uint64_t bufferSize_ = 0;
-  // The destination of ReadInto while it runs.
-  MutableByteSpan direct_;
 };
 
 }  // namespace velmora

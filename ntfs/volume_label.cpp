@@ -12,8 +12,6 @@ namespace velmora {
 
 namespace {
 
-namespace layout = ntfs_layout;
-
 // $Volume's record, update sequence applied. The system entries lie at the
 // start of the MFT's first extent on every formatter, so it is read where
 // the boot sector places the MFT.
@@ -23,19 +21,19 @@ bool ReadVolumeRecord(RawDevice& device, std::uint64_t volumeOffset, const BootS
   std::uint64_t inVolume = 0;
   std::uint64_t at = 0;
   if (!CheckedMul(boot.mftCluster, boot.clusterSize, mftOffset) ||
-      !CheckedAdd(mftOffset, layout::system_entry::kVolume * boot.recordSize, inVolume) ||
+      !CheckedAdd(mftOffset, ntfs_layout::system_entry::kVolume * boot.recordSize, inVolume) ||
       !CheckedAdd(volumeOffset, inVolume, at)) {
     return false;
   }
   record.assign(boot.recordSize, std::byte{0});
-  return device.ReadAt(at, record) == ERROR_SUCCESS && HasAsciiAt(record, layout::record::kSignature, "FILE") &&
+  return device.ReadAt(at, record) == ERROR_SUCCESS && HasAsciiAt(record, ntfs_layout::record::kSignature, "FILE") &&
          ApplyUpdateSequence(record) == ERROR_SUCCESS;
 }
 
 }  // namespace
 
 std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset) {
-  std::vector<std::byte> sector(layout::boot_sector::kSize);
+  std::vector<std::byte> sector(ntfs_layout::boot_sector::kSize);
   BootSector boot;
   if (device.ReadAt(volumeOffset, sector) != ERROR_SUCCESS || ParseBootSector(sector, boot) != ERROR_SUCCESS) {
     return {};
@@ -46,11 +44,11 @@ std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset) {
 std::string ReadVolumeLabel(RawDevice& device, std::uint64_t volumeOffset, const BootSector& boot) {
   std::vector<std::byte> record;
   if (!ReadVolumeRecord(device, volumeOffset, boot, record)) return {};
-  const auto firstAttribute = ReadU16(record, layout::record::kFirstAttributeOffset);
+  const auto firstAttribute = ReadU16(record, ntfs_layout::record::kFirstAttributeOffset);
   if (!firstAttribute) return {};
   AttributeIterator attributes(record, *firstAttribute);
   while (const auto attribute = attributes.Next()) {
-    if (attribute->type != layout::attribute_type::kVolumeName) continue;
+    if (attribute->type != ntfs_layout::attribute_type::kVolumeName) continue;
     const auto value = ResidentValue(*attribute);
     return value ? Utf16LeToUtf8(*value) : std::string();
   }

@@ -11,9 +11,6 @@ std::string DescribeResult(ResultCode code) {
     case ERROR_ACCESS_DENIED: return "permission denied";
     case ERROR_INVALID_HANDLE: return "the device is not open";
     case ERROR_NOT_ENOUGH_MEMORY: return "not enough memory";
-    case ERROR_INVALID_ACCESS: return "no NTFS volume is mounted";
-    case ERROR_INVALID_DRIVE: return "not an NTFS volume";
-    case ERROR_NO_MORE_FILES: return "past the end of the MFT";
     case ERROR_WRITE_PROTECT: return "the medium is write-protected";
     case ERROR_NOT_READY: return "the device is not ready";
     case ERROR_READ_FAULT: return "the device cannot be read (I/O error)";
@@ -23,10 +20,8 @@ std::string DescribeResult(ResultCode code) {
     case ERROR_NOT_SUPPORTED: return "not supported";
     case ERROR_DEV_NOT_EXIST: return "the device is gone (unplugged?)";
     case ERROR_BAD_FILE_TYPE: return "not a block device or an image file";
-    case ERROR_COMPRESSED_FILE_NOT_SUPPORTED: return "the file is NTFS-compressed in a form that cannot be read";
     case ERROR_FILE_ENCRYPTED: return "the file is encrypted by the file system";
     case ERROR_FILE_EXISTS: return "the file exists";
-    case ERROR_INVALID_PARAMETER: return "not a valid MFT record";
     case ERROR_DISK_FULL: return "no space left on the output disk";
     case ERROR_INVALID_NAME: return "the name is too long";
     case ERROR_BUSY: return "the device is busy";
@@ -35,7 +30,6 @@ std::string DescribeResult(ResultCode code) {
     case ERROR_ARITHMETIC_OVERFLOW: return "a size or position is out of range";
     case ERROR_OPERATION_ABORTED: return "interrupted";
     case ERROR_IO_DEVICE: return "device I/O error";
-    case ERROR_BAD_DEVICE: return "the MFT's first record is not $MFT";
     case ERROR_FILE_CORRUPT: return "the on-disk structures are damaged";
     default: return "error " + std::to_string(code);
   }

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "ntfs/ntfs_drive.h"
 #include "recovery/output_folder.h"
+#include "search/found_row.h"
+#include "search/row_reader.h"
 
 namespace velmora {
 
@@ -31,26 +32,20 @@ struct RecoveryOutcome {
   bool Partial() const { return State() == RecoveryState::kPartial; }
 };
 
-// Writes the unnamed data of entry `entryNumber` into a new file in `folder`,
-// streamed a chunk at a time under a temporary name, which becomes the
-// entry's name (made safe, never replacing anything) once the file is whole;
-// a read-only entry gives a file without write permission. The file gets the
-// entry's stored times; with `folder` keeping folders, it goes into its
-// folders from the disk, recreated below `folder`. Sectors that
-// cannot be read are written as zeros and make the file partial; data of
-// which no byte could be read fails with ERROR_READ_FAULT. A failed
-// recovery leaves no file behind; so does one cancelled through
+// Writes the file of `row`, as `reader` reads it, into a new file in
+// `folder`, streamed a chunk at a time under a temporary name, which becomes
+// the file's name (made safe, never replacing anything; the row's number
+// where the name gives none) once the file is whole; a read-only file gives
+// a file without write permission. The file gets its stored times; with
+// `folder` keeping folders, it goes into its folders from the disk,
+// recreated below `folder` (under "_unknown folder" where they are not
+// known). Sectors that cannot be read are written as zeros and make the file
+// partial; data of which no byte could be read fails with ERROR_READ_FAULT.
+// A failed recovery leaves no file behind; so does one cancelled through
 // `cancelRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
-RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
-                             const std::atomic<bool>* cancelRequested = nullptr);
-
-// The same for a file whose record was found outside the MFT at byte
-// `recordOffset` of the volume (the deep listing): its data is read through
-// that record's own runs. `entryNumber` is the row's own number, used only
-// where the name gives no file name.
-RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset, std::uint64_t entryNumber,
-                                  OutputFolder& folder, const std::atomic<bool>* cancelRequested = nullptr);
+RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
+                           const std::atomic<bool>* cancelRequested = nullptr);
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

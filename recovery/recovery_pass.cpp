@@ -12,11 +12,15 @@ void Tally(const RecoveryItem& item, const RecoveryOutcome& outcome, RecoveryTal
   switch (outcome.State()) {
     case RecoveryState::kWritten: tally.NoteWritten(); break;
     case RecoveryState::kPartial: tally.NotePartial(); break;
-    case RecoveryState::kFailed: tally.NoteFailure(item.name, outcome.reason); break;
+    case RecoveryState::kFailed: tally.NoteFailure(item.Name(), outcome.reason); break;
   }
 }
 
 }  // namespace
+
+RecoveryItem::RecoveryItem(std::uint64_t entry, std::string name) : row(RowOfMftEntry(entry)) {
+  row.fileName = std::move(name);
+}
 
 void RecoveryTally::NoteFailure(std::string name, std::string reason) {
   ++failed;
@@ -25,7 +29,7 @@ void RecoveryTally::NoteFailure(std::string name, std::string reason) {
 
 namespace {
 
-void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
+void RecoverInOrder(const RowReader& reader, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally) {
   for (std::size_t position = 1; position <= items.size(); ++position) {
     const RecoveryItem& item = items[position - 1];
@@ -36,10 +40,7 @@ void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<R
       return;
     }
     if (callbacks.onStart) callbacks.onStart(position, item);
-    const RecoveryOutcome outcome =
-        item.recordOffset
-            ? RecoverFoundEntry(drive, *item.recordOffset, item.entryNumber, folder, callbacks.cancelRequested)
-            : RecoverEntry(drive, item.entryNumber, folder, callbacks.cancelRequested);
+    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.cancelRequested);
     if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.cancelRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;
@@ -64,9 +65,9 @@ void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<R
 
 }  // namespace
 
-void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
+void RecoverEntries(const RowReader& reader, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally) {
-  RecoverInOrder(drive, folder, items, callbacks, tally);
+  RecoverInOrder(reader, folder, items, callbacks, tally);
   folder.StampFolders();
 }
 

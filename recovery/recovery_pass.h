@@ -8,22 +8,23 @@
 #include <utility>
 #include <vector>
 
-#include "ntfs/ntfs_drive.h"
 #include "recovery/output_folder.h"
 #include "recovery/recover_entry.h"
+#include "search/found_row.h"
+#include "search/row_reader.h"
 
 namespace velmora {
 
-// One entry to recover, with the name its list shows.
+// One row to recover; its name is the one its list shows.
 struct RecoveryItem {
   RecoveryItem() = default;
-  RecoveryItem(std::uint64_t entry, std::string itemName, std::optional<std::uint64_t> offset = std::nullopt)
-      : entryNumber(entry), name(std::move(itemName)), recordOffset(offset) {}
+  explicit RecoveryItem(FoundRow listed) : row(std::move(listed)) {}
+  // MFT entry `entry`, listed as `name`.
+  RecoveryItem(std::uint64_t entry, std::string name);
 
-  std::uint64_t entryNumber = 0;
-  std::string name;
-  // Set for a file whose record was found outside the MFT: where it lies.
-  std::optional<std::uint64_t> recordOffset;
+  const std::string& Name() const { return row.fileName; }
+
+  FoundRow row;
 };
 
 // One file that could not be recovered, and why.
@@ -77,12 +78,12 @@ struct RecoveryCallbacks {
   const std::atomic<bool>* cancelRequested = nullptr;
 };
 
-// Recovers `items` in order into `folder` through the mounted `drive`,
-// adding to `tally` (which may already hold failures of the front end's own).
+// Recovers `items` in order into `folder`, read through `reader`, adding to
+// `tally` (which may already hold failures of the front end's own).
 // When the source disk is gone (a read says so), the file in progress counts
 // as failed and the pass ends without trying the rest. However the pass ends,
 // the folders it made (with the folders kept) get their times at the end.
-void RecoverEntries(CNTFSDrive& drive, OutputFolder& folder, const std::vector<RecoveryItem>& items,
+void RecoverEntries(const RowReader& reader, OutputFolder& folder, const std::vector<RecoveryItem>& items,
                     const RecoveryCallbacks& callbacks, RecoveryTally& tally);
 
 }  // namespace velmora

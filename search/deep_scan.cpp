@@ -17,8 +17,6 @@ namespace velmora {
 
 namespace {
 
-namespace layout = ntfs_layout;
-
 constexpr std::uint64_t kRootEntry = 5;
 // Deeper than any real tree: a chain this long loops.
 constexpr int kMaxFolderDepth = 512;
@@ -30,8 +28,8 @@ std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t by) { return value / by
 std::string Join(const std::string& base, const std::string& name) { return base.empty() ? name : base + "/" + name; }
 
 bool IsFolder(const ENTRYINFO& info) {
-  return (info.RecordFlags & layout::record::kFlagDirectory) != 0 ||
-         (info.Attributes & layout::file_attribute::kDirectoryIndex) != 0;
+  return (info.RecordFlags & ntfs_layout::record::kFlagDirectory) != 0 ||
+         (info.Attributes & ntfs_layout::file_attribute::kDirectoryIndex) != 0;
 }
 
 // A folder record found, as its files' parent references name it.
@@ -109,15 +107,14 @@ void FoundRecords::Take(std::uint64_t offset, ByteSpan record) {
   file.row.clusters = info.Clusters;
   file.row.size = info.DataSize;
   file.row.attributes = info.Attributes;
-  file.row.origin = RowOrigin::kFound;
-  file.row.recordOffset = offset;
+  file.row.address = RowAddress::FoundRecord(offset);
   file.parentReference = info.ParentReference;
   files_.push_back(std::move(file));
 }
 
 const FoundFolder* FoundRecords::FolderFor(std::uint64_t reference) const {
-  const auto sequence = static_cast<std::uint16_t>(reference >> layout::kSequenceShift);
-  const auto [begin, end] = folders_.equal_range(reference & layout::kEntryNumberMask);
+  const auto sequence = static_cast<std::uint16_t>(reference >> ntfs_layout::kSequenceShift);
+  const auto [begin, end] = folders_.equal_range(reference & ntfs_layout::kEntryNumberMask);
   for (auto it = begin; it != end; ++it) {
     const FoundFolder& folder = it->second;
     // Freeing a record moves its sequence number on by one (skipping zero).
@@ -128,7 +125,7 @@ const FoundFolder* FoundRecords::FolderFor(std::uint64_t reference) const {
 }
 
 std::string FoundRecords::PathOf(std::uint64_t reference, int depth) {
-  if ((reference & layout::kEntryNumberMask) == kRootEntry) return {};
+  if ((reference & ntfs_layout::kEntryNumberMask) == kRootEntry) return {};
   if (const auto known = paths_.find(reference); known != paths_.end()) return known->second;
   const FoundFolder* folder = depth < kMaxFolderDepth ? FolderFor(reference) : nullptr;
   std::string path = folder == nullptr ? std::string(1, '?') : Join(PathOf(folder->parentReference, depth + 1), folder->name);
@@ -139,12 +136,8 @@ std::string FoundRecords::PathOf(std::uint64_t reference, int depth) {
 void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap,
                            const DeepScanCallbacks& callbacks) {
   rows.Reserve(rows.Size() + files_.size());
-  StreamPlacement placement;
   for (FoundFile& file : files_) {
-    if (bitmap != nullptr && bitmap->IsLoaded() &&
-        drive_.FoundEntryDataPlacement(file.row.recordOffset, placement) == ERROR_SUCCESS) {
-      file.row.recoverability = MeasureRecoverability(placement, *bitmap);
-    }
+    if (bitmap != nullptr) file.row.recoverability = MeasureRowRecoverability(drive_, file.row.address, *bitmap);
     std::string path = PathOf(file.parentReference, 0);
     if (!path.empty()) {
       const auto [at, added] = folderIds_.try_emplace(path, 0);
@@ -175,8 +168,8 @@ ClusterArea DeepScanArea(const CNTFSDrive& drive, ClusterArea unused) {
   const MftPlacement& mft = drive.MftLocation();
   const std::uint64_t clusterSize = std::max<std::uint64_t>(1, drive.ClusterSize());
   const std::uint64_t inUseVcns = CeilDiv(std::min(mft.initializedSize, mft.realSize), clusterSize);
-  const std::vector<ClusterRange> tail = StoredClusters(mft.runs, inUseVcns, UINT64_MAX);
-  std::vector<ClusterRange> skipped = StoredClusters(mft.runs, 0, UINT64_MAX);
+  const std::vector<ClusterRange> tail = StoredClusters(mft.runs.Runs(), inUseVcns, UINT64_MAX);
+  std::vector<ClusterRange> skipped = StoredClusters(mft.runs.Runs(), 0, UINT64_MAX);
   skipped.push_back({drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()});
   skipped = JoinRanges(std::move(skipped));
   const std::vector<ClusterRange> extra = SubtractRanges(tail, {{drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()}});

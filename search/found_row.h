@@ -1,19 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "search/recoverability.h"
+#include "search/row_address.h"
 
 namespace velmora {
 
 // The first MFT entry that the scan examines; rows carry their entry number
 // minus this as their "itemindexes" text.
 inline constexpr std::uint64_t FirstScannedEntry = 30;
-
-// Where a row's entry lies: in the volume's MFT, or in a record found
-// outside it (left by an earlier file system; the deep listing).
-enum class RowOrigin : std::uint8_t { kMft, kFound };
 
 // One deleted plain file found by the scan. The texts that the list shows are
 // made from these values on demand (RowText), which keeps a row small.
@@ -28,18 +24,23 @@ struct FoundRow {
   std::uint64_t size = 0;  // real size of the unnamed data, bytes
   std::uint32_t attributes = 0;
   std::uint32_t folderId = 0;  // index into the store's folder paths
-  RowOrigin origin = RowOrigin::kMft;
-  // A found row's record: its byte offset from the volume's start. Its
-  // entryNumber is then a number of its own, past the MFT's last entry.
-  std::uint64_t recordOffset = 0;
+  // Where its file lies: its MFT entry (entryNumber), or, for a row found
+  // otherwise, its record or pieces; entryNumber is then a number of its
+  // own, past the MFT's last entry.
+  RowAddress address;
   Recoverability recoverability;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
-  // Where a found row's record lies; nothing for an MFT row.
-  std::optional<std::uint64_t> FoundOffset() const {
-    return origin == RowOrigin::kFound ? std::optional<std::uint64_t>(recordOffset) : std::nullopt;
-  }
+  RowOrigin Origin() const { return address.Origin(); }
 };
+
+// The row of MFT entry `entry`, with nothing more known of it yet.
+inline FoundRow RowOfMftEntry(std::uint64_t entry) {
+  FoundRow row;
+  row.entryNumber = entry;
+  row.address = RowAddress::MftEntry(entry);
+  return row;
+}
 
 // The columns of a row, in the order the list shows them.
 enum class RowColumn {

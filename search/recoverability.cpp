@@ -1,5 +1,10 @@
 #include "search/recoverability.h"
 
+#include <vector>
+
+#include "ntfs/ntfs_drive.h"
+#include "search/row_address.h"
+
 namespace velmora {
 
 namespace {
@@ -11,22 +16,50 @@ std::uint8_t PercentOf(std::uint64_t freeClusters, std::uint64_t total) {
   return static_cast<std::uint8_t>(percent > 100 ? 100 : percent);
 }
 
-}  // namespace
-
-Recoverability MeasureRecoverability(const StreamPlacement& placement, const ClusterBitmap& bitmap) {
-  if (!bitmap.IsLoaded()) return {};
+// The share of the stored runs' clusters that the bitmap marks free.
+Recoverability Measure(const std::vector<DataRun>& runs, const ClusterBitmap& bitmap) {
   std::uint64_t total = 0;
   std::uint64_t used = 0;
-  if (!placement.resident) {
-    for (const DataRun& run : placement.runs) {
-      if (run.sparse) continue;
-      total += run.length;
-      used += bitmap.CountInUse(run.lcn, run.length);
-    }
+  for (const DataRun& run : runs) {
+    if (run.sparse) continue;
+    total += run.length;
+    used += bitmap.CountInUse(run.lcn, run.length);
   }
   if (used == 0) return {RecoverabilityState::kIntact, 100};
   if (used >= total) return {RecoverabilityState::kOverwritten, 0};
   return {RecoverabilityState::kPartial, PercentOf(total - used, total)};
+}
+
+// The clusters that a carved file's pieces touch, as runs.
+std::vector<DataRun> ClustersOf(std::span<const FilePiece> pieces, std::uint64_t clusterSize) {
+  std::vector<DataRun> runs;
+  std::uint64_t vcn = 0;
+  for (const FilePiece& piece : pieces) {
+    if (piece.length == 0) continue;
+    const std::uint64_t first = piece.offset / clusterSize;
+    const std::uint64_t last = (piece.offset + (piece.length - 1)) / clusterSize;
+    runs.push_back({vcn, last - first + 1, first, false});
+    vcn += last - first + 1;
+  }
+  return runs;
+}
+
+}  // namespace
+
+Recoverability MeasureRecoverability(const StreamPlacement& placement, const ClusterBitmap& bitmap) {
+  if (!bitmap.IsLoaded()) return {};
+  return placement.resident ? Measure({}, bitmap) : Measure(placement.runs.Runs(), bitmap);
+}
+
+Recoverability MeasureRowRecoverability(CNTFSDrive& drive, const RowAddress& address, const ClusterBitmap& bitmap) {
+  if (!bitmap.IsLoaded()) return {};
+  if (const std::optional<RecordAddress> record = address.Record()) {
+    StreamPlacement placement;
+    if (drive.EntryDataPlacement(*record, placement) != ERROR_SUCCESS) return {};
+    return MeasureRecoverability(placement, bitmap);
+  }
+  if (drive.ClusterSize() == 0) return {};
+  return Measure(ClustersOf(address.CarvedPieces(), drive.ClusterSize()), bitmap);
 }
 
 std::optional<std::uint64_t> FirstTakenCluster(const StreamPlacement& placement, const ClusterBitmap& bitmap) {

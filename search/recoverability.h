@@ -8,6 +8,9 @@
 
 namespace velmora {
 
+class CNTFSDrive;
+class RowAddress;
+
 // How much of a deleted file's data the volume has not given to other files.
 enum class RecoverabilityState : std::uint8_t {
   kUnknown,      // the bitmap or the file's runs could not be read
@@ -26,6 +29,12 @@ struct Recoverability {
 // Measures a stream against the bitmap: the stored clusters (runs that are
 // not sparse) that the bitmap marks free. Resident and empty data is intact.
 Recoverability MeasureRecoverability(const StreamPlacement& placement, const ClusterBitmap& bitmap);
+
+// Measures the file of a row at `address` on the volume that `drive` mounts:
+// its record's data as placed by the reader, or a carved file's pieces (the
+// clusters they touch). Unknown where the bitmap was not loaded or the data
+// cannot be placed.
+Recoverability MeasureRowRecoverability(CNTFSDrive& drive, const RowAddress& address, const ClusterBitmap& bitmap);
 
 // The first cluster of the stream, in file order, that the bitmap marks in
 // use, if any.

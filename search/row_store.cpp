@@ -23,7 +23,7 @@ std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
     case RowColumn::kAttributes: {
       // A file found outside the MFT says so where the list shows its attributes.
       std::string text = DescribeAttributes(row.attributes).text;
-      return row.origin == RowOrigin::kFound ? kFoundLabel + text : text;
+      return row.Origin() == RowOrigin::kFound ? kFoundLabel + text : text;
     }
     case RowColumn::kDeleted: return "Yes";
     case RowColumn::kClusters: return std::to_string(static_cast<std::uint32_t>(row.clusters));

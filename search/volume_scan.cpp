@@ -10,9 +10,8 @@ namespace velmora {
 namespace {
 
 FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folders) {
-  FoundRow row;
+  FoundRow row = RowOfMftEntry(entry);
   row.fileName = std::move(info.FileName);
-  row.entryNumber = entry;
   row.creationTime = info.CreationTime;
   row.mftChangeTime = info.MftChangeTime;
   row.modificationTime = info.ModificationTime;
@@ -54,11 +53,6 @@ bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, bool abortReques
     outcome.unreadableRecords.push_back(entry);
   }
   return true;
-}
-
-Recoverability VolumeScan::Measure(std::uint64_t entry, const ClusterBitmap& bitmap) {
-  if (!bitmap.IsLoaded() || drive_.EntryDataPlacement(entry, placement_) != ERROR_SUCCESS) return {};
-  return velmora::MeasureRecoverability(placement_, bitmap);
 }
 
 ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
@@ -107,7 +101,7 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
       if (!inUse && info.BaseReference == 0) {
         if (!info.FileName.empty() && !IsLeftOutOfList(info)) {
           FoundRow row = MakeRow(entry, info, folders);
-          if (measure_) row.recoverability = Measure(entry, bitmap);
+          if (measure_) row.recoverability = MeasureRowRecoverability(drive_, row.address, bitmap);
           rows_.Add(std::move(row));
           if (callbacks.onRow) callbacks.onRow(rows_.Size() - 1);
           if (callbacks.onDeletedCount) callbacks.onDeletedCount(outcome.deletedCount);

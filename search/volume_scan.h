@@ -83,14 +83,12 @@ class VolumeScan {
  private:
   // Counts an entry that gave no record: false when the walk ends there.
   bool PassOver(std::uint64_t entry, ResultCode code, bool abortRequested, ScanOutcome& outcome) const;
-  Recoverability Measure(std::uint64_t entry, const ClusterBitmap& bitmap);
 
   CNTFSDrive& drive_;
   RowStore& rows_;
   const ClusterBitmap* bitmap_ = nullptr;
   ResultCode bitmapCode_ = ERROR_SUCCESS;
   bool measure_ = true;
-  StreamPlacement placement_;
 };
 
 }  // namespace velmora

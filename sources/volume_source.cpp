@@ -1,5 +1,6 @@
 #include "sources/volume_source.h"
 
+#include "ntfs/reader_result_text.h"
 #include "platform/result_text.h"
 #include "platform/source_name.h"
 #include "platform/user_rights.h"
@@ -58,9 +59,9 @@ std::string VolumeOpenResult::Explain(const std::string& sourceGiven, Audience a
       return "The NTFS volume on " + source + " is damaged: " + DescribeInvalidCause(cause) + ".";
     case ERROR_BAD_DEVICE:
     case ERROR_FILE_CORRUPT:
-      return "The NTFS volume on " + source + " is damaged: " + DescribeResult(code) + ".";
+      return "The NTFS volume on " + source + " is damaged: " + DescribeReaderResult(code) + ".";
     default:
-      return "Cannot read the NTFS volume on " + source + ": " + DescribeResult(code) + ".";
+      return "Cannot read the NTFS volume on " + source + ": " + DescribeReaderResult(code) + ".";
   }
 }
 

@@ -41,7 +41,7 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
   items.reserve(masterIndexes.size());
   for (std::size_t index : masterIndexes) {
     const FoundRow& row = state_.ListView1[index];
-    items.push_back({row.entryNumber, row.fileName, row.FoundOffset()});
+    items.emplace_back(row);
     states.push_back(row.recoverability.state);
   }
   RecoveryCallbacks callbacks;
@@ -53,13 +53,13 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
       if (states[position - 1] == RecoverabilityState::kOverwritten) ++outcome.overwritten;
     }
     if (!controls_.SetStatusPanels(std::nullopt, std::to_string(position))) return false;
-    state_.Progress.SetText(item.name);
+    state_.Progress.SetText(item.Name());
     return true;
   };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
   // Closing the window drops the file in progress rather than finish it.
   callbacks.cancelRequested = &state_.Progress.ClosingFlag();
-  RecoverEntries(state_.Drive, output, items, callbacks, tally);
+  RecoverEntries(RowReader(state_.Drive), output, items, callbacks, tally);
   return tally.end != RecoveryEnd::kStopped && tally.end != RecoveryEnd::kCancelled;
 }
 

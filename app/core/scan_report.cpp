@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "ntfs/reader_result_text.h"
 #include "platform/result_text.h"
 #include "search/scan_texts.h"
 
@@ -49,7 +50,7 @@ ScanReport DescribeScanEnd(const ScanOutcome& outcome, std::size_t rowsFound, co
                      ". The files found until then are listed.");
   } else if (outcome.code != ERROR_SUCCESS) {
     // The volume stays mounted: the files listed so far can still be restored.
-    Add(message, "The scan of " + diskPath + " stopped early: " + DescribeResult(outcome.code) +
+    Add(message, "The scan of " + diskPath + " stopped early: " + DescribeReaderResult(outcome.code) +
                      ". The files found until then are listed.");
   }
   if (outcome.cutAtRecord) {

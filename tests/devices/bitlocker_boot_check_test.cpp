@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/ntfs_boot_check.h"
+#include "ntfs/boot_sector.h"
 
 namespace velmora {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/disk_sector.h"
-#include "devices/ntfs_boot_check.h"
+#include "ntfs/boot_sector.h"
 #include "devices/partition_scan.h"
 #include "platform/file_device.h"
 

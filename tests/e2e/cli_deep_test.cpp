@@ -192,5 +192,30 @@ TEST(DeepListingOptions, WholeVolumeGoesWithDeep) {
   EXPECT_TRUE(ok->deep && ok->wholeVolume);
 }
 
+// A row found by its contents says so where a deep listing names the origin,
+// with where the file begins.
+TEST(DeepListingOptions, ACarvedRowShowsItsOriginAndWhereItBegins) {
+  RowStore store;
+  FoundRow carved;
+  carved.fileName = "carved-0012582912.jpg";
+  carved.entryNumber = 900;
+  carved.address = RowAddress::Carved({{12582912, 4096}, {13000000, 100}});
+  store.Add(carved);
+  for (const OutputFormat format : {OutputFormat::kTsv, OutputFormat::kJson}) {
+    std::ostringstream out;
+    RowOutput output(out, format, true);
+    output.Begin();
+    output.Row(store, store[0]);
+    output.End();
+    if (format == OutputFormat::kTsv) {
+      const auto row = TsvRows(out.str()).at(0);
+      EXPECT_EQ(row.at("origin"), "carved");
+      EXPECT_EQ(row.at("offset"), "12582912");
+    } else {
+      EXPECT_NE(out.str().find(R"("origin": "carved", "offset": 12582912})"), std::string::npos) << out.str();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::cli

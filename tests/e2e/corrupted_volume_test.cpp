@@ -32,7 +32,7 @@ Volume LoadFixture(const std::string& name) {
   const CNTFSDrive& drive = mounted.drive;
   volume.recordSize = drive.RecordSize();
   volume.mftOffset = *ReadU64(volume.bytes, ntfs_layout::boot_sector::kMftCluster) * drive.ClusterSize();
-  volume.mftEnd = volume.mftOffset + drive.MftLength();
+  volume.mftEnd = volume.mftOffset + drive.MftLocation().realSize;
   return volume;
 }
 

@@ -95,7 +95,7 @@ TEST_P(DamagedSource, AnUnreadableSectorInTheDataIsWrittenAsZerosAndTheFileIsPar
   Choose("fragmented_a");  // 99,304 bytes in 25 runs
   const std::size_t middle = sectors_.size() / 2;
   faulty_->FailRange(sectors_[middle], sectorSize_);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, entry_, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(entry_), folder_);
   ASSERT_EQ(outcome.State(), RecoveryState::kPartial) << outcome.reason;
   EXPECT_EQ(outcome.unreadableBytes, sectorSize_);
   EXPECT_EQ(outcome.reason, std::to_string(sectorSize_) + " bytes could not be read (zeros written)");
@@ -107,7 +107,7 @@ TEST_P(DamagedSource, AnUnreadableSectorInTheDataIsWrittenAsZerosAndTheFileIsPar
 TEST_P(DamagedSource, ASectorThatFailsAndThenReadsGivesTheWholeFile) {
   Choose("nonresident");
   faulty_->FailRange(sectors_[3], sectorSize_, ERROR_READ_FAULT, 2);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, entry_, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(entry_), folder_);
   ASSERT_EQ(outcome.State(), RecoveryState::kWritten) << outcome.reason;
   EXPECT_EQ(ReadWholeFile(outcome.path), data_);
 }
@@ -119,7 +119,7 @@ TEST_P(DamagedSource, AnUnreadableSectorInTheSlackAfterTheEndCostsNothing) {
   const std::uint64_t slack = sectors_.back() + sectorSize_;
   if (slack % drive_.ClusterSize() == 0) GTEST_SKIP() << "no sector of slack in the last cluster";
   faulty_->FailRange(slack, sectorSize_);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, entry_, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(entry_), folder_);
   ASSERT_EQ(outcome.State(), RecoveryState::kWritten) << outcome.reason;
   EXPECT_EQ(ReadWholeFile(outcome.path), data_);
 }
@@ -136,7 +136,7 @@ TEST_P(DamagedSource, AnImageCutShortInsideTheDataGivesAPartialFileOfTheRealSize
     if (sectors_[i] + sectorSize_ > cut) lost += ZeroSector(expected, i);
   }
   ASSERT_GT(lost, 0U);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, entry_, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(entry_), folder_);
   ASSERT_EQ(outcome.State(), RecoveryState::kPartial) << outcome.reason;
   EXPECT_EQ(outcome.unreadableBytes, lost);
   EXPECT_EQ(ReadWholeFile(outcome.path), expected);
@@ -145,7 +145,7 @@ TEST_P(DamagedSource, AnImageCutShortInsideTheDataGivesAPartialFileOfTheRealSize
 TEST_P(DamagedSource, AFileOfWhichNothingCanBeReadFailsAndLeavesNothing) {
   Choose("nonresident");
   for (const std::uint64_t sector : sectors_) faulty_->FailRange(sector, sectorSize_);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, entry_, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(entry_), folder_);
   EXPECT_EQ(outcome.State(), RecoveryState::kFailed);
   EXPECT_EQ(outcome.code, ERROR_READ_FAULT);
   EXPECT_TRUE(fs::is_empty(out_));
@@ -171,7 +171,7 @@ TEST_P(DamagedSource, APassCountsPartialFilesApartAndStopsWhenTheDiskVanishes) {
     return true;
   };
   RecoveryTally tally;
-  RecoverEntries(drive_, folder_, items, callbacks, tally);
+  RecoverEntries(RowReader(drive_), folder_, items, callbacks, tally);
   EXPECT_EQ(tally.end, RecoveryEnd::kDeviceGone);
   EXPECT_EQ(tally.partial, 1U);
   EXPECT_EQ(tally.written, 0U);

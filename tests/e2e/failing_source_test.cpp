@@ -119,7 +119,7 @@ TEST_P(FailingSource, AnUnreadableSectorCostsOnlyTheRecordItLiesIn) {
   OutputFolder folder;
   ASSERT_EQ(folder.Open(out, true), ERROR_SUCCESS);
   for (const auto& [entry, row] : listing.rows) {
-    const RecoveryOutcome outcome = RecoverEntry(drive, entry, folder);
+    const RecoveryOutcome outcome = RecoverRow(RowReader(drive), RowOfMftEntry(entry), folder);
     ASSERT_TRUE(outcome.Written()) << entry << ": " << outcome.reason;
     EXPECT_EQ(testing::ReadWholeFile(outcome.path), testing::ExpectedData(GetParam(), entry)) << entry;
   }

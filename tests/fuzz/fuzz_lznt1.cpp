@@ -42,6 +42,7 @@ void ReadAsStream(ByteSpan input, std::uint64_t realSize) {
                           {std::byte{0x01}, static_cast<std::byte>(kUnitClusters - clusters)});
   }
   extent.runList.push_back(std::byte{0});
+  extent.lastVcn = std::max<std::uint64_t>(clusters, kUnitClusters) - 1;
   DataStream stream;
   stream.extents.push_back(extent);
   StreamReader reader(VolumeGeometry{&device, 0, kCluster, clusters, {}});

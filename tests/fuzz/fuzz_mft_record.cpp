@@ -17,18 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ApplyUpdateSequence(record);
 
   static MemoryDevice device(fuzzing::PatternBytes(64 * 4096));
-  for (const auto mode : {CMFTRecord::DataMode::kSizesOnly, CMFTRecord::DataMode::kRead}) {
+  for (const auto mode : {CMFTRecord::DataMode::kSizesOnly, CMFTRecord::DataMode::kDescribe}) {
     CMFTRecord parsed;
-    parsed.SetDevice(&device);
-    parsed.SetClusterCount(64);
-    parsed.SetGeometry(0, recordSize, 4096);
+    parsed.SetGeometry(recordSize, 4096);
     if (parsed.Parse(record, mode) != ERROR_SUCCESS) return 0;
-    StreamReader reader(parsed.Geometry());
+    StreamReader reader(VolumeGeometry{&device, 0, 4096, 64, {}});
     for (const DataStream& stream : parsed.Streams()) reader.Read(stream, fuzzing::CappedSink());
   }
   CMFTRecord described;
-  described.SetDevice(&device);
-  described.SetGeometry(0, recordSize, 512);
+  described.SetGeometry(recordSize, 512);
   described.Parse(record, CMFTRecord::DataMode::kDescribe);
   return 0;
 }

@@ -13,6 +13,16 @@ Bytes ToBytes(std::string_view text) {
   return b;
 }
 
+Bytes Pattern(std::size_t size, int seed) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::byte>((i * 131 + seed * 17 + (i >> 9)) & 0xFF);
+  return b;
+}
+
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t length) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
+}
+
 void Put16(Bytes& b, std::size_t o, std::uint16_t v) {
   if (b.size() < o + 2) b.resize(o + 2);
   for (int i = 0; i < 2; ++i) b[o + i] = static_cast<std::byte>(v >> (8 * i));

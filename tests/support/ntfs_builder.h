@@ -22,6 +22,10 @@ constexpr std::uint64_t FileReference(std::uint64_t entry, std::uint64_t sequenc
 inline constexpr std::uint64_t kRootReference = FileReference(5, 5);
 
 Bytes ToBytes(std::string_view text);
+// `size` bytes that differ from place to place and by `seed`: file contents
+// whose every piece can be told apart.
+Bytes Pattern(std::size_t size, int seed);
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t length);
 void Put16(Bytes& b, std::size_t offset, std::uint16_t v);
 void Put32(Bytes& b, std::size_t offset, std::uint32_t v);
 void Put64(Bytes& b, std::size_t offset, std::uint64_t v);

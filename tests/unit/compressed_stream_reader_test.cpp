@@ -19,22 +19,14 @@ using testing::Bytes;
 using testing::FaultyDevice;
 using testing::EncodeRuns;
 using testing::Join;
+using testing::Pattern;
 using testing::Run;
+using testing::Slice;
 
 constexpr std::uint32_t kCluster = 512;
 constexpr std::uint64_t kUnit = 16 * kCluster;
 constexpr std::uint64_t kClusters = 64;
 constexpr std::uint16_t kCompressed = ntfs_layout::attribute::kFlagCompressed;
-
-Bytes Pattern(std::size_t size, int seed) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::byte>((i * 131 + seed * 17 + (i >> 9)) & 0xFF);
-  return b;
-}
-
-Bytes Slice(const Bytes& b, std::size_t from, std::size_t length) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
-}
 
 // One compressed unit: a compressed chunk of 4096 bytes (16 literals repeated
 // by one back-reference) and a stored chunk of 600, then the end header.
@@ -89,6 +81,8 @@ DataStream CompressedStream(const std::vector<Run>& runs, std::uint64_t realSize
   extent.realSize = realSize;
   extent.initializedSize = initializedSize.value_or(realSize);
   extent.runList = EncodeRuns(runs);
+  for (const Run& run : runs) extent.lastVcn += run.length;
+  --extent.lastVcn;
   DataStream stream;
   stream.extents.push_back(extent);
   return stream;

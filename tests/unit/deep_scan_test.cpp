@@ -51,9 +51,9 @@ std::vector<Found> DeepList(const VolumeBuilder& volume, DeepScanOutcome& outcom
   outcome = DeepScan(mounted.drive, rows).Run(DeepScanArea(mounted.drive, WholeVolume(mounted.drive)), {});
   std::vector<Found> found;
   for (const FoundRow& row : rows.Rows()) {
-    EXPECT_EQ(row.origin, RowOrigin::kFound);
+    EXPECT_EQ(row.Origin(), RowOrigin::kFound);
     EXPECT_GE(row.entryNumber, mounted.drive.EntryCount());
-    found.push_back({row.fileName, rows.Folder(row.folderId), row.recordOffset});
+    found.push_back({row.fileName, rows.Folder(row.folderId), row.address.Record()->Offset()});
   }
   return found;
 }
@@ -96,20 +96,20 @@ TEST(DeepScan, AFoundRecordIsReadFromWhereItLies) {
                              81));
   testing::MountedVolume mounted(v.Build());
   StreamPlacement placement;
-  ASSERT_EQ(mounted.drive.FoundEntryDataPlacement(100 * 4096, placement), ERROR_SUCCESS);
+  ASSERT_EQ(mounted.drive.EntryDataPlacement(RecordAddress::OutsideMft(100 * 4096), placement), ERROR_SUCCESS);
   EXPECT_TRUE(placement.resident);
-  ASSERT_EQ(mounted.drive.FoundEntryDataPlacement(101 * 4096, placement), ERROR_SUCCESS);
-  EXPECT_EQ(placement.runs, (std::vector<DataRun>{{0, 2, 150, false}, {2, 1, 0, true}}));
+  ASSERT_EQ(mounted.drive.EntryDataPlacement(RecordAddress::OutsideMft(101 * 4096), placement), ERROR_SUCCESS);
+  EXPECT_EQ(placement.runs.Runs(), (std::vector<DataRun>{{0, 2, 150, false}, {2, 1, 0, true}}));
   std::string data;
   ReadSummary summary;
   const auto append = [&data](ByteSpan chunk) {
     data.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
     return ERROR_SUCCESS;
   };
-  ASSERT_EQ(mounted.drive.ReadFoundEntryData(100 * 4096, append, summary), ERROR_SUCCESS);
+  ASSERT_EQ(mounted.drive.ReadEntryData(RecordAddress::OutsideMft(100 * 4096), append, summary), ERROR_SUCCESS);
   EXPECT_EQ(data, "kept");
   // Bytes that are no record there (any more) are refused.
-  EXPECT_EQ(mounted.drive.ReadFoundEntryData(102 * 4096, append, summary), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(mounted.drive.ReadEntryData(RecordAddress::OutsideMft(102 * 4096), append, summary), ERROR_INVALID_PARAMETER);
 }
 
 TEST(DeepScan, AnAbortBetweenChunksListsWhatWasFound) {

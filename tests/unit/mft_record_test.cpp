@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ntfs/stream_reader.h"
 #include "ntfs_builder.h"
 #include "platform/utf16.h"
 
@@ -17,10 +18,19 @@ std::string NameOf(const CMFTRecord& record) { return Utf16LeToUtf8(record.FileN
 
 using DataMode = CMFTRecord::DataMode;
 
-ResultCode ParseWith(CMFTRecord& record, const Bytes& bytes, DataMode mode, RawDevice* device = nullptr) {
-  record.SetDevice(device);
-  EXPECT_EQ(record.SetGeometry(0, static_cast<std::uint32_t>(bytes.size()), 4096), ERROR_SUCCESS);
+ResultCode ParseWith(CMFTRecord& record, const Bytes& bytes, DataMode mode) {
+  EXPECT_EQ(record.SetGeometry(static_cast<std::uint32_t>(bytes.size()), 4096), ERROR_SUCCESS);
   return record.Parse(bytes, mode);
+}
+
+// The unnamed stream's bytes, as a parsed record describes them, read from `device`.
+ResultCode ReadUnnamed(const CMFTRecord& record, RawDevice& device, Bytes& bytes) {
+  bytes.clear();
+  StreamReader reader(VolumeGeometry{&device, 0, 4096, 64, {}});
+  return reader.Read(*record.UnnamedStream(), [&bytes](ByteSpan chunk) {
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    return ERROR_SUCCESS;
+  });
 }
 
 TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
@@ -45,7 +55,7 @@ TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
   };
   for (const auto& [what, bytes] : cases) {
     CMFTRecord record;
-    ASSERT_EQ(record.SetGeometry(0, 1024, 4096), ERROR_SUCCESS);
+    ASSERT_EQ(record.SetGeometry(1024, 4096), ERROR_SUCCESS);
     EXPECT_EQ(record.Parse(bytes, DataMode::kSizesOnly), ERROR_INVALID_PARAMETER) << what;
   }
   EXPECT_EQ(ParseRecordHeader(good)->bytesInUse, inUse);
@@ -54,8 +64,8 @@ TEST(MftRecord, RefusesWhatIsNotAFileRecord) {
 TEST(MftRecord, ARecordSizeBelowTheHeaderIsRefusedNotRead) {
   const Bytes bytes = RecordBuilder().FileName(u"a").Build(false);
   CMFTRecord record;
-  ASSERT_EQ(record.SetGeometry(0, 2, 4096), ERROR_SUCCESS);
-  for (const auto mode : {DataMode::kSizesOnly, DataMode::kDescribe, DataMode::kRead}) {
+  ASSERT_EQ(record.SetGeometry(2, 4096), ERROR_SUCCESS);
+  for (const auto mode : {DataMode::kSizesOnly, DataMode::kDescribe}) {
     EXPECT_EQ(record.Parse(bytes, mode), ERROR_INVALID_PARAMETER);
   }
 }
@@ -68,7 +78,7 @@ TEST(MftRecord, GeometryRefusesZeroAndOddSizes) {
                {1024, 0, ERROR_INVALID_PARAMETER}, {1024, 4097, ERROR_INVALID_PARAMETER}};
   for (const auto& c : cases) {
     CMFTRecord record;
-    EXPECT_EQ(record.SetGeometry(7, c.recordSize, c.clusterSize), c.expected) << c.recordSize << "/" << c.clusterSize;
+    EXPECT_EQ(record.SetGeometry(c.recordSize, c.clusterSize), c.expected) << c.recordSize << "/" << c.clusterSize;
     if (c.expected != ERROR_SUCCESS) {
       EXPECT_EQ(record.RecordSize(), CMFTRecord::kUnsetRecordSize);
     }
@@ -156,7 +166,7 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
   const std::size_t second = first + *ReadU32(record, first + 4);
   testing::Put32(record, second + 4, 0x10000);
   CMFTRecord parsed;
-  ASSERT_EQ(ParseWith(parsed, record, DataMode::kRead), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(parsed, record, DataMode::kDescribe), ERROR_SUCCESS);
   EXPECT_EQ(NameOf(parsed), "kept");
   EXPECT_TRUE(parsed.Damaged());
   EXPECT_EQ(parsed.UnnamedStream(), nullptr);
@@ -175,14 +185,16 @@ TEST(MftRecord, AttributeChainIsBoundedByTheRecord) {
   testing::Put16(badValue, first + ntfs_layout::attribute::kValueOffset, 0x3F0);
   CMFTRecord refused;
   MemoryDevice device;
-  EXPECT_EQ(ParseWith(refused, badValue, DataMode::kRead, &device), ERROR_FILE_CORRUPT);
+  ASSERT_EQ(ParseWith(refused, badValue, DataMode::kDescribe), ERROR_SUCCESS);
+  Bytes data;
+  EXPECT_EQ(ReadUnnamed(refused, device, data), ERROR_FILE_CORRUPT);
 }
 
 TEST(MftRecord, DirectoryWalkStopsAtIndexRoot) {
   const Bytes record = RecordBuilder().Directory(true).FileName(u"dir", 1, ntfs_layout::file_attribute::kDirectoryIndex).IndexRoot()
                            .ResidentData(ToBytes("never seen")).Build(false);
   CMFTRecord parsed;
-  ASSERT_EQ(ParseWith(parsed, record, DataMode::kRead), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(parsed, record, DataMode::kDescribe), ERROR_SUCCESS);
   EXPECT_EQ(parsed.UnnamedStream(), nullptr);
   EXPECT_EQ(parsed.Flags() & 2, 2);
 }
@@ -196,9 +208,11 @@ TEST(MftRecord, DataMeansTheUnnamedStream) {
                            .Build(false);
   CMFTRecord parsed;
   MemoryDevice device;
-  ASSERT_EQ(ParseWith(parsed, record, DataMode::kRead, &device), ERROR_SUCCESS);
+  ASSERT_EQ(ParseWith(parsed, record, DataMode::kDescribe), ERROR_SUCCESS);
   EXPECT_EQ(parsed.InUse(), 0);
-  EXPECT_EQ(parsed.Data(), ToBytes("0123456789"));
+  Bytes data;
+  ASSERT_EQ(ReadUnnamed(parsed, device, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, ToBytes("0123456789"));
   ASSERT_EQ(parsed.Streams().size(), 3U);
   EXPECT_EQ(Utf16LeToUtf8(parsed.Streams()[1].name), "Zone.Identifier");
   EXPECT_EQ(parsed.Streams()[1].Size(), 22U);
@@ -206,32 +220,24 @@ TEST(MftRecord, DataMeansTheUnnamedStream) {
   EXPECT_NE(parsed.Streams()[2].FirstExtent(), nullptr);
 
   CMFTRecord empty;
-  ASSERT_EQ(ParseWith(empty, RecordBuilder().ResidentData({}).Build(false), DataMode::kRead, &device), ERROR_SUCCESS);
-  EXPECT_EQ(empty.DataLength(), 0U);
-  EXPECT_NE(empty.UnnamedStream(), nullptr);
+  ASSERT_EQ(ParseWith(empty, RecordBuilder().ResidentData({}).Build(false), DataMode::kDescribe), ERROR_SUCCESS);
+  ASSERT_NE(empty.UnnamedStream(), nullptr);
+  ASSERT_EQ(ReadUnnamed(empty, device, data), ERROR_SUCCESS);
+  EXPECT_TRUE(data.empty());
 }
 
-TEST(MftRecord, OnlyReadingTouchesTheDevice) {
-  MemoryDevice device(Bytes(64 * 4096));
+TEST(MftRecord, OnlyDescribingKeepsTheRunLists) {
   const Bytes record = RecordBuilder().NonResidentData(EncodeRuns({{4, 10}}), 0, 3, 16000).Build(false);
   CMFTRecord skipped;
-  ASSERT_EQ(ParseWith(skipped, record, DataMode::kSizesOnly, &device), ERROR_SUCCESS);
-  EXPECT_EQ(device.ReadCount(), 0U);
-  EXPECT_EQ(skipped.DataLength(), 0U);
+  ASSERT_EQ(ParseWith(skipped, record, DataMode::kSizesOnly), ERROR_SUCCESS);
   EXPECT_EQ(skipped.UnnamedStream()->Size(), 16000U);
   EXPECT_TRUE(skipped.UnnamedStream()->FirstExtent()->runList.empty());
 
   CMFTRecord described;
-  ASSERT_EQ(ParseWith(described, record, DataMode::kDescribe, &device), ERROR_SUCCESS);
-  EXPECT_EQ(device.ReadCount(), 0U);
+  ASSERT_EQ(ParseWith(described, record, DataMode::kDescribe), ERROR_SUCCESS);
   const Bytes runs = EncodeRuns({{4, 10}});
   const Bytes& kept = described.UnnamedStream()->FirstExtent()->runList;  // to the attribute's end
   EXPECT_EQ(Bytes(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(kept.size(), runs.size()))), runs);
-
-  CMFTRecord read;
-  ASSERT_EQ(ParseWith(read, record, DataMode::kRead, &device), ERROR_SUCCESS);
-  EXPECT_GT(device.ReadCount(), 0U);
-  EXPECT_EQ(read.DataLength(), 16000U);
 }
 
 }  // namespace

@@ -14,20 +14,12 @@ namespace {
 using testing::Bytes;
 using testing::EncodeRuns;
 using testing::MountedVolume;
+using testing::Pattern;
 using testing::Put64;
 using testing::RecordBuilder;
+using testing::Slice;
 using testing::ToBytes;
 using testing::VolumeBuilder;
-
-Bytes Pattern(std::size_t size, int seed) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::byte>((i * 131 + seed * 17 + (i >> 9)) & 0xFF);
-  return b;
-}
-
-Bytes Slice(const Bytes& b, std::size_t from, std::size_t length) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(from + length));
-}
 
 namespace types = ntfs_layout::attribute_type;
 
@@ -107,8 +99,10 @@ TEST(NtfsDrive, EntryOperationsNeedAMount) {
   EXPECT_EQ(m.drive.ReadEntryData(1, data), ERROR_INVALID_ACCESS);
 }
 
+// Record 0 is named exactly "$MFT" on every volume; a longer name that begins
+// so ($MFTMirr is record 1) is another record.
 TEST(NtfsDrive, FirstRecordMustBeTheMft) {
-  for (const auto& [name, code] : {std::pair{u"$MFT", ERROR_SUCCESS}, std::pair{u"$MFTMirr", ERROR_SUCCESS},
+  for (const auto& [name, code] : {std::pair{u"$MFT", ERROR_SUCCESS}, std::pair{u"$MFTMirr", ERROR_BAD_DEVICE},
                                    std::pair{u"$MF", ERROR_BAD_DEVICE}, std::pair{u"$Boot", ERROR_BAD_DEVICE}}) {
     VolumeBuilder v;
     v.SetRecord(0, RecordBuilder().FileName(name, 3).NonResidentData(EncodeRuns({{1, 4}}), 0, 0, 4096).Build());
@@ -400,7 +394,7 @@ TEST(NtfsDrive, FollowsAttributeListsIntoExtensionRecords) {
 
   MountedVolume m(bytes);
   ASSERT_EQ(m.mountCode, ERROR_SUCCESS);
-  EXPECT_EQ(m.drive.MftLength(), 16U * 1024);
+  EXPECT_EQ(m.drive.MftLocation().realSize, 16U * 1024);
   ENTRYINFO info;
   ASSERT_EQ(m.drive.GetEntryInfo(15, info), ERROR_SUCCESS);
   EXPECT_EQ(info.FileName, "last");

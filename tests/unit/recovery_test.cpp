@@ -160,7 +160,7 @@ TEST_F(Recovery, HostileNamesStayInsideAndNothingIsReplaced) {
   std::ofstream(out_ / "keep.txt") << "the user's own file";
   std::vector<fs::path> written;
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    const RecoveryOutcome outcome = RecoverEntry(drive_, 30 + i, folder_);
+    const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(30 + i), folder_);
     ASSERT_TRUE(outcome.Written()) << outcome.reason;
     EXPECT_EQ(outcome.path.parent_path(), out_);
     written.push_back(outcome.path.filename());
@@ -183,7 +183,7 @@ TEST_F(Recovery, ALinkInTheFolderIsNeverFollowed) {
     fs::remove(outside);
     GTEST_SKIP() << "no symbolic link can be made here (" << linkError.message() << ")";
   }
-  const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(30), folder_);
   ASSERT_TRUE(outcome.Written());
   EXPECT_EQ(outcome.path.filename(), "target (2)");
   EXPECT_EQ(Contents(outside), "outside");
@@ -195,12 +195,12 @@ TEST_F(Recovery, ReadOnlyEntriesLoseWritePermissionAndEmptyEntriesGiveEmptyFiles
   v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"ro.txt", 1, 0x21).ResidentData(ToBytes("r")).Build());
   v.SetRecord(31, RecordBuilder().InUse(false).FileName(u"nodata", 1, 0x20).Build());
   Mount(v);
-  const RecoveryOutcome readOnly = RecoverEntry(drive_, 30, folder_);
+  const RecoveryOutcome readOnly = RecoverRow(RowReader(drive_), RowOfMftEntry(30), folder_);
   ASSERT_TRUE(readOnly.Written());
   const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   EXPECT_EQ(fs::status(readOnly.path).permissions() & writable, fs::perms::none);
   EXPECT_EQ(Contents(readOnly.path), "r");
-  const RecoveryOutcome empty = RecoverEntry(drive_, 31, folder_);
+  const RecoveryOutcome empty = RecoverRow(RowReader(drive_), RowOfMftEntry(31), folder_);
   ASSERT_TRUE(empty.Written());
   EXPECT_EQ(fs::file_size(empty.path), 0U);
 }
@@ -214,7 +214,7 @@ TEST_F(Recovery, SparseFilesComeOutWithTheirHolesAndExactSize) {
                       .NonResidentData(testing::EncodeRuns({{1, 40}, {16, {}}, {1, 41}, {8, {}}}), 0, 25, 26 * 4096 - 100)
                       .Build());
   Mount(v);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(30), folder_);
   ASSERT_TRUE(outcome.Written()) << outcome.reason;
   const std::string contents = Contents(outcome.path);
   ASSERT_EQ(contents.size(), 26U * 4096 - 100);
@@ -230,12 +230,12 @@ TEST_F(Recovery, FailuresAreReportedAndLeaveNoPartialFile) {
                       .NonResidentData(testing::EncodeRuns({{2, 250}}), 0, 1, 100000).Build());
   v.SetRecord(31, Bytes(1024));
   Mount(v);
-  const RecoveryOutcome broken = RecoverEntry(drive_, 30, folder_);
+  const RecoveryOutcome broken = RecoverRow(RowReader(drive_), RowOfMftEntry(30), folder_);
   EXPECT_FALSE(broken.Written());
   EXPECT_EQ(broken.code, ERROR_FILE_CORRUPT);
   EXPECT_EQ(broken.name, "broken.bin");
   EXPECT_FALSE(broken.reason.empty());
-  EXPECT_FALSE(RecoverEntry(drive_, 31, folder_).Written());
+  EXPECT_FALSE(RecoverRow(RowReader(drive_), RowOfMftEntry(31), folder_).Written());
   EXPECT_TRUE(fs::is_empty(out_));
 }
 
@@ -256,7 +256,7 @@ TEST_F(Recovery, APassTalliesEveryFileAndKeepsTheFirstFailuresInOrder) {
   };
   RecoveryTally tally;
   tally.NoteFailure("9", "the front end's own");
-  RecoverEntries(drive_, folder_, items, callbacks, tally);
+  RecoverEntries(RowReader(drive_), folder_, items, callbacks, tally);
   EXPECT_EQ(tally.written, 2U);
   EXPECT_EQ(tally.failed, 6U);
   EXPECT_EQ(tally.end, RecoveryEnd::kAllDone);
@@ -286,21 +286,21 @@ TEST_F(Recovery, APassEndsBetweenFilesOnAbortOrWhenTheFrontEndStops) {
     return true;
   };
   RecoveryTally aborted;
-  RecoverEntries(drive_, folder_, items, aborting, aborted);
+  RecoverEntries(RowReader(drive_), folder_, items, aborting, aborted);
   EXPECT_EQ(aborted.end, RecoveryEnd::kAborted);
   EXPECT_EQ(aborted.written, 1U) << "the file in progress is finished, no other begun";
 
   RecoveryCallbacks stopping;
   stopping.onDone = [](std::size_t position, const RecoveryItem&, const RecoveryOutcome&) { return position < 2; };
   RecoveryTally stopped;
-  RecoverEntries(drive_, folder_, items, stopping, stopped);
+  RecoverEntries(RowReader(drive_), folder_, items, stopping, stopped);
   EXPECT_EQ(stopped.end, RecoveryEnd::kStopped);
   EXPECT_EQ(stopped.written, 2U);
 
   // An abort after the last file ends nothing early.
   abort = true;
   RecoveryTally last;
-  RecoverEntries(drive_, folder_, {items.back()}, aborting, last);
+  RecoverEntries(RowReader(drive_), folder_, {items.back()}, aborting, last);
   EXPECT_EQ(last.end, RecoveryEnd::kAllDone);
 }
 
@@ -355,7 +355,7 @@ TEST_F(Recovery, ClosingDuringAFileDropsItAndEndsThePass) {
   RecoveryCallbacks callbacks;
   callbacks.cancelRequested = &closing;
   RecoveryTally tally;
-  RecoverEntries(drive_, folder_, {{30, "first.bin"}, {31, "big.bin"}, {32, "last.bin"}}, callbacks, tally);
+  RecoverEntries(RowReader(drive_), folder_, {{30, "first.bin"}, {31, "big.bin"}, {32, "last.bin"}}, callbacks, tally);
   EXPECT_EQ(tally.end, RecoveryEnd::kCancelled);
   EXPECT_EQ(tally.written, 1U);
   EXPECT_EQ(tally.notAttempted, 2U);
@@ -379,7 +379,7 @@ TEST_F(Recovery, OnlyTheInitializedPartOfAFileIsReadFromTheDisk) {
   ASSERT_EQ(folder_.Open(out_, false), ERROR_SUCCESS);
   // The sector after the initialized bytes' last one, and the last cluster, cannot be read.
   faulty.FailRange(41 * 4096 + 512, 512).FailRange(42 * 4096, 4096);
-  const RecoveryOutcome outcome = RecoverEntry(drive_, 30, folder_);
+  const RecoveryOutcome outcome = RecoverRow(RowReader(drive_), RowOfMftEntry(30), folder_);
   ASSERT_EQ(outcome.State(), RecoveryState::kWritten) << outcome.reason;
   EXPECT_EQ(Contents(outcome.path), std::string(4096, 'a') + std::string(100, 'b') + std::string(10000 - 4196, '\0'));
 }

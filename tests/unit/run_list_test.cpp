@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
+#include "ntfs/data_stream.h"
+#include "ntfs/run_map.h"
 #include "ntfs_builder.h"
 
 namespace velmora {
@@ -57,12 +62,59 @@ TEST(RunList, RefusesDamagedLists) {
   }
 }
 
+// One extent per entry of `extents`: its first VCN, last VCN and runs.
+DataStream StreamOf(const std::vector<std::tuple<std::uint64_t, std::uint64_t, std::vector<testing::Run>>>& extents) {
+  DataStream stream;
+  for (const auto& [firstVcn, lastVcn, runs] : extents) {
+    DataExtent extent;
+    extent.firstVcn = firstVcn;
+    extent.lastVcn = lastVcn;
+    extent.runList = testing::EncodeRuns(runs);
+    stream.extents.push_back(extent);
+  }
+  return stream;
+}
+
 TEST(RunList, MapsVcnsThroughStoredRunsOnly) {
-  const std::vector<DataRun> runs = {{0, 4, 100, false}, {4, 2, 0, true}, {6, 3, 50, false}};
-  EXPECT_EQ(MapVcnToLcn(runs, 3), 103U);
-  EXPECT_EQ(MapVcnToLcn(runs, 7), 51U);
-  EXPECT_FALSE(MapVcnToLcn(runs, 5));
-  EXPECT_FALSE(MapVcnToLcn(runs, 9));
+  RunMap map;
+  ASSERT_EQ(RunMap::Decode(StreamOf({{0, 8, {{4, 100}, {2, {}}, {3, 50}}}}), 0, map), ERROR_SUCCESS);
+  const auto lcnOf = [&map](std::uint64_t vcn) {
+    const VcnPlace place = map.Find(vcn);
+    return place.kind == VcnPlace::Kind::kStored ? std::optional<std::uint64_t>(place.lcn) : std::nullopt;
+  };
+  EXPECT_EQ(lcnOf(3), 103U);
+  EXPECT_EQ(lcnOf(7), 51U);
+  EXPECT_FALSE(lcnOf(5));
+  EXPECT_FALSE(lcnOf(9));
+}
+
+TEST(RunList, AStreamsExtentsJoinInVcnOrderWithinTheirLastVcns) {
+  RunMap map;
+  // Extension records may come in any order.
+  ASSERT_EQ(RunMap::Decode(StreamOf({{4, 5, {{2, 30}}}, {0, 3, {{4, 10}}}}), 0, map), ERROR_SUCCESS);
+  EXPECT_EQ(map.Runs(), (std::vector<DataRun>{{0, 4, 10, false}, {4, 2, 30, false}}));
+  EXPECT_EQ(map.VcnCount(), 6U);
+  const std::pair<const char*, DataStream> refused[] = {
+      {"a gap between extents", StreamOf({{0, 3, {{4, 10}}}, {5, 6, {{2, 30}}}})},
+      {"extents that overlap", StreamOf({{0, 3, {{4, 10}}}, {3, 4, {{2, 30}}}})},
+      {"runs past the extent's last VCN", StreamOf({{0, 2, {{4, 10}}}})},
+      {"no extent from VCN 0", StreamOf({{1, 2, {{2, 10}}}})},
+  };
+  for (const auto& [what, stream] : refused) EXPECT_EQ(RunMap::Decode(stream, 0, map), ERROR_FILE_CORRUPT) << what;
+}
+
+TEST(RunList, ARunThatLeavesTheVolumeIsDamageWhereverItIsLookedUp) {
+  RunMap map;
+  ASSERT_EQ(RunMap::Decode(StreamOf({{0, 9, {{4, 90}, {2, {}}, {4, 98}}}}), 100, map), ERROR_SUCCESS);
+  EXPECT_EQ(map.Find(0).kind, VcnPlace::Kind::kStored);
+  EXPECT_EQ(map.Find(3).clustersLeft, 1U);
+  EXPECT_EQ(map.Find(5).kind, VcnPlace::Kind::kSparse);
+  EXPECT_EQ(map.Find(6).kind, VcnPlace::Kind::kOffVolume) << "clusters 98-101 of a 100-cluster volume";
+  EXPECT_EQ(map.Find(10).kind, VcnPlace::Kind::kUnmapped);
+  EXPECT_EQ(map.Find(10).run, 3U);
+  // Without the volume's size, no run is weighed against it.
+  ASSERT_EQ(RunMap::Decode(StreamOf({{0, 9, {{4, 90}, {2, {}}, {4, 98}}}}), 0, map), ERROR_SUCCESS);
+  EXPECT_EQ(map.Find(6).lcn, 98U);
 }
 
 }  // namespace

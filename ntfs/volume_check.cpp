@@ -1,27 +1,13 @@
-#include "devices/ntfs_volume_check.h"
+#include "ntfs/volume_check.h"
 
 #include <vector>
 
 #include "ntfs/mft_record.h"
 #include "ntfs/record_fixup.h"
-#include "ntfs/run_list.h"
-#include "ntfs/stream_reader.h"
+#include "ntfs/run_map.h"
 #include "ntfs/volume_label.h"
 
 namespace velmora {
-
-namespace {
-
-bool IsNamedMft(ByteSpan utf16Name) {
-  static constexpr char kMft[] = "$MFT";
-  if (utf16Name.size() != 2 * (sizeof(kMft) - 1)) return false;
-  for (std::size_t i = 0; i + 1 < sizeof(kMft); ++i) {
-    if (ReadU16(utf16Name, 2 * i) != std::uint16_t{static_cast<unsigned char>(kMft[i])}) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 ResultCode CheckNtfsVolume(RawDevice& disk, std::uint64_t volumeOffset, const BootSector& boot, std::string& label) {
   std::uint64_t mftOffset = 0;
@@ -33,16 +19,16 @@ ResultCode CheckNtfsVolume(RawDevice& disk, std::uint64_t volumeOffset, const Bo
   if (code != ERROR_SUCCESS) return code;
   if (FixUpRecord(buffer) != InvalidCause::kNone) return ERROR_FILE_CORRUPT;
   CMFTRecord record;
-  code = record.SetGeometry(volumeOffset, boot.recordSize, boot.clusterSize);
+  code = record.SetGeometry(boot.recordSize, boot.clusterSize);
   if (code == ERROR_SUCCESS) code = record.Parse(buffer, CMFTRecord::DataMode::kDescribe);
   if (code != ERROR_SUCCESS) return ERROR_FILE_CORRUPT;
-  if (!record.Header().InUse() || !IsNamedMft(record.FileNameUnits())) return ERROR_BAD_DEVICE;
-  std::vector<DataRun> runs;
+  if (!record.Header().InUse() || !record.NamesTheMft()) return ERROR_BAD_DEVICE;
+  // Only where the data begins is compared: no run is weighed against the volume.
+  RunMap runs;
   const DataStream* data = record.UnnamedStream();
-  if (data == nullptr || StreamReader::JoinRuns(*data, runs) != ERROR_SUCCESS ||
-      MapVcnToLcn(runs, 0) != boot.mftCluster) {
-    return ERROR_BAD_DEVICE;
-  }
+  if (data == nullptr || RunMap::Decode(*data, 0, runs) != ERROR_SUCCESS) return ERROR_BAD_DEVICE;
+  const VcnPlace start = runs.Find(0);
+  if (start.kind != VcnPlace::Kind::kStored || start.lcn != boot.mftCluster) return ERROR_BAD_DEVICE;
   label = ReadVolumeLabel(disk, volumeOffset, boot);
   return ERROR_SUCCESS;
 }

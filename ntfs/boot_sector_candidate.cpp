@@ -1,4 +1,4 @@
-#include "devices/boot_sector_candidate.h"
+#include "ntfs/boot_sector_candidate.h"
 
 #include <bit>
 
@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-namespace layout = ntfs_layout::boot_sector;
+namespace boot_layout = ntfs_layout::boot_sector;
 
 bool BootSectorCandidate::SameVolumeAs(const BootSectorCandidate& other) const {
   return boot.bytesPerSector == other.boot.bytesPerSector && boot.clusterSize == other.boot.clusterSize &&
@@ -15,8 +15,8 @@ bool BootSectorCandidate::SameVolumeAs(const BootSectorCandidate& other) const {
 }
 
 bool HasNtfsBootMarks(ByteSpan sector) {
-  return HasAsciiAt(sector, layout::kOemId, layout::kOemIdText) &&
-         ReadU16(sector, layout::kEndSignature) == layout::kEndSignatureValue;
+  return HasAsciiAt(sector, boot_layout::kOemId, boot_layout::kOemIdText) &&
+         ReadU16(sector, boot_layout::kEndSignature) == boot_layout::kEndSignatureValue;
 }
 
 std::optional<BootSectorCandidate> ReadBootSectorCandidate(ByteSpan sector) {
@@ -24,7 +24,7 @@ std::optional<BootSectorCandidate> ReadBootSectorCandidate(ByteSpan sector) {
   BootSectorCandidate candidate;
   if (ParseBootSector(sector, candidate.boot) != ERROR_SUCCESS) return std::nullopt;
   const BootSector& boot = candidate.boot;
-  candidate.mftMirrorCluster = *ReadU64(sector, layout::kMftMirrorCluster);
+  candidate.mftMirrorCluster = *ReadU64(sector, boot_layout::kMftMirrorCluster);
   std::uint64_t countedBytes = 0;
   if (!std::has_single_bit(boot.clusterSize) || boot.totalSectors == 0 ||
       !CheckedMul(boot.totalSectors, boot.bytesPerSector, countedBytes) || boot.clusterCount == 0 ||

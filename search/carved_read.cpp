@@ -1,0 +1,46 @@
+#include "search/carved_read.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/resilient_read.h"
+
+namespace velmora {
+
+namespace {
+
+// The least that a read error costs: the device's sector, or 512 bytes
+// where it does not say.
+std::uint64_t SectorBytes(const RawDevice& device) {
+  const std::uint32_t sector = device.LogicalSectorSize();
+  return sector == 0 ? 512 : sector;
+}
+
+}  // namespace
+
+ResultCode ReadCarvedPieces(RawDevice& device, std::uint64_t baseOffset, std::span<const FilePiece> pieces,
+                            const DataSink& sink, ReadSummary& summary) {
+  summary = ReadSummary{};
+  std::vector<std::byte> buffer;
+  for (const FilePiece& piece : pieces) {
+    for (std::uint64_t done = 0; done < piece.length;) {
+      const std::uint64_t length = std::min(kCarvedChunkBytes, piece.length - done);
+      std::uint64_t offset = 0;
+      if (!CheckedAdd(baseOffset, piece.offset, offset) || !CheckedAdd(offset, done, offset)) {
+        return ERROR_ARITHMETIC_OVERFLOW;
+      }
+      buffer.resize(static_cast<std::size_t>(length));
+      const ResultCode code = ReadResilient(device, offset, buffer, SectorBytes(device),
+                                            [&summary](const UnreadablePiece& unread) {
+                                              summary.unreadableBytes += unread.length;
+                                            });
+      if (code != ERROR_SUCCESS) return code;
+      const ResultCode sinkCode = sink(buffer);
+      if (sinkCode != ERROR_SUCCESS) return sinkCode;
+      done += length;
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace velmora
