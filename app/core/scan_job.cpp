@@ -3,7 +3,7 @@
 #include "app/core/result_fill.h"
 #include "app/core/scan_report.h"
 #include "ntfs/cluster_bitmap.h"
-#include "search/deep_scan.h"
+#include "search/listing_run.h"
 #include "search/scan_texts.h"
 #include "sources/volume_source.h"
 
@@ -66,58 +66,43 @@ bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
     outcome.problem = opened.Explain(choice->diskPath, Audience::kWindow);
     return true;
   }
-  return Walk(choice->diskPath, opened.backupsUsed, outcome);
+  return List(choice->diskPath, opened.backupsUsed, outcome);
 }
 
-bool ScanJob::Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed,
+bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& backupsUsed,
                    ScanPassOutcome& outcome) {
-  ScanCallbacks callbacks;
-  callbacks.onProgressText = [this](const std::string& name) {
+  ListingOptions options;
+  options.deep = state_.DeepListing;
+  ListingCallbacks callbacks;
+  callbacks.walk.onProgressText = [this](const std::string& name) {
     state_.Progress.SetText(name);
     if (pacing_.Due(found_.Size() - handedOver_)) HandOverRows();
   };
-  callbacks.onDeletedCount = [this](std::uint64_t deletedBefore) { OnRow(deletedBefore); };
-  callbacks.onRecordsDone = [this](std::uint64_t done, std::uint64_t total) {
+  callbacks.walk.onDeletedCount = [this](std::uint64_t deletedBefore) { OnRow(deletedBefore); };
+  callbacks.walk.onRecordsDone = [this](std::uint64_t done, std::uint64_t total) {
     state_.Progress.SetDetail(RecordsDoneText(done, total));
   };
-  callbacks.abortRequested = &state_.Progress.AbortFlag();
-
-  // One read of the volume's cluster bitmap serves both the rows'
-  // recoverability and the search of the free space.
+  callbacks.walk.abortRequested = &state_.Progress.AbortFlag();
+  callbacks.freeSpace.onStart = [this](const ListingOutcome&) { state_.Progress.SetText(kFreeSpaceText); };
+  callbacks.freeSpace.onProgress = [this](const FreeSpaceProgress& searched) {
+    state_.Progress.SetDetail(FreeSpaceDoneText(searched.bytesDone, searched.bytesTotal, searched.olderFilesFound));
+  };
+  callbacks.freeSpace.abortRequested = &state_.Progress.AbortFlag();
   ClusterBitmap bitmap;
-  const ResultCode bitmapCode = bitmap.Load(state_.Drive);
-  VolumeScan scan(state_.Drive, found_);
-  scan.UseBitmap(&bitmap, bitmapCode);
-  const ScanOutcome walked = scan.Run(callbacks);
-  if (state_.DeepListing && !walked.aborted && !walked.deviceGone) SearchFreeSpace(bitmap, outcome);
+  const ListingOutcome listed = ListingRun(state_.Drive, found_, bitmap).Run(options, callbacks);
   state_.Progress.SetText("");
   state_.Progress.SetDetail("");
   if (!HandOverRows()) return false;
 
-  outcome.walk = DescribeScanEnd(walked, found_.Size(), diskPath, backupsUsed);
-  // The volume stays mounted, whatever ended the walk: the files listed so
-  // far can still be restored.
-  if (walked.aborted || outcome.ending == ScanPassOutcome::Ending::kAborted) {
+  outcome.walk = DescribeScanEnd(listed.walk, found_.Size(), diskPath, backupsUsed);
+  // The volume stays mounted, whatever ended the listing: the files listed
+  // so far can still be restored.
+  if (listed.Aborted()) {
     outcome.ending = ScanPassOutcome::Ending::kAborted;
-  } else if (walked.code != ERROR_SUCCESS) {
+  } else if (listed.walk.code != ERROR_SUCCESS) {
     outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
   }
   return true;
-}
-
-void ScanJob::SearchFreeSpace(const ClusterBitmap& bitmap, ScanPassOutcome& outcome) {
-  state_.Progress.SetText(kFreeSpaceText);
-  // Without a readable bitmap every cluster is searched.
-  const ClusterArea unused = bitmap.IsLoaded() ? FreeClusters(bitmap) : WholeVolume(state_.Drive);
-  DeepScanCallbacks callbacks;
-  callbacks.onBytesDone = [this](std::uint64_t done, std::uint64_t total, std::uint64_t files) {
-    state_.Progress.SetDetail(FreeSpaceDoneText(done, total, files));
-  };
-  callbacks.abortRequested = &state_.Progress.AbortFlag();
-  DeepScan scan(state_.Drive, found_);
-  scan.MeasureAgainst(bitmap);
-  const DeepScanOutcome searched = scan.Run(DeepScanArea(state_.Drive, unused), callbacks);
-  if (searched.aborted) outcome.ending = ScanPassOutcome::Ending::kAborted;
 }
 
 void ScanJob::OnRow(std::uint64_t deletedBefore) {

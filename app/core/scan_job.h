@@ -9,7 +9,7 @@
 #include "app/core/status_texts.h"
 #include "app/core/worker_component.h"
 #include "app/core/worker_controls.h"
-#include "search/volume_scan.h"
+#include "search/row_store.h"
 
 namespace velmora {
 
@@ -26,11 +26,10 @@ class ScanJob {
  private:
   // False when the window closed meanwhile; `outcome` tells how it ended.
   bool ScanVolume(ScanPassOutcome& outcome);
-  bool Walk(const std::string& diskPath, const std::vector<std::string>& backupsUsed, ScanPassOutcome& outcome);
+  // Lists the opened volume: its MFT, then, when asked, its free space.
+  bool List(const std::string& diskPath, const std::vector<std::string>& backupsUsed, ScanPassOutcome& outcome);
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
-  // After the walk: the free space searched for older file records.
-  void SearchFreeSpace(const ClusterBitmap& bitmap, ScanPassOutcome& outcome);
   void OnRow(std::uint64_t deletedBefore);
 
   MainFormState& state_;
