@@ -84,4 +84,8 @@ bool HandedOverControls::ShowFailureReport(const std::string& report) {
   return w_.handOver.Run([&] { w_.view.ShowErrorLater(report); });
 }
 
+bool HandedOverControls::ShowLostVolumes(const LostVolumeOutcome& outcome) {
+  return w_.handOver.Run([&] { w_.showLostVolumes(outcome); });
+}
+
 }  // namespace velmora

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ class HandedOverControls final : public WorkerControls {
     RowStore& master;
     const std::vector<FileSystemChoice>& fileSystems;
     const std::string& outputFolder;  // the caption of DelDirPath
+    // Adds what a search for lost volumes found to the file-system list.
+    std::function<void(const LostVolumeOutcome& outcome)> showLostVolumes;
   };
 
-  explicit HandedOverControls(Window window) : w_(window) {}
+  explicit HandedOverControls(Window window) : w_(std::move(window)) {}
 
   bool ReadSelectedFileSystem(std::optional<FileSystemChoice>& choice) override;
   bool ReadSearchText(std::string& fragment) override;
@@ -41,6 +44,7 @@ class HandedOverControls final : public WorkerControls {
   bool ShowStatusMessage(const std::string& message) override;
   bool ShowStatusTexts(const StatusTexts& texts) override;
   bool ShowFailureReport(const std::string& report) override;
+  bool ShowLostVolumes(const LostVolumeOutcome& outcome) override;
 
  private:
   // Runs on the window thread, inside a hand-over.

@@ -53,36 +53,36 @@ std::vector<FileSystemChoice> LostItems(std::vector<FoundVolume> volumes, const 
 
 }  // namespace
 
-void LostVolumeJob::Run(WorkerComponent& component) {
-  component.Terminate();  // one pass, however it ends
+void LostVolumeJob::Pass() {
   const LostVolumeOutcome outcome = Search();
-  progress_.SetText("");
-  progress_.SetDetail("");
-  deliver_(outcome);
+  state_.Progress.SetText("");
+  state_.Progress.SetDetail("");
+  controls_.ShowLostVolumes(outcome);
 }
 
 LostVolumeOutcome LostVolumeJob::Search() {
+  const LostVolumeRequest& request = state_.LostVolumeSearch;
   LostVolumeOutcome outcome;
-  outcome.diskPath = request_.diskPath;
-  outcome.depth = request_.depth;
+  outcome.diskPath = request.diskPath;
+  outcome.depth = request.depth;
   std::unique_ptr<FileDevice> disk;
-  if (const ResultCode code = FileDevice::Open(request_.diskPath, disk); code != ERROR_SUCCESS) {
+  if (const ResultCode code = FileDevice::Open(request.diskPath, disk); code != ERROR_SUCCESS) {
     VolumeOpenResult failed;
     failed.code = code;
-    outcome.problem = failed.Explain(request_.diskPath, Audience::kWindow);
+    outcome.problem = failed.Explain(request.diskPath, Audience::kWindow);
     return outcome;
   }
   outcome.diskBytes = disk->Size();
-  progress_.SetText(LostVolumeSearchCaption(request_.depth));
+  state_.Progress.SetText(LostVolumeSearchCaption(request.depth));
   LostVolumeSearchOptions options;
-  options.depth = request_.depth;
-  options.partitions = request_.partitions;
-  options.abort = &progress_.AbortFlag();
+  options.depth = request.depth;
+  options.partitions = request.partitions;
+  options.abort = &state_.Progress.AbortFlag();
   options.onProgress = [this](const LostVolumeSearchProgress& progress) {
-    progress_.SetDetail(LostVolumeProgressText(progress));
+    state_.Progress.SetDetail(LostVolumeProgressText(progress));
   };
   outcome.search = SearchLostVolumes(*disk, options);
-  outcome.lost = LostItems(std::move(outcome.search.volumes), request_.diskPath);
+  outcome.lost = LostItems(std::move(outcome.search.volumes), request.diskPath);
   outcome.search.volumes.clear();
   return outcome;
 }

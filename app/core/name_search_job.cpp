@@ -4,13 +4,12 @@
 
 namespace velmora {
 
-void RunNameSearch(const MainFormState& state, WorkerControls& controls, WorkerComponent& component) {
-  component.Terminate();  // one pass, however it ends
+void NameSearchJob::Pass() {
   std::string fragment;
-  if (!controls.ClearResultList() || !controls.ReadSearchText(fragment)) return;
-  const auto filter = FillResultList(state.ListView1, fragment, controls);
+  if (!controls_.ClearResultList() || !controls_.ReadSearchText(fragment)) return;
+  const auto filter = FillResultList(state_.ListView1, fragment, controls_);
   if (!filter) return;
-  controls.ShowStatusTexts(SearchStatus(*filter));
+  controls_.ShowStatusTexts(SearchStatus(*filter));
 }
 
 }  // namespace velmora

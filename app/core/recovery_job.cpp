@@ -5,8 +5,7 @@
 
 namespace velmora {
 
-void RecoveryJob::Run(WorkerComponent& component) {
-  component.Terminate();  // one pass, however it ends
+void RecoveryJob::Pass() {
   std::vector<std::size_t> ticked;
   std::string folder;
   RecoveryPassOutcome outcome;

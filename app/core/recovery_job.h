@@ -3,10 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/main_form_state.h"
 #include "app/core/status_texts.h"
-#include "app/core/worker_component.h"
-#include "app/core/worker_controls.h"
+#include "app/core/worker_job.h"
 
 namespace velmora {
 
@@ -21,20 +19,15 @@ namespace velmora {
 // "Abort list-making" stops the pass after the file in progress; the window
 // clears that request before it starts the pass. Closing the window drops
 // the file in progress.
-class RecoveryJob {
+class RecoveryJob final : public WorkerJob {
  public:
-  RecoveryJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}
-
-  // IdThreadComponent2Run.
-  void Run(WorkerComponent& component);
+  using WorkerJob::WorkerJob;
 
  private:
+  void Pass() override;
   // False when the window closed meanwhile.
   bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
                    RecoveryPassOutcome& outcome);
-
-  MainFormState& state_;
-  WorkerControls& controls_;
 };
 
 }  // namespace velmora

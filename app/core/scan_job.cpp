@@ -21,17 +21,14 @@ bool Lists(ScanPassOutcome::Ending ending) {
 
 }  // namespace
 
-void ScanJob::Run(WorkerComponent& component) {
+void ScanJob::Pass() {
   if (!controls_.ChangeMasterList([](RowStore& master) { master.Clear(); }) ||
       !controls_.SetResultListEnabled(false)) {
-    component.Terminate();
     return;
   }
   state_.Progress.ClearAbort();
   ScanPassOutcome outcome;
-  const bool windowOpen = ScanVolume(outcome);
-  component.Terminate();
-  if (!windowOpen) return;
+  if (!ScanVolume(outcome)) return;
   if (Lists(outcome.ending)) {
     std::string fragment;
     if (!controls_.ReadSearchText(fragment)) return;

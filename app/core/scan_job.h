@@ -7,8 +7,7 @@
 #include "app/core/main_form_state.h"
 #include "app/core/row_copier.h"
 #include "app/core/status_texts.h"
-#include "app/core/worker_component.h"
-#include "app/core/worker_controls.h"
+#include "app/core/worker_job.h"
 #include "search/row_store.h"
 
 namespace velmora {
@@ -16,14 +15,12 @@ namespace velmora {
 // The scan worker's pass ("Making system list"): opens the chosen volume,
 // walks its MFT into the master list, then fills the result list from it.
 // How the pass ended is said in plain words in the status bar.
-class ScanJob {
+class ScanJob final : public WorkerJob {
  public:
-  ScanJob(MainFormState& state, WorkerControls& controls) : state_(state), controls_(controls) {}
-
-  // IdThreadComponent1Run.
-  void Run(WorkerComponent& component);
+  using WorkerJob::WorkerJob;
 
  private:
+  void Pass() override;
   // False when the window closed meanwhile; `outcome` tells how it ended.
   bool ScanVolume(ScanPassOutcome& outcome);
   // Lists the opened volume: its MFT, then, when asked, its free space.
@@ -32,8 +29,6 @@ class ScanJob {
   bool HandOverRows();
   void OnRow(std::uint64_t deletedBefore);
 
-  MainFormState& state_;
-  WorkerControls& controls_;
   RowStore found_;  // the walk's own rows, copied to the master list batch by batch
   RowCopier copier_;
   HandOverPacing pacing_;

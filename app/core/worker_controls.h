@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/file_system_choice.h"
+#include "app/core/lost_volume_outcome.h"
 #include "app/core/status_texts.h"
 #include "search/row_store.h"
 
@@ -47,6 +48,9 @@ class WorkerControls {
   // A message box with `report`, opened by the window once the hand-over is
   // done (the worker does not wait for the user to close it).
   virtual bool ShowFailureReport(const std::string& report) = 0;
+  // What a search for lost volumes found: its volumes join the file-system
+  // list, and the status line says how the search ended.
+  virtual bool ShowLostVolumes(const LostVolumeOutcome& outcome) = 0;
 };
 
 }  // namespace velmora
