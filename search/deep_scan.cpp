@@ -158,7 +158,7 @@ void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const Clus
 struct DeepScan::Search {
   Search(CNTFSDrive& drive, DeepScanOutcome& outcome)
       : found(drive, outcome),
-        finder(drive.RecordSize(), static_cast<std::uint32_t>(std::min<std::uint64_t>(drive.RecordSize(), drive.ClusterSize()))),
+        finder(drive.RecordSize(), std::min(drive.RecordSize(), drive.ClusterSize())),
         sink([this](std::uint64_t offset, ByteSpan record) { found.Take(offset, record); }) {}
 
   FoundRecords found;

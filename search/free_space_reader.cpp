@@ -57,7 +57,8 @@ FreeSpaceOutcome FreeSpaceReader::Run(const ClusterArea& area, const FreeSpaceCa
     outcome.bytesTotal += range.count * clusterSize;
     return true;
   });
-  std::vector<std::byte> buffer(static_cast<std::size_t>(std::max<std::uint64_t>(kChunkBytes / clusterSize, 1) * clusterSize));
+  const std::uint64_t chunkClusters = std::max<std::uint64_t>(kChunkBytes / clusterSize, 1);
+  std::vector<std::byte> buffer(static_cast<std::size_t>(chunkClusters * clusterSize));
   area([&](const ClusterRange& range) { return ReadRange(range, buffer, callbacks, outcome); });
   return outcome;
 }

@@ -1,5 +1,7 @@
 #include "search/listing_run.h"
 
+#include <utility>
+
 #include "search/cluster_area.h"
 
 namespace velmora {
@@ -38,8 +40,9 @@ void ListingRun::SearchFreeSpace(const ListingOptions& options, const ListingCal
       callbacks.onProgress({done, total, records ? records->FilesFound() : 0});
     };
   }
-  const bool wholeVolume = options.wholeVolume || !bitmap_.IsLoaded();
-  outcome.freeSpace = reader.Run(FreeSpaceArea(drive_, wholeVolume ? WholeVolume(drive_) : FreeClusters(bitmap_)), reading);
+  // Without a readable bitmap every cluster is searched.
+  ClusterArea unused = options.wholeVolume || !bitmap_.IsLoaded() ? WholeVolume(drive_) : FreeClusters(bitmap_);
+  outcome.freeSpace = reader.Run(FreeSpaceArea(drive_, std::move(unused)), reading);
   if (records) outcome.deep = records->Finish();
 }
 
