@@ -37,12 +37,12 @@ struct EntrySource {
 // Writes the entry's data into `file` and closes it; the bytes that could
 // not be read go to `summary`. `readFailed` tells whether reading failed.
 ResultCode WriteData(const EntrySource& source, const ENTRYINFO& info, NewFile& file,
-                     const std::atomic<bool>* cancelRequested, ReadSummary& summary, bool& readFailed) {
+                     const std::atomic<bool>* abortRequested, ReadSummary& summary, bool& readFailed) {
   OutputFileWriter writer(file);
   std::uint64_t size = 0;
   ResultCode readCode = source.data(
-      [&writer, &size, cancelRequested](ByteSpan chunk) {
-        if (cancelRequested != nullptr && cancelRequested->load()) return ERROR_OPERATION_ABORTED;
+      [&writer, &size, abortRequested](ByteSpan chunk) {
+        if (abortRequested != nullptr && abortRequested->load()) return ERROR_OPERATION_ABORTED;
         size += chunk.size();
         return writer.Write(chunk);
       },
@@ -60,7 +60,7 @@ ResultCode WriteData(const EntrySource& source, const ENTRYINFO& info, NewFile& 
 }
 
 RecoveryOutcome Recover(const EntrySource& source, std::uint64_t entryNumber, OutputFolder& folder,
-                        const std::atomic<bool>* cancelRequested);
+                        const std::atomic<bool>* abortRequested);
 
 }  // namespace
 
@@ -70,17 +70,17 @@ std::string PartialReason(std::uint64_t unreadableBytes) {
 }
 
 RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
-                             const std::atomic<bool>* cancelRequested) {
+                             const std::atomic<bool>* abortRequested) {
   const EntrySource source{
       [&](ENTRYINFO& info) { return drive.GetEntryInfo(entryNumber, info); },
       [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadEntryData(entryNumber, sink, summary); },
       [&] { return drive.EntryCause(entryNumber); },
       [&](const ENTRYINFO& info) { return FindSourceFolderPath(drive, info.ParentReference); }};
-  return Recover(source, entryNumber, folder, cancelRequested);
+  return Recover(source, entryNumber, folder, abortRequested);
 }
 
 RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset, std::uint64_t entryNumber,
-                                  OutputFolder& folder, const std::atomic<bool>* cancelRequested) {
+                                  OutputFolder& folder, const std::atomic<bool>* abortRequested) {
   const EntrySource source{
       [&](ENTRYINFO& info) { return drive.GetFoundEntryInfo(recordOffset, info); },
       [&](const DataSink& sink, ReadSummary& summary) { return drive.ReadFoundEntryData(recordOffset, sink, summary); },
@@ -88,13 +88,13 @@ RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset,
       // Its parent reference names a folder of the earlier file system, not
       // one the MFT holds now.
       [](const ENTRYINFO&) { return SourceFolderPath{{}, false}; }};
-  return Recover(source, entryNumber, folder, cancelRequested);
+  return Recover(source, entryNumber, folder, abortRequested);
 }
 
 namespace {
 
 RecoveryOutcome Recover(const EntrySource& source, std::uint64_t entryNumber, OutputFolder& folder,
-                        const std::atomic<bool>* cancelRequested) {
+                        const std::atomic<bool>* abortRequested) {
   RecoveryOutcome outcome;
   ENTRYINFO info;
   ResultCode code = source.info(info);
@@ -119,7 +119,7 @@ RecoveryOutcome Recover(const EntrySource& source, std::uint64_t entryNumber, Ou
 
   ReadSummary summary;
   bool readFailed = false;
-  code = WriteData(source, info, file, cancelRequested, summary, readFailed);
+  code = WriteData(source, info, file, abortRequested, summary, readFailed);
   if (code != ERROR_SUCCESS) {
     target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");

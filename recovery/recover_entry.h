@@ -39,18 +39,18 @@ struct RecoveryOutcome {
 // folders from the disk, recreated below `folder`. Sectors that
 // cannot be read are written as zeros and make the file partial; data of
 // which no byte could be read fails with ERROR_READ_FAULT. A failed
-// recovery leaves no file behind; so does one cancelled through
-// `cancelRequested` (tested between chunks of data), which ends with
+// recovery leaves no file behind; so does one aborted through
+// `abortRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
 RecoveryOutcome RecoverEntry(CNTFSDrive& drive, std::uint64_t entryNumber, OutputFolder& folder,
-                             const std::atomic<bool>* cancelRequested = nullptr);
+                             const std::atomic<bool>* abortRequested = nullptr);
 
 // The same for a file whose record was found outside the MFT at byte
 // `recordOffset` of the volume (the deep listing): its data is read through
 // that record's own runs. `entryNumber` is the row's own number, used only
 // where the name gives no file name.
 RecoveryOutcome RecoverFoundEntry(CNTFSDrive& drive, std::uint64_t recordOffset, std::uint64_t entryNumber,
-                                  OutputFolder& folder, const std::atomic<bool>* cancelRequested = nullptr);
+                                  OutputFolder& folder, const std::atomic<bool>* abortRequested = nullptr);
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

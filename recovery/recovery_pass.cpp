@@ -30,7 +30,7 @@ void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<R
   for (std::size_t position = 1; position <= items.size(); ++position) {
     const RecoveryItem& item = items[position - 1];
     const std::size_t left = items.size() - position;  // after this one
-    if (IsSet(callbacks.cancelRequested)) {
+    if (IsSet(callbacks.abortNowRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;
       return;
@@ -38,9 +38,9 @@ void RecoverInOrder(CNTFSDrive& drive, OutputFolder& folder, const std::vector<R
     if (callbacks.onStart) callbacks.onStart(position, item);
     const RecoveryOutcome outcome =
         item.recordOffset
-            ? RecoverFoundEntry(drive, *item.recordOffset, item.entryNumber, folder, callbacks.cancelRequested)
-            : RecoverEntry(drive, item.entryNumber, folder, callbacks.cancelRequested);
-    if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.cancelRequested)) {
+            ? RecoverFoundEntry(drive, *item.recordOffset, item.entryNumber, folder, callbacks.abortNowRequested)
+            : RecoverEntry(drive, item.entryNumber, folder, callbacks.abortNowRequested);
+    if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.abortNowRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;
       return;

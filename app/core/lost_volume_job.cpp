@@ -77,7 +77,7 @@ LostVolumeOutcome LostVolumeJob::Search() {
   LostVolumeSearchOptions options;
   options.depth = request.depth;
   options.partitions = request.partitions;
-  options.abort = &state_.Progress.AbortFlag();
+  options.abortRequested = &state_.Progress.AbortFlag();
   options.onProgress = [this](const LostVolumeSearchProgress& progress) {
     state_.Progress.SetDetail(LostVolumeProgressText(progress));
   };

@@ -57,7 +57,7 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
   };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
   // Closing the window drops the file in progress rather than finish it.
-  callbacks.cancelRequested = &state_.Progress.ClosingFlag();
+  callbacks.abortNowRequested = &state_.Progress.ClosingFlag();
   RecoverEntries(state_.Drive, output, items, callbacks, tally);
   return tally.end != RecoveryEnd::kStopped && tally.end != RecoveryEnd::kCancelled;
 }

@@ -137,14 +137,14 @@ TEST(DeepScan, AnAbortBetweenChunksListsWhatWasFound) {
   v.SetCluster(FreeSpaceReader::kChunkBytes / 4096 + 100, Numbered(OldFile(u"late.txt"), 81));
   testing::MountedVolume mounted(v.Build());
   RowStore rows;
-  std::atomic<bool> abort{false};
+  std::atomic<bool> abortRequested{false};
   FreeSpaceCallbacks callbacks;
-  callbacks.abortRequested = &abort;
+  callbacks.abortRequested = &abortRequested;
   std::uint64_t chunks = 0;
   // Stopped once the first 8 MiB after the MFT are read.
   callbacks.onBytesDone = [&](std::uint64_t done, std::uint64_t) {
     ++chunks;
-    if (done > FreeSpaceReader::kChunkBytes) abort = true;
+    if (done > FreeSpaceReader::kChunkBytes) abortRequested = true;
   };
   const FreeSpaceOutcome outcome = DeepList(mounted.drive, rows, callbacks).read;
   EXPECT_TRUE(outcome.aborted);

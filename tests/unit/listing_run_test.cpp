@@ -81,9 +81,9 @@ TEST(ListingRun, TheFreeSpaceFollowsTheWalkWhenAskedFor) {
     ASSERT_EQ(mounted.mountCode, ERROR_SUCCESS);
     RowStore rows;
     ClusterBitmap bitmap;
-    std::atomic<bool> abort{c.abort};
+    std::atomic<bool> abortRequested{c.abort};
     ListingCallbacks callbacks;
-    callbacks.walk.abortRequested = &abort;
+    callbacks.walk.abortRequested = &abortRequested;
     int walksDone = 0;
     callbacks.onWalkDone = [&](const ListingOutcome& sofar) {
       ++walksDone;
