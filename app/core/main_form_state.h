@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/lost_volume_outcome.h"
+#include "app/core/jobs/lost_volume_outcome.h"
 #include "app/core/progress_state.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"

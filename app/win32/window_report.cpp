@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/core/result_columns.h"
+#include "app/core/results/result_columns.h"
 #include "app/win32/main_window.h"
 #include "app/win32/window_text.h"
 #include "platform/utf8_path.h"
