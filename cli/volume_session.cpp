@@ -26,6 +26,15 @@ ListingOptions ListingOptionsOf(const CliOptions& options) {
   return listing;
 }
 
+// What the listing could not read by the end of the walk.
+void ReportWalkDamage(const CliOptions& options, const ListingOutcome& sofar, std::ostream& err) {
+  if (options.recoverability && sofar.bitmapCode != ERROR_SUCCESS && !IsDeviceGone(sofar.bitmapCode)) {
+    err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeResult(sofar.bitmapCode)
+        << "; whether the files were overwritten is unknown.\n";
+  }
+  ReportScanDamage(sofar.walk, err);
+}
+
 // What the search for older file records could not do.
 void ReportFreeSpaceDamage(const FreeSpaceOutcome& read, std::ostream& err) {
   if (read.aborted) {
@@ -100,11 +109,7 @@ void ListVolume(const CliOptions& options, VolumeSession& session, ProgressLine&
   };
   callbacks.onWalkDone = [&](const ListingOutcome& sofar) {
     progress.Clear();
-    if (options.recoverability && sofar.bitmapCode != ERROR_SUCCESS && !IsDeviceGone(sofar.bitmapCode)) {
-      err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeResult(sofar.bitmapCode)
-          << "; whether the files were overwritten is unknown.\n";
-    }
-    ReportScanDamage(sofar.walk, err);
+    ReportWalkDamage(options, sofar, err);
   };
   // Ctrl-C stops the search of the free space alone.
   std::optional<InterruptFlag> interrupt;

@@ -70,6 +70,24 @@ bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& 
                    ScanPassOutcome& outcome) {
   ListingOptions options;
   options.deep = state_.DeepListing;
+  ClusterBitmap bitmap;
+  const ListingOutcome listed = ListingRun(state_.Drive, found_, bitmap).Run(options, Callbacks());
+  state_.Progress.SetText("");
+  state_.Progress.SetDetail("");
+  if (!HandOverRows()) return false;
+
+  outcome.walk = DescribeScanEnd(listed.walk, found_.Size(), diskPath, backupsUsed);
+  // The volume stays mounted, whatever ended the listing: the files listed
+  // so far can still be restored.
+  if (listed.Aborted()) {
+    outcome.ending = ScanPassOutcome::Ending::kAborted;
+  } else if (listed.walk.code != ERROR_SUCCESS) {
+    outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
+  }
+  return true;
+}
+
+ListingCallbacks ScanJob::Callbacks() {
   ListingCallbacks callbacks;
   callbacks.walk.onProgressText = [this](const std::string& name) {
     state_.Progress.SetText(name);
@@ -85,21 +103,7 @@ bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& 
     state_.Progress.SetDetail(FreeSpaceDoneText(searched.bytesDone, searched.bytesTotal, searched.olderFilesFound));
   };
   callbacks.freeSpace.abortRequested = &state_.Progress.AbortFlag();
-  ClusterBitmap bitmap;
-  const ListingOutcome listed = ListingRun(state_.Drive, found_, bitmap).Run(options, callbacks);
-  state_.Progress.SetText("");
-  state_.Progress.SetDetail("");
-  if (!HandOverRows()) return false;
-
-  outcome.walk = DescribeScanEnd(listed.walk, found_.Size(), diskPath, backupsUsed);
-  // The volume stays mounted, whatever ended the listing: the files listed
-  // so far can still be restored.
-  if (listed.Aborted()) {
-    outcome.ending = ScanPassOutcome::Ending::kAborted;
-  } else if (listed.walk.code != ERROR_SUCCESS) {
-    outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
-  }
-  return true;
+  return callbacks;
 }
 
 void ScanJob::OnRow(std::uint64_t deletedBefore) {

@@ -8,6 +8,7 @@
 #include "app/core/results/row_copier.h"
 #include "app/core/status_texts.h"
 #include "app/core/workers/hand_over_pacing.h"
+#include "search/listing_run.h"
 #include "search/row_store.h"
 
 namespace velmora {
@@ -25,6 +26,8 @@ class ScanJob final : public WorkerJob {
   bool ScanVolume(ScanPassOutcome& outcome);
   // Lists the opened volume: its MFT, then, when asked, its free space.
   bool List(const std::string& diskPath, const std::vector<std::string>& backupsUsed, ScanPassOutcome& outcome);
+  // How the listing shows its progress, hands rows over and hears Abort.
+  ListingCallbacks Callbacks();
   // Hands the rows found since the last hand-over to the master list.
   bool HandOverRows();
   void OnRow(std::uint64_t deletedBefore);
