@@ -32,6 +32,6 @@ InterruptFlag::~InterruptFlag() {
   Restore(SIGTERM, previousTerminate_);
 }
 
-const std::atomic<bool>& InterruptFlag::Flag() const { return interrupted; }
+const std::atomic<bool>& InterruptFlag::Flag() { return interrupted; }
 
 }  // namespace velmora::cli

@@ -13,7 +13,9 @@ class InterruptFlag {
   InterruptFlag(const InterruptFlag&) = delete;
   InterruptFlag& operator=(const InterruptFlag&) = delete;
 
-  const std::atomic<bool>& Flag() const;
+  // The flag that a living InterruptFlag sets; made false when one is made.
+  // It stays where it is, so that it can be handed on before one lives.
+  static const std::atomic<bool>& Flag();
   bool Raised() const { return Flag().load(); }
 
  private:

@@ -11,13 +11,13 @@ namespace {
 
 // The closing summary on standard error, in plain words.
 void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream& err) {
-  const ScanOutcome& outcome = session.outcome;
+  const ScanOutcome& outcome = session.listing.walk;
   err << listed << " deleted files listed; " << outcome.deletedCount << " deleted entries met";
   if (outcome.unusedRecords != 0) err << ", " << outcome.unusedRecords << " never-used MFT records";
   if (outcome.damagedRecords != 0) err << ", " << outcome.damagedRecords << " damaged MFT records";
   if (outcome.skippedRecords != 0) err << " passed over";
   err << ".\n";
-  if (const auto& deep = session.deepOutcome) {
+  if (const auto& deep = session.listing.deep) {
     err << deep->rowsAdded << " files found in records outside the MFT (" << deep->recordsFound
         << " records found, " << deep->copiesPassedOver << " of them copies of records listed once).\n";
   }
@@ -26,7 +26,7 @@ void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream&
 // The same as one JSON object, for --format json, whose standard output
 // stays the array of rows.
 void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream& err) {
-  const ScanOutcome& outcome = session.outcome;
+  const ScanOutcome& outcome = session.listing.walk;
   err << "{\"listed\": " << listed << ", \"deleted_entries\": " << outcome.deletedCount
       << ", \"mft_records\": " << outcome.totalRecords << ", \"never_used_records\": " << outcome.unusedRecords
       << ", \"damaged_records\": " << outcome.damagedRecords << ", \"unreadable_records\": [";
@@ -42,12 +42,13 @@ void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream&
     err << (i ? ", " : "") << RowOutput::JsonString(session.backupsUsed[i]);
   }
   err << "]";
-  if (const auto& deep = session.deepOutcome) {
+  if (const auto& deep = session.listing.deep) {
+    const FreeSpaceOutcome& read = *session.listing.freeSpace;
     err << ", \"found_outside_mft\": " << deep->rowsAdded << ", \"records_found\": " << deep->recordsFound
-        << ", \"record_copies\": " << deep->copiesPassedOver << ", \"bytes_searched\": " << deep->bytesDone
-        << ", \"bytes_to_search\": " << deep->bytesTotal << ", \"unreadable_bytes\": " << deep->unreadableBytes;
+        << ", \"record_copies\": " << deep->copiesPassedOver << ", \"bytes_searched\": " << read.bytesDone
+        << ", \"bytes_to_search\": " << read.bytesTotal << ", \"unreadable_bytes\": " << read.unreadableBytes;
   }
-  err << ", \"complete\": " << (SessionComplete(session) ? "true" : "false") << "}\n";
+  err << ", \"complete\": " << (session.listing.Complete() ? "true" : "false") << "}\n";
 }
 
 }  // namespace
@@ -62,8 +63,7 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
 int ListSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& out,
                 std::ostream& err) {
-  ScanSession(session, progress, err);
-  DeepScanSession(options, session, progress, err);
+  ListVolume(options, session, progress, err);
   RowOutput output(out, options.format, options.deep);
   ClusterOwners owners(session.drive, session.rows);
   if (options.owners) {
@@ -85,9 +85,9 @@ int ListSession(const CliOptions& options, VolumeSession& session, ProgressLine&
   } else {
     SummaryText(session, listed, err);
   }
-  if (DeepScanInterrupted(session)) return kExitInterrupted;
+  if (session.listing.Aborted()) return kExitInterrupted;
   // A listing that could not read every record is not the whole answer.
-  return SessionComplete(session) ? kExitOk : kExitSomeFailed;
+  return session.listing.Complete() ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

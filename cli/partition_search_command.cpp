@@ -54,7 +54,7 @@ void ReportOutcome(const LostVolumeSearchResult& result, const FileDevice& disk,
 
 }  // namespace
 
-int RunPartitionSearch(const CliOptions& options, const std::atomic<bool>& stop, std::ostream& out,
+int RunPartitionSearch(const CliOptions& options, const std::atomic<bool>& abortRequested, std::ostream& out,
                        std::ostream& err) {
   const auto source = FindSourceDisk(options.source, err);
   if (!source) return kExitSourceFailed;
@@ -66,7 +66,7 @@ int RunPartitionSearch(const CliOptions& options, const std::atomic<bool>& stop,
   ProgressLine progress;
   LostVolumeSearchOptions search;
   search.depth = options.deep ? SearchDepth::kDeep : SearchDepth::kQuick;
-  search.abort = &stop;
+  search.abortRequested = &abortRequested;
   search.onProgress = [&progress](const LostVolumeSearchProgress& p) { progress.Show(ProgressText(p)); };
   const LostVolumeSearchResult result = SearchLostVolumes(*disk, search);
   progress.Clear();

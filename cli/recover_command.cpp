@@ -146,10 +146,9 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     return kExitSomeFailed;
   }
   folder.KeepFolders(options.keepFolders);
-  ScanSession(session, progress, err);
-  DeepScanSession(options, session, progress, err);
+  ListVolume(options, session, progress, err);
   // Indexes past the MFT's name found rows, which only a whole search numbers alike.
-  if (DeepScanInterrupted(session)) {
+  if (session.listing.Aborted()) {
     err << "velmora-cli: nothing was recovered.\n";
     return kExitInterrupted;
   }
@@ -170,7 +169,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
         << (tally.notAttempted == 1 ? " file was" : " files were") << " not attempted.\n";
   }
   const bool whole = tally.failed == 0 && tally.partial == 0 && tally.notAttempted == 0;
-  return whole && SessionComplete(session) ? kExitOk : kExitSomeFailed;
+  return whole && session.listing.Complete() ? kExitOk : kExitSomeFailed;
 }
 
 }  // namespace velmora::cli

@@ -1,10 +1,11 @@
 #include "cli/volume_session.h"
 
+#include <optional>
+
 #include "cli/interrupt_flag.h"
 #include "cli/source_disk.h"
 #include "devices/byte_size_text.h"
 #include "devices/partition_scan.h"
-#include "ntfs/cluster_bitmap.h"
 #include "ntfs/reader_result_text.h"
 #include "platform/resilient_read.h"
 #include "platform/result_text.h"
@@ -15,13 +16,47 @@
 namespace velmora::cli {
 
 namespace {
+
 // Shown while the volume is being opened.
 constexpr const char* kLoadingText = "  Preparing to restore deleted data, it may take several minutes ...";
+
+ListingOptions ListingOptionsOf(const CliOptions& options) {
+  ListingOptions listing;
+  listing.measureRecoverability = options.recoverability;
+  listing.deep = options.deep;
+  listing.wholeVolume = options.wholeVolume;
+  return listing;
+}
+
+// What the listing could not read by the end of the walk.
+void ReportWalkDamage(const CliOptions& options, const ListingOutcome& sofar, std::ostream& err) {
+  if (options.recoverability && sofar.bitmapCode != ERROR_SUCCESS && !IsDeviceGone(sofar.bitmapCode)) {
+    err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeReaderResult(sofar.bitmapCode)
+        << "; whether the files were overwritten is unknown.\n";
+  }
+  ReportScanDamage(sofar.walk, err);
+}
+
+// What the search for older file records could not do.
+void ReportFreeSpaceDamage(const FreeSpaceOutcome& read, std::ostream& err) {
+  if (read.aborted) {
+    err << "velmora-cli: the search for older file records was stopped after " << FormatByteSize(read.bytesDone)
+        << " of " << FormatByteSize(read.bytesTotal) << ".\n";
+  }
+  if (read.deviceGone) {
+    err << "velmora-cli: the device stopped answering during the search for older file records: "
+        << DescribeResult(read.code) << '\n';
+  }
+  if (read.unreadableBytes != 0) {
+    err << "velmora-cli: " << FormatByteSize(read.unreadableBytes)
+        << " could not be read while searching for older file records and were passed over.\n";
+  }
+}
+
 }  // namespace
 
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   session.drive.SetRunPause(std::chrono::milliseconds(options.runPauseMs));
-  session.measureRecoverability = options.recoverability;
   std::string path = options.source;
   std::uint64_t startSector = options.startSector;
   std::optional<std::uint64_t> sectorCount;
@@ -59,84 +94,43 @@ bool ExplainPartitionedDisk(const std::string& source, std::ostream& err) {
   return true;
 }
 
-void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err) {
+void ListVolume(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   std::string name;
   std::string done;
   const auto show = [&] {
     progress.Show("Scanning: " + done + ", " + std::to_string(session.rows.Size()) + " deleted files found  " + name);
   };
-  ScanCallbacks callbacks;
-  callbacks.onProgressText = [&](const std::string& text) {
+  ListingCallbacks callbacks;
+  callbacks.walk.onProgressText = [&](const std::string& text) {
     name = text;
     show();
   };
-  callbacks.onRecordsDone = [&](std::uint64_t recordsDone, std::uint64_t total) {
+  callbacks.walk.onRecordsDone = [&](std::uint64_t recordsDone, std::uint64_t total) {
     done = RecordsDoneText(recordsDone, total);
     show();
   };
-  VolumeScan scan(session.drive, session.rows);
-  scan.MeasureRecoverability(session.measureRecoverability);
-  if (session.measureRecoverability) {
-    const ResultCode code = session.bitmap.Load(session.drive);
-    if (code != ERROR_SUCCESS && !IsDeviceGone(code)) {
-      err << "velmora-cli: the volume's cluster bitmap cannot be read: " << DescribeReaderResult(code)
-          << "; whether the files were overwritten is unknown.\n";
-    }
-    scan.UseBitmap(&session.bitmap, code);
-  }
-  session.outcome = scan.Run(callbacks);
-  progress.Clear();
-  ReportScanDamage(session.outcome, err);
-}
-
-void DeepScanSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
-  if (!options.deep) return;
-  // The listing's bitmap when it read one: found rows are measured against it too.
-  ClusterBitmap& bitmap = session.bitmap;
-  ClusterArea unused = WholeVolume(session.drive);
-  if (!options.wholeVolume) {
-    if (const ResultCode code = bitmap.IsLoaded() ? ERROR_SUCCESS : bitmap.Load(session.drive); code == ERROR_SUCCESS) {
-      unused = FreeClusters(bitmap);
-    } else {
-      progress.Clear();
-      err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeReaderResult(code)
+  callbacks.onWalkDone = [&](const ListingOutcome& sofar) {
+    progress.Clear();
+    ReportWalkDamage(options, sofar, err);
+  };
+  // Ctrl-C stops the search of the free space alone.
+  std::optional<InterruptFlag> interrupt;
+  callbacks.freeSpace.abortRequested = &InterruptFlag::Flag();
+  callbacks.freeSpace.onStart = [&](const ListingOutcome& sofar) {
+    interrupt.emplace();
+    if (!options.wholeVolume && !session.bitmap.IsLoaded()) {
+      err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeReaderResult(sofar.bitmapCode)
           << "); every cluster is searched instead.\n";
     }
-  }
-  const InterruptFlag interrupt;
-  DeepScanCallbacks callbacks;
-  callbacks.abortRequested = &interrupt.Flag();
-  callbacks.onBytesDone = [&progress](std::uint64_t done, std::uint64_t total, std::uint64_t files) {
-    progress.Show("Searching for older file records: " + FormatByteSize(done) + " of " + FormatByteSize(total) + ", " +
-                  std::to_string(files) + " files found");
   };
-  DeepScan scan(session.drive, session.rows);
-  if (session.measureRecoverability) scan.MeasureAgainst(bitmap);
-  session.deepOutcome = scan.Run(DeepScanArea(session.drive, std::move(unused)), callbacks);
+  callbacks.freeSpace.onProgress = [&progress](const FreeSpaceProgress& searched) {
+    progress.Show("Searching for older file records: " + FormatByteSize(searched.bytesDone) + " of " +
+                  FormatByteSize(searched.bytesTotal) + ", " + std::to_string(searched.olderFilesFound) +
+                  " files found");
+  };
+  session.listing = ListingRun(session.drive, session.rows, session.bitmap).Run(ListingOptionsOf(options), callbacks);
   progress.Clear();
-  const DeepScanOutcome& deep = *session.deepOutcome;
-  if (deep.aborted) {
-    err << "velmora-cli: the search for older file records was stopped after " << FormatByteSize(deep.bytesDone)
-        << " of " << FormatByteSize(deep.bytesTotal) << ".\n";
-  }
-  if (deep.deviceGone) {
-    err << "velmora-cli: the device stopped answering during the search for older file records: "
-        << DescribeResult(deep.code) << '\n';
-  }
-  if (deep.unreadableBytes != 0) {
-    err << "velmora-cli: " << FormatByteSize(deep.unreadableBytes)
-        << " could not be read while searching for older file records and were passed over.\n";
-  }
-}
-
-bool SessionComplete(const VolumeSession& session) {
-  const bool deepWhole = !session.deepOutcome || (!session.deepOutcome->aborted && !session.deepOutcome->deviceGone &&
-                                                   session.deepOutcome->unreadableBytes == 0);
-  return session.outcome.Complete() && deepWhole;
-}
-
-bool DeepScanInterrupted(const VolumeSession& session) {
-  return session.deepOutcome && session.deepOutcome->aborted;
+  if (session.listing.freeSpace) ReportFreeSpaceDamage(*session.listing.freeSpace, err);
 }
 
 void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,23 +9,20 @@
 #include "ntfs/cluster_bitmap.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
-#include "search/deep_scan.h"
+#include "search/listing_run.h"
 #include "search/row_store.h"
-#include "search/volume_scan.h"
 
 namespace velmora::cli {
 
-// The chosen volume of a command, opened read-only and scanned.
+// The chosen volume of a command, opened read-only and listed.
 struct VolumeSession {
   std::unique_ptr<FileDevice> device;
   CNTFSDrive drive;
   RowStore rows;
-  ScanOutcome outcome;
-  // The deep listing's, when it ran.
-  std::optional<DeepScanOutcome> deepOutcome;
-  // What the rows' recoverability is measured against, read before the scan
-  // unless the options leave recoverability out.
-  bool measureRecoverability = true;
+  // How the listing went: the walk, and with --deep the free-space pass.
+  ListingOutcome listing;
+  // The cluster bitmap, when the listing read it: what the rows'
+  // recoverability is measured against, and --owners looks at.
   ClusterBitmap bitmap;
   // The copies the mount had to use ("used the backup boot sector").
   std::vector<std::string> backupsUsed;
@@ -41,19 +37,11 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
 // when it is not.
 bool ExplainPartitionedDisk(const std::string& source, std::ostream& err);
 
-// Scans the mounted volume into session.rows, showing progress, and says on
-// `err` what the scan could not read.
-void ScanSession(VolumeSession& session, ProgressLine& progress, std::ostream& err);
-
-// With --deep: reads the volume's free clusters (or all of them) for records
-// outside the MFT, adds their rows after the MFT's, showing progress, and
-// says on `err` what it found and what it could not read. Ctrl-C stops it.
-void DeepScanSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
-
-// Whether the session's listing read everything it set out to read.
-bool SessionComplete(const VolumeSession& session);
-// Whether Ctrl-C stopped the deep listing.
-bool DeepScanInterrupted(const VolumeSession& session);
+// Lists the mounted volume into session.rows as the options ask, showing
+// progress, and says on `err` what the listing could not read. With --deep,
+// the files in records outside the MFT follow the MFT's, and Ctrl-C stops
+// that search.
+void ListVolume(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
 
 // One line each: the unreadable records, where the MFT was cut, a device
 // that stopped answering, or another cause that ended the scan.

@@ -58,7 +58,7 @@ class LostVolumeSearch {
   void SearchDeep();
   void SearchQuick();
   std::vector<std::uint64_t> PartitionPlaces() const;
-  bool StopRequested();
+  bool AbortRequested();
   // Fills `bytes` from `offset`, passing over what cannot be read; false
   // (and the search cut short) when the device has gone.
   bool Read(std::uint64_t offset, MutableByteSpan bytes, std::uint64_t pieceBytes);
@@ -101,8 +101,8 @@ LostVolumeSearchResult LostVolumeSearch::Run() {
   return std::move(result_);
 }
 
-bool LostVolumeSearch::StopRequested() {
-  if (options_.abort == nullptr || !options_.abort->load(std::memory_order_relaxed)) return false;
+bool LostVolumeSearch::AbortRequested() {
+  if (options_.abortRequested == nullptr || !options_.abortRequested->load(std::memory_order_relaxed)) return false;
   result_.cutShort = true;
   return true;
 }
@@ -111,7 +111,7 @@ void LostVolumeSearch::SearchDeep() {
   std::vector<std::byte> buffer(kLargestChunk);
   std::size_t chunk = kFirstChunk;
   for (std::uint64_t offset = 0; offset < diskBytes_;) {
-    if (StopRequested()) return;
+    if (AbortRequested()) return;
     const auto started = Clock::now();
     const std::uint64_t unreadableBefore = result_.unreadableBytes;
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, diskBytes_ - offset));
@@ -160,7 +160,7 @@ void LostVolumeSearch::SearchQuick() {
       disk_.ReadSoon(next->first * kDiskSectorSize, next->count * kDiskSectorSize);
     }
     ++read;
-    if (StopRequested()) return;
+    if (AbortRequested()) return;
     buffer.resize(range->count * kDiskSectorSize);
     if (!Read(range->first * kDiskSectorSize, buffer, kDiskSectorSize)) return;
     ExamineSectors(range->first, buffer);

@@ -37,7 +37,7 @@ struct LostVolumeSearchOptions {
   std::function<void(const FoundVolume&)> onFound;
   // Set from another thread to stop the search; it is checked between reads,
   // each of which is kept to a fraction of a second.
-  const std::atomic<bool>* abort = nullptr;
+  const std::atomic<bool>* abortRequested = nullptr;
 };
 
 struct LostVolumeSearchResult {

@@ -61,7 +61,7 @@ ResultCode MftRecordReader::ReadExtent(std::uint64_t position, std::span<std::by
             const std::uint64_t from = position + (piece.offset - offset);
             MarkUnreadable(from, from + piece.length, p.recordSize, first, piece.code, outcomes);
           },
-          stop_);
+          abortRequested_);
   return code;
 }
 

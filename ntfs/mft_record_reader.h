@@ -48,17 +48,18 @@ class MftRecordReader {
   std::uint64_t RecordCount() const;
   const MftPlacement& Placement() const { return placement_; }
 
-  // While `stop` (not owned; null for none) is set, a failing stretch is not
-  // narrowed down any further: its read answers ERROR_OPERATION_ABORTED. On a
-  // failing disk that narrowing can take thousands of slow reads.
-  void SetStop(const std::atomic<bool>* stop) { stop_ = stop; }
+  // While `abortRequested` (not owned; null for none) is set, a failing
+  // stretch is not narrowed down any further: its read answers
+  // ERROR_OPERATION_ABORTED. On a failing disk that narrowing can take
+  // thousands of slow reads.
+  void SetAbortFlag(const std::atomic<bool>* abortRequested) { abortRequested_ = abortRequested; }
 
   // Record `index`, its update sequence applied. ERROR_SUCCESS with `bytes`,
   // valid until the next call; ERROR_INVALID_PARAMETER with `cause` when the
   // bytes are no valid record; ERROR_NO_MORE_FILES past the MFT; the
   // device's code when the record could not be read (ERROR_HANDLE_EOF when it
   // lies past the end of a device cut short, a code IsDeviceGone knows when
-  // the device has gone away); ERROR_OPERATION_ABORTED when the stop was set
+  // the device has gone away); ERROR_OPERATION_ABORTED when the flag was set
   // while a failing stretch was being read.
   ResultCode Read(std::uint64_t index, ByteSpan& bytes, InvalidCause& cause);
 
@@ -89,7 +90,7 @@ class MftRecordReader {
   static ResultCode Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, InvalidCause& cause);
 
   RawDevice* device_ = nullptr;
-  const std::atomic<bool>* stop_ = nullptr;
+  const std::atomic<bool>* abortRequested_ = nullptr;
   MftPlacement placement_;
   std::uint32_t pieceSize_ = 0;
 

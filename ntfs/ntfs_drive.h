@@ -45,7 +45,7 @@ struct StreamInfo {
 // code: ERROR_HANDLE_EOF where the device ends before the MFT does (an
 // image cut short), a code IsDeviceGone knows once the device has gone away,
 // any other for a record whose sectors cannot be read; ERROR_OPERATION_ABORTED
-// once the stop given to SetMftReadStop is set.
+// once the flag given to SetMftReadAbort is set.
 class CNTFSDrive {
  public:
   // The pause before each data run while reading; see VolumeGeometry.
@@ -67,7 +67,7 @@ class CNTFSDrive {
   // A user's Abort (not owned; null for none): once set, reading the MFT
   // stops narrowing down a failing stretch and the entry asked for answers
   // ERROR_OPERATION_ABORTED.
-  void SetMftReadStop(const std::atomic<bool>* stop) { records_.SetStop(stop); }
+  void SetMftReadAbort(const std::atomic<bool>* abortRequested) { records_.SetAbortFlag(abortRequested); }
 
   ResultCode Mount();
   ResultCode ReadMasterTable(std::uint64_t mftCluster);

@@ -6,16 +6,16 @@ namespace velmora {
 
 namespace {
 
-bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
+bool IsSet(const std::atomic<bool>* abortRequested) { return abortRequested != nullptr && abortRequested->load(); }
 
-// Tries one read up to kReadAttempts times (fewer once `stop` is set); counts
-// failures that say the device is gone in `goneInARow`, and resets it on any
-// other outcome.
+// Tries one read up to kReadAttempts times (fewer once `abortRequested` is
+// set); counts failures that say the device is gone in `goneInARow`, and
+// resets it on any other outcome.
 ResultCode ReadWithRetries(RawDevice& device, std::uint64_t offset, std::span<std::byte> destination,
-                           unsigned& goneInARow, const std::atomic<bool>* stop) {
+                           unsigned& goneInARow, const std::atomic<bool>* abortRequested) {
   ResultCode code = ERROR_SUCCESS;
   for (unsigned attempt = 0; attempt < kReadAttempts; ++attempt) {
-    if (attempt > 0 && Stopped(stop)) return code;
+    if (attempt > 0 && IsSet(abortRequested)) return code;
     code = device.ReadAt(offset, destination);
     if (code == ERROR_SUCCESS) {
       goneInARow = 0;
@@ -35,19 +35,19 @@ bool IsDeviceGone(ResultCode code) { return code == ERROR_DEV_NOT_EXIST || code 
 
 ResultCode ReadResilient(RawDevice& device, std::uint64_t offset, std::span<std::byte> destination,
                          std::uint64_t pieceSize, const UnreadableSink& onUnreadable,
-                         const std::atomic<bool>* stop) {
+                         const std::atomic<bool>* abortRequested) {
   unsigned goneInARow = 0;
-  ResultCode code = ReadWithRetries(device, offset, destination, goneInARow, stop);
+  ResultCode code = ReadWithRetries(device, offset, destination, goneInARow, abortRequested);
   if (code == ERROR_SUCCESS) return code;
-  if (Stopped(stop)) return ERROR_OPERATION_ABORTED;
+  if (IsSet(abortRequested)) return ERROR_OPERATION_ABORTED;
   if (goneInARow >= kGoneAfterFailures) return code;
   pieceSize = std::max<std::uint64_t>(pieceSize, 1);
   for (std::uint64_t done = 0; done < destination.size();) {
     const std::uint64_t length = std::min<std::uint64_t>(pieceSize, destination.size() - done);
     const auto piece = destination.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(length));
-    if (Stopped(stop)) return ERROR_OPERATION_ABORTED;
-    code = ReadWithRetries(device, offset + done, piece, goneInARow, stop);
-    if (code != ERROR_SUCCESS && Stopped(stop)) return ERROR_OPERATION_ABORTED;
+    if (IsSet(abortRequested)) return ERROR_OPERATION_ABORTED;
+    code = ReadWithRetries(device, offset + done, piece, goneInARow, abortRequested);
+    if (code != ERROR_SUCCESS && IsSet(abortRequested)) return ERROR_OPERATION_ABORTED;
     if (code != ERROR_SUCCESS) {
       if (goneInARow >= kGoneAfterFailures) return code;
       std::fill(piece.begin(), piece.end(), std::byte{0});

@@ -34,12 +34,12 @@ bool IsDeviceGone(ResultCode code);
 // zero-filled and handed to `onUnreadable`. Returns ERROR_SUCCESS when every
 // piece was read or passed over that way, and the device's code at once when
 // the device is gone (kGoneAfterFailures failures in a row that say so).
-// When `stop` is given and set, no further attempt or piece is read after a
-// failure: ERROR_OPERATION_ABORTED, the rest of `destination` unspecified.
-// A failing stretch may take thousands of slow reads; this lets a user's
-// Abort end them.
+// When `abortRequested` is given and set, no further attempt or piece is
+// read after a failure: ERROR_OPERATION_ABORTED, the rest of `destination`
+// unspecified. A failing stretch may take thousands of slow reads; this lets
+// a user's Abort end them.
 ResultCode ReadResilient(RawDevice& device, std::uint64_t offset, std::span<std::byte> destination,
                          std::uint64_t pieceSize, const UnreadableSink& onUnreadable,
-                         const std::atomic<bool>* stop = nullptr);
+                         const std::atomic<bool>* abortRequested = nullptr);
 
 }  // namespace velmora

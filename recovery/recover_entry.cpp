@@ -32,12 +32,12 @@ SourceFolderPath FoldersOf(const RowReader& reader, const RowFile& file) {
 // Writes the row's data into `output` and closes it; the bytes that could
 // not be read go to `summary`. `readFailed` tells whether reading failed.
 ResultCode WriteData(const RowReader& reader, const FoundRow& row, const RowFile& file, NewFile& output,
-                     const std::atomic<bool>* cancelRequested, ReadSummary& summary, bool& readFailed) {
+                     const std::atomic<bool>* abortRequested, ReadSummary& summary, bool& readFailed) {
   OutputFileWriter writer(output);
   const ResultCode readCode = reader.ReadData(
       row,
-      [&writer, cancelRequested](ByteSpan chunk) {
-        if (cancelRequested != nullptr && cancelRequested->load()) return ERROR_OPERATION_ABORTED;
+      [&writer, abortRequested](ByteSpan chunk) {
+        if (abortRequested != nullptr && abortRequested->load()) return ERROR_OPERATION_ABORTED;
         return writer.Write(chunk);
       },
       summary);
@@ -59,7 +59,7 @@ std::string PartialReason(std::uint64_t unreadableBytes) {
 }
 
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* cancelRequested) {
+                           const std::atomic<bool>* abortRequested) {
   RecoveryOutcome outcome;
   RowFile file;
   ResultCode code = reader.Describe(row, file);
@@ -84,7 +84,7 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
 
   ReadSummary summary;
   bool readFailed = false;
-  code = WriteData(reader, row, file, output, cancelRequested, summary, readFailed);
+  code = WriteData(reader, row, file, output, abortRequested, summary, readFailed);
   if (code != ERROR_SUCCESS) {
     target.RemoveTemporary(temporaryName);
     return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");

@@ -41,11 +41,11 @@ struct RecoveryOutcome {
 // recreated below `folder` (under "_unknown folder" where they are not
 // known). Sectors that cannot be read are written as zeros and make the file
 // partial; data of which no byte could be read fails with ERROR_READ_FAULT.
-// A failed recovery leaves no file behind; so does one cancelled through
-// `cancelRequested` (tested between chunks of data), which ends with
+// A failed recovery leaves no file behind; so does one aborted through
+// `abortRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* cancelRequested = nullptr);
+                           const std::atomic<bool>* abortRequested = nullptr);
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

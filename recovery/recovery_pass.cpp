@@ -34,14 +34,14 @@ void RecoverInOrder(const RowReader& reader, OutputFolder& folder, const std::ve
   for (std::size_t position = 1; position <= items.size(); ++position) {
     const RecoveryItem& item = items[position - 1];
     const std::size_t left = items.size() - position;  // after this one
-    if (IsSet(callbacks.cancelRequested)) {
+    if (IsSet(callbacks.abortNowRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;
       return;
     }
     if (callbacks.onStart) callbacks.onStart(position, item);
-    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.cancelRequested);
-    if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.cancelRequested)) {
+    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.abortNowRequested);
+    if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.abortNowRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;
       return;

@@ -41,7 +41,7 @@ enum class RecoveryEnd {
   kAllDone,     // every item was tried
   kAborted,     // the abort flag was seen between two files
   kStopped,     // the front end asked to stop (its onDone gave false)
-  kCancelled,   // the cancel flag was seen while a file was written; that file was dropped
+  kCancelled,   // the abort-now flag was seen while a file was written; that file was dropped
   kDeviceGone,  // the source disk stopped answering; the files after it were not tried
 };
 
@@ -75,7 +75,7 @@ struct RecoveryCallbacks {
   const std::atomic<bool>* abortRequested = nullptr;
   // Tested while a file is written; when set, that file is dropped (its
   // temporary file removed) and the pass ends: the program is closing.
-  const std::atomic<bool>* cancelRequested = nullptr;
+  const std::atomic<bool>* abortNowRequested = nullptr;
 };
 
 // Recovers `items` in order into `folder`, read through `reader`, adding to

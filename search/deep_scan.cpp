@@ -10,7 +10,6 @@
 #include "ntfs/layout.h"
 #include "ntfs/record_finder.h"
 #include "ntfs/record_header.h"
-#include "platform/resilient_read.h"
 #include "search/attribute_text.h"
 
 namespace velmora {
@@ -20,10 +19,6 @@ namespace {
 constexpr std::uint64_t kRootEntry = 5;
 // Deeper than any real tree: a chain this long loops.
 constexpr int kMaxFolderDepth = 512;
-// What a failed read costs at most.
-constexpr std::uint64_t kUnreadablePiece = 4096;
-
-std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t by) { return value / by + (value % by != 0 ? 1 : 0); }
 
 std::string Join(const std::string& base, const std::string& name) { return base.empty() ? name : base + "/" + name; }
 
@@ -54,8 +49,7 @@ class FoundRecords {
   void Take(std::uint64_t offset, ByteSpan record);
   std::size_t FileCount() const { return files_.size(); }
   // Appends the files' rows to `rows`, numbered from `firstNumber`.
-  void AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap,
-               const DeepScanCallbacks& callbacks);
+  void AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap);
 
  private:
   // Whether the MFT holds this very record, or it was found before.
@@ -133,8 +127,7 @@ std::string FoundRecords::PathOf(std::uint64_t reference, int depth) {
   return path;
 }
 
-void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap,
-                           const DeepScanCallbacks& callbacks) {
+void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const ClusterBitmap* bitmap) {
   rows.Reserve(rows.Size() + files_.size());
   for (FoundFile& file : files_) {
     if (bitmap != nullptr) file.row.recoverability = MeasureRowRecoverability(drive_, file.row.address, *bitmap);
@@ -147,99 +140,44 @@ void FoundRecords::AddRows(RowStore& rows, std::uint64_t firstNumber, const Clus
     file.row.entryNumber = firstNumber++;
     rows.Add(std::move(file.row));
     ++outcome_.rowsAdded;
-    if (callbacks.onRow) callbacks.onRow(rows.Size() - 1);
   }
   files_.clear();
 }
 
 }  // namespace
 
-ClusterArea WholeVolume(const CNTFSDrive& drive) {
-  return [count = drive.ClusterCount()](const ClusterVisitor& visit) { visit({0, count}); };
-}
+// The record search of one deep listing: its finder, which keeps what a
+// chunk's end cut off, and the records found.
+struct DeepScan::Search {
+  Search(CNTFSDrive& drive, DeepScanOutcome& outcome)
+      : found(drive, outcome),
+        finder(drive.RecordSize(), std::min(drive.RecordSize(), drive.ClusterSize())),
+        sink([this](std::uint64_t offset, ByteSpan record) { found.Take(offset, record); }) {}
 
-ClusterArea FreeClusters(const ClusterBitmap& bitmap) {
-  return [&bitmap](const ClusterVisitor& visit) {
-    bitmap.ForEachFreeRange([&visit](std::uint64_t first, std::uint64_t count) { return visit({first, count}); });
-  };
-}
+  FoundRecords found;
+  RecordFinder finder;
+  RecordFinder::FoundSink sink;
+};
 
-ClusterArea DeepScanArea(const CNTFSDrive& drive, ClusterArea unused) {
-  const MftPlacement& mft = drive.MftLocation();
-  const std::uint64_t clusterSize = std::max<std::uint64_t>(1, drive.ClusterSize());
-  const std::uint64_t inUseVcns = CeilDiv(std::min(mft.initializedSize, mft.realSize), clusterSize);
-  const std::vector<ClusterRange> tail = StoredClusters(mft.runs.Runs(), inUseVcns, UINT64_MAX);
-  std::vector<ClusterRange> skipped = StoredClusters(mft.runs.Runs(), 0, UINT64_MAX);
-  skipped.push_back({drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()});
-  skipped = JoinRanges(std::move(skipped));
-  const std::vector<ClusterRange> extra = SubtractRanges(tail, {{drive.ClusterCount(), UINT64_MAX - drive.ClusterCount()}});
-  return [unused = std::move(unused), skipped, extra](const ClusterVisitor& visit) {
-    bool going = true;
-    unused([&](const ClusterRange& range) {
-      for (const ClusterRange& part : SubtractRanges({range}, skipped)) {
-        if (!(going = visit(part))) break;
-      }
-      return going;
-    });
-    for (std::size_t i = 0; going && i < extra.size(); ++i) going = visit(extra[i]);
-  };
-}
-
-bool DeepScan::ReadRange(const ClusterRange& range, std::vector<std::byte>& buffer, RecordFinder& finder,
-                         const RecordFinder::FoundSink& sink, const DeepScanCallbacks& callbacks,
-                         DeepScanOutcome& outcome, const std::function<std::uint64_t()>& filesFound) {
-  const std::uint64_t clusterSize = drive_.ClusterSize();
-  std::uint64_t offset = range.first * clusterSize;
-  const std::uint64_t end = range.End() * clusterSize;
-  while (offset < end) {
-    if (callbacks.abortRequested != nullptr && callbacks.abortRequested->load()) {
-      outcome.aborted = true;
-      return false;
-    }
-    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
-    const std::span<std::byte> chunk(buffer.data(), length);
-    const ResultCode code =
-        ReadResilient(*drive_.Device(), drive_.VolumeOffset() + offset, chunk, kUnreadablePiece,
-                      [&outcome](const UnreadablePiece& piece) { outcome.unreadableBytes += piece.length; });
-    if (code != ERROR_SUCCESS) {
-      outcome.code = code;
-      outcome.deviceGone = true;
-      return false;
-    }
-    // The next chunk is on its way while this one is looked through.
-    if (offset + length < end) {
-      drive_.Device()->ReadSoon(drive_.VolumeOffset() + offset + length,
-                                std::min<std::uint64_t>(buffer.size(), end - offset - length));
-    }
-    finder.Scan(offset, chunk, sink);
-    offset += length;
-    outcome.bytesDone += length;
-    if (callbacks.onBytesDone) callbacks.onBytesDone(outcome.bytesDone, outcome.bytesTotal, filesFound());
+DeepScan::DeepScan(CNTFSDrive& drive, RowStore& rows)
+    : rows_(rows), firstNumber_(std::max<std::uint64_t>(drive.EntryCount(), FirstScannedEntry)) {
+  // Without a mounted volume's sizes there is no record to find.
+  if (drive.IsMounted() && drive.RecordSize() != 0 && drive.ClusterSize() != 0) {
+    search_ = std::make_unique<Search>(drive, outcome_);
   }
-  return true;
 }
 
-DeepScanOutcome DeepScan::Run(const ClusterArea& area, const DeepScanCallbacks& callbacks) {
-  DeepScanOutcome outcome;
-  const std::uint64_t clusterSize = drive_.ClusterSize();
-  const std::uint32_t recordSize = drive_.RecordSize();
-  if (!drive_.IsMounted() || drive_.Device() == nullptr || clusterSize == 0 || recordSize == 0) {
-    outcome.code = ERROR_INVALID_ACCESS;
-    return outcome;
-  }
-  area([&outcome, clusterSize](const ClusterRange& range) {
-    outcome.bytesTotal += range.count * clusterSize;
-    return true;
-  });
-  FoundRecords found(drive_, outcome);
-  RecordFinder finder(recordSize, static_cast<std::uint32_t>(std::min<std::uint64_t>(recordSize, clusterSize)));
-  const RecordFinder::FoundSink sink = [&found](std::uint64_t offset, ByteSpan record) { found.Take(offset, record); };
-  std::vector<std::byte> buffer(static_cast<std::size_t>(std::max<std::uint64_t>(kChunkBytes / clusterSize, 1) * clusterSize));
-  area([&](const ClusterRange& range) {
-    return ReadRange(range, buffer, finder, sink, callbacks, outcome, [&found] { return found.FileCount(); });
-  });
-  found.AddRows(rows_, std::max<std::uint64_t>(drive_.EntryCount(), FirstScannedEntry), bitmap_, callbacks);
-  return outcome;
+DeepScan::~DeepScan() = default;
+
+void DeepScan::Take(std::uint64_t offset, ByteSpan chunk) {
+  if (search_) search_->finder.Scan(offset, chunk, search_->sink);
+}
+
+std::uint64_t DeepScan::FilesFound() const { return search_ ? search_->found.FileCount() : 0; }
+
+DeepScanOutcome DeepScan::Finish() {
+  if (search_) search_->found.AddRows(rows_, firstNumber_, bitmap_);
+  return outcome_;
 }
 
 }  // namespace velmora

@@ -74,10 +74,10 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
   std::uint64_t nameTick = 0;
   ENTRYINFO info;
   // The reads of the MFT look at Abort too, for as long as this walk runs.
-  drive_.SetMftReadStop(callbacks.abortRequested);
+  drive_.SetMftReadAbort(callbacks.abortRequested);
   struct StopReset {
     CNTFSDrive& drive;
-    ~StopReset() { drive.SetMftReadStop(nullptr); }
+    ~StopReset() { drive.SetMftReadAbort(nullptr); }
   } stopReset{drive_};
   const auto aborted = [&] { return callbacks.abortRequested != nullptr && callbacks.abortRequested->load(); };
   std::uint64_t entry = FirstScannedEntry;

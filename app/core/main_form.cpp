@@ -5,13 +5,14 @@
 #include <system_error>
 
 #include "app/core/file_system_listing.h"
-#include "app/core/guide_documents.h"
-#include "app/core/name_search_job.h"
-#include "app/core/program_folder.h"
-#include "app/core/program_layout.h"
-#include "app/core/recovery_job.h"
-#include "app/core/scan_job.h"
-#include "app/core/settings_place.h"
+#include "app/core/jobs/lost_volume_job.h"
+#include "app/core/jobs/name_search_job.h"
+#include "app/core/jobs/recovery_job.h"
+#include "app/core/jobs/scan_job.h"
+#include "app/core/settings/program_folder.h"
+#include "app/core/settings/program_layout.h"
+#include "app/core/settings/settings_place.h"
+#include "app/core/rtf/guide_documents.h"
 #include "devices/drive_list.h"
 #include "platform/utf8_path.h"
 #include "recovery/output_guard.h"
@@ -85,24 +86,26 @@ MainForm::MainForm(Setup setup, MainFormView& view, HandOverQueue& handOver)
       view_(view),
       handOver_(handOver),
       settings_(setup_.settingsPath, setup_.settingsFoldersToMake, setup_.settingsOwner),
-      workerControls_(HandedOverControls::Window{handOver_, view_, state_.ListView1, fileSystems_,
-                                                 delDirPathCaption_}) {
+      workerControls_(HandedOverControls::Window{
+          handOver_, view_, state_.ListView1, fileSystems_, delDirPathCaption_,
+          [this](const LostVolumeOutcome& outcome) { ShowFoundVolumes(outcome); }}) {
   CreateWorkers();
 }
 
 MainForm::~MainForm() { StopWorkers(); }
 
+template <typename Job>
+WorkerComponent::Handler MainForm::JobHandler() {
+  return [this](WorkerComponent& component) { Job(state_, workerControls_).Run(component); };
+}
+
 void MainForm::CreateWorkers() {
   // Once a worker's thread has ended, the command buttons are set anew.
   const auto finished = [this] { handOver_.Post([this] { UpdateCommandStates(); }); };
-  idThreadComponent1_ =
-      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent1Run(c); }, finished);
-  idThreadComponent2_ =
-      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent2Run(c); }, finished);
-  idThreadComponent3_ =
-      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent3Run(c); }, finished);
-  idThreadComponent4_ =
-      std::make_unique<WorkerComponent>([this](WorkerComponent& c) { IdThreadComponent4Run(c); }, finished);
+  idThreadComponent1_ = std::make_unique<WorkerComponent>(JobHandler<ScanJob>(), finished);
+  idThreadComponent2_ = std::make_unique<WorkerComponent>(JobHandler<RecoveryJob>(), finished);
+  idThreadComponent3_ = std::make_unique<WorkerComponent>(JobHandler<NameSearchJob>(), finished);
+  idThreadComponent4_ = std::make_unique<WorkerComponent>(JobHandler<LostVolumeJob>(), finished);
 }
 
 void MainForm::Start() {
@@ -269,10 +272,11 @@ void MainForm::SearchForLostVolumes() {
   if (workersStopped_ || IsAnyWorkerRunning() || chosenDisk_.empty()) return;
   const std::optional<bool> deep = view_.ConfirmOrCancel(kDeepSearchQuestion);
   if (!deep) return;
-  lostVolumeRequest_.diskPath = chosenDisk_;
-  lostVolumeRequest_.depth = *deep ? SearchDepth::kDeep : SearchDepth::kQuick;
-  lostVolumeRequest_.partitions.clear();
-  for (std::size_t i = 0; i < tableFileSystems_; ++i) lostVolumeRequest_.partitions.push_back(fileSystems_[i].packet);
+  LostVolumeRequest& request = state_.LostVolumeSearch;
+  request.diskPath = chosenDisk_;
+  request.depth = *deep ? SearchDepth::kDeep : SearchDepth::kQuick;
+  request.partitions.clear();
+  for (std::size_t i = 0; i < tableFileSystems_; ++i) request.partitions.push_back(fileSystems_[i].packet);
   view_.SetStatusMessage({});
   // Cleared here, not on the worker, so that an Abort pressed right after
   // the start is never lost.
@@ -420,18 +424,6 @@ void MainForm::Timer1Timer() {
     shownDetail_ = detail;
     view_.ShowProgressDetail(detail);
   }
-}
-
-void MainForm::IdThreadComponent1Run(WorkerComponent& sender) { ScanJob(state_, workerControls_).Run(sender); }
-
-void MainForm::IdThreadComponent2Run(WorkerComponent& sender) { RecoveryJob(state_, workerControls_).Run(sender); }
-
-void MainForm::IdThreadComponent3Run(WorkerComponent& sender) { RunNameSearch(state_, workerControls_, sender); }
-
-void MainForm::IdThreadComponent4Run(WorkerComponent& sender) {
-  LostVolumeJob(state_.Progress, lostVolumeRequest_, [this](const LostVolumeOutcome& outcome) {
-    return handOver_.Run([&] { ShowFoundVolumes(outcome); });
-  }).Run(sender);
 }
 
 bool MainForm::MayClose() {

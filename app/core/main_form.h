@@ -8,13 +8,13 @@
 
 #include "app/core/device_choice.h"
 #include "app/core/file_system_choice.h"
-#include "app/core/hand_over_queue.h"
-#include "app/core/handed_over_controls.h"
-#include "app/core/lost_volume_job.h"
+#include "app/core/jobs/lost_volume_outcome.h"
 #include "app/core/main_form_state.h"
 #include "app/core/main_form_view.h"
-#include "app/core/settings_file.h"
-#include "app/core/worker_component.h"
+#include "app/core/settings/settings_file.h"
+#include "app/core/workers/hand_over_queue.h"
+#include "app/core/workers/handed_over_controls.h"
+#include "app/core/workers/worker_component.h"
 #include "platform/file_device.h"
 #include "platform/system_roots.h"
 #include "platform/whole_file_write.h"
@@ -23,9 +23,9 @@ namespace velmora {
 
 // The main window's logic, the same under every window toolkit: its state,
 // its commands and their workers. Each user action reaches a handler here on
-// the window thread; the three long commands (scan, name search, recovery)
-// run on worker components, one at a time, and reach the controls only
-// through the window thread. What is shown goes through a MainFormView.
+// the window thread; the four long commands (scan, name search, recovery,
+// search for lost volumes) run as jobs on worker components, one at a time,
+// and reach the controls only through the window thread. What is shown goes through a MainFormView.
 class MainForm {
  public:
   static constexpr const char* kCaption = "Velmora 1.0.2";
@@ -125,12 +125,10 @@ class MainForm {
   const std::vector<FileSystemChoice>& FileSystems() const { return fileSystems_; }
 
  private:
-  void IdThreadComponent1Run(WorkerComponent& sender);
-  void IdThreadComponent2Run(WorkerComponent& sender);
-  void IdThreadComponent3Run(WorkerComponent& sender);
-  void IdThreadComponent4Run(WorkerComponent& sender);
-
   void CreateWorkers();
+  // The handler of a worker that runs a `Job`'s pass.
+  template <typename Job>
+  WorkerComponent::Handler JobHandler();
   void ShowGuide(const char* guide);
   void SetDelDirPathCaption(const std::string& folder);
   void FillDriveList(const std::vector<DeviceChoice>& drives);
@@ -170,7 +168,6 @@ class MainForm {
   std::size_t tableFileSystems_ = 0;          // how many of them the partition tables gave
   std::string chosenDisk_;                    // the disk they lie on; empty when none is known
   int chosenFileSystem_ = -1;
-  LostVolumeRequest lostVolumeRequest_;       // read by the search worker
   HandedOverControls workerControls_;
   bool workersStopped_ = false;
   // Last, so that they are stopped before anything they use goes away.

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/core/jobs/lost_volume_outcome.h"
 #include "app/core/progress_state.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
@@ -26,6 +27,9 @@ struct MainFormState {
   // Whether the scan also searches the free space for older file records:
   // the check box under step 3 as it stood when the scan began.
   bool DeepListing = false;
+  // What "Search for lost volumes…" searches: set on the window thread
+  // before the search worker starts, read by it.
+  LostVolumeRequest LostVolumeSearch;
 };
 
 }  // namespace velmora

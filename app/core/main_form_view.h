@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/result_list.h"
+#include "app/core/results/result_list.h"
 
 namespace velmora {
 

@@ -39,7 +39,7 @@ std::string RecoverySummary(const RecoveryPassOutcome& outcome) {
   std::string summary = Files(tally.written) + " written, ";
   if (tally.partial != 0) summary += std::to_string(tally.partial) + " partial (zeros where the disk could not be read), ";
   summary += std::to_string(tally.failed) + " failed.";
-  if (outcome.Stopped() && outcome.NotAttempted() > 0) {
+  if (outcome.Aborted() && outcome.NotAttempted() > 0) {
     summary += " Stopped: " + std::to_string(outcome.NotAttempted()) + " not restored.";
   }
   if (outcome.DiskGone()) {
@@ -57,7 +57,7 @@ std::string NothingTickedMessage(const RecoveryPassOutcome& outcome) {
 
 std::string RecoveryCompletion(const RecoveryPassOutcome& outcome) {
   const RecoveryTally& tally = outcome.tally;
-  if (outcome.Stopped()) return "Recovery stopped.";
+  if (outcome.Aborted()) return "Recovery stopped.";
   if (outcome.DiskGone()) return "Recovery stopped: the disk stopped answering.";
   if (tally.failed != 0) {
     return tally.written + tally.partial == 0 ? "Recovery failed." : "Recovery completed with failures.";

@@ -63,7 +63,7 @@ struct RecoveryPassOutcome {
   std::size_t partlyOverwritten = 0;
   std::size_t overwritten = 0;
 
-  bool Stopped() const { return tally.end == RecoveryEnd::kAborted; }
+  bool Aborted() const { return tally.end == RecoveryEnd::kAborted; }
   // The source disk vanished: the files after the one it cut off were not tried.
   bool DiskGone() const { return tally.end == RecoveryEnd::kDeviceGone; }
   std::size_t NotAttempted() const { return ticked - tally.written - tally.partial - tally.failed; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/core/lavender_palette.h"
+#include "app/core/layout/lavender_palette.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/core/lavender_palette.h"
+#include "app/core/layout/lavender_palette.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/core/lavender_palette.h"
-#include "app/core/window_placement.h"
+#include "app/core/layout/lavender_palette.h"
+#include "app/core/layout/window_placement.h"
 #include "app/win32/dialog_prompts.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/core/hand_over_queue.h"
+#include "app/core/layout/window_placement.h"
 #include "app/core/main_form.h"
 #include "app/core/main_form_view.h"
-#include "app/core/result_list.h"
-#include "app/core/window_placement.h"
+#include "app/core/results/result_list.h"
+#include "app/core/workers/hand_over_queue.h"
 #include "app/win32/help_window.h"
 #include "app/win32/main_window_layout.h"
 #include "app/win32/result_list_view.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "app/core/lavender_palette.h"
+#include "app/core/layout/lavender_palette.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
 #include "app/win32/special_progress_bar.h"

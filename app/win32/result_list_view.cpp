@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/lavender_palette.h"
-#include "app/core/result_columns.h"
+#include "app/core/layout/lavender_palette.h"
+#include "app/core/results/result_columns.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/lavender_theme.h"
 #include "platform/win32/wide_text.h"

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/result_list.h"
+#include "app/core/results/result_list.h"
 #include "search/row_store.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/lavender_palette.h"
+#include "app/core/layout/lavender_palette.h"
 #include "app/win32/lavender_theme.h"
 
 namespace velmora::win32 {

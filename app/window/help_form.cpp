@@ -4,7 +4,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/core/rtf_document.h"
+#include "app/core/rtf/rtf_document.h"
 #include "app/window/font_choice.h"
 #include "app/window/rtf_text_document.h"
 

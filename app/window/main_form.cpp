@@ -19,7 +19,7 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "app/core/result_columns.h"
+#include "app/core/results/result_columns.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
 #include "app/window/help_form.h"

@@ -19,7 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/core/result_list.h"
+#include "app/core/results/result_list.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
 #include "app/window/result_row_delegate.h"

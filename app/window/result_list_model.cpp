@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "app/core/result_columns.h"
+#include "app/core/results/result_columns.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 
 #include <QAbstractTableModel>
 
-#include "app/core/result_list.h"
+#include "app/core/results/result_list.h"
 #include "search/row_store.h"
 
 namespace velmora {

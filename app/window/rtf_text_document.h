@@ -1,7 +1,7 @@
 #pragma once
 #include <QFont>
 
-#include "app/core/rtf_document.h"
+#include "app/core/rtf/rtf_document.h"
 
 class QTextDocument;
 

@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "app/core/hand_over_queue.h"
+#include "app/core/workers/hand_over_queue.h"
 
 class QSocketNotifier;
 

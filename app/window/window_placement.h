@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "app/core/window_placement.h"
+#include "app/core/layout/window_placement.h"
 
 namespace velmora {
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   const auto opened = Clock::now();
-  cli::ScanSession(session, progress, quiet);
+  cli::ListVolume(*options, session, progress, quiet);
   const auto scanned = Clock::now();
   std::cout << "rows: " << session.rows.Size() << '\n'
             << "open_seconds: " << Seconds(start, opened) << '\n'

@@ -1,6 +1,6 @@
 // The hand-over from workers to the window thread, without a toolkit: the
 // test's own thread plays the window thread and runs the queue when woken.
-#include "app/core/hand_over_queue.h"
+#include "app/core/workers/hand_over_queue.h"
 
 #include <gtest/gtest.h>
 

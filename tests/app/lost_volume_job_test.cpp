@@ -1,6 +1,6 @@
 // What the status line says once a search for lost volumes has ended: every
 // way it can end, in plain words.
-#include "app/core/lost_volume_job.h"
+#include "app/core/jobs/lost_volume_job.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <set>
 
-#include "app/core/settings_file.h"
+#include "app/core/settings/settings_file.h"
 #include "fixture_volume.h"
 #include "platform/utf8_path.h"
 #include "test_system.h"

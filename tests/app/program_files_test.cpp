@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/core/program_folder.h"
+#include "app/core/settings/program_folder.h"
 #include "platform/text_file.h"
 #include "platform/utf16.h"
 

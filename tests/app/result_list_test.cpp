@@ -1,4 +1,4 @@
-#include "app/core/result_list.h"
+#include "app/core/results/result_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/rtf_document.h"
+#include "app/core/rtf/rtf_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/settings_file.h"
+#include "app/core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 

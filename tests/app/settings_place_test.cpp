@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/core/program_layout.h"
-#include "app/core/settings_file.h"
-#include "app/core/settings_place.h"
+#include "app/core/settings/program_layout.h"
+#include "app/core/settings/settings_file.h"
+#include "app/core/settings/settings_place.h"
 #include "platform/settings_user.h"
 #include "platform/whole_file_write.h"
 

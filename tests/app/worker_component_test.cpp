@@ -1,4 +1,4 @@
-#include "app/core/worker_component.h"
+#include "app/core/workers/worker_component.h"
 
 #include <gtest/gtest.h>
 

@@ -106,10 +106,10 @@ std::vector<Found> Summary(const LostVolumeSearchResult& result) {
   return found;
 }
 
-LostVolumeSearchResult Search(RawDevice& disk, SearchDepth depth, const std::atomic<bool>* abort = nullptr) {
+LostVolumeSearchResult Search(RawDevice& disk, SearchDepth depth, const std::atomic<bool>* abortRequested = nullptr) {
   LostVolumeSearchOptions options;
   options.depth = depth;
-  options.abort = abort;
+  options.abortRequested = abortRequested;
   return SearchLostVolumes(disk, options);
 }
 
@@ -259,11 +259,11 @@ TEST(LostVolumeSearch, AbortStopsTheSearchAndKeepsWhatWasFound) {
   for (const SearchDepth depth : {SearchDepth::kQuick, SearchDepth::kDeep}) {
     SCOPED_TRACE(depth == SearchDepth::kDeep ? "deep" : "quick");
     MemoryDevice disk = CraftedDisk(64 * 2048).Volume(2048).Volume(40 * 2048).Device();
-    std::atomic<bool> abort{false};
+    std::atomic<bool> abortRequested{false};
     LostVolumeSearchOptions options;
     options.depth = depth;
-    options.abort = &abort;
-    options.onFound = [&abort](const FoundVolume&) { abort = true; };
+    options.abortRequested = &abortRequested;
+    options.onFound = [&abortRequested](const FoundVolume&) { abortRequested = true; };
     const auto result = SearchLostVolumes(disk, options);
     EXPECT_TRUE(result.cutShort);
     EXPECT_EQ(result.code, ERROR_SUCCESS);

@@ -134,11 +134,11 @@ TEST(CliSearch, SearchAndDeepBelongToPartitions) {
 }
 
 TEST(CliSearch, AStoppedSearchListsWhatItFoundAndSaysSo) {
-  const std::atomic<bool> stop{true};
+  const std::atomic<bool> abortRequested{true};
   std::string error;
   std::ostringstream out, err;
   const auto options = ParseCommandLine({"partitions", Image("mbr_wiped.img"), "--search"}, error);
-  EXPECT_EQ(RunPartitionSearch(*options, stop, out, err), kExitInterrupted);
+  EXPECT_EQ(RunPartitionSearch(*options, abortRequested, out, err), kExitInterrupted);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("the search stopped at 0% (0 B of 64.0 MiB); what it found so far is listed"),
             std::string::npos)

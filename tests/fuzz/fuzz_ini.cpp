@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/ini_file.h"
+#include "app/core/settings/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using velmora::IniFile;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/core/rtf_document.h"
+#include "app/core/rtf/rtf_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const velmora::RtfDocument document = velmora::ParseRtf(std::string_view(reinterpret_cast<const char*>(data), size));

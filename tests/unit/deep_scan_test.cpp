@@ -7,6 +7,8 @@
 #include "mounted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
+#include "search/cluster_area.h"
+#include "search/free_space_reader.h"
 
 namespace velmora {
 namespace {
@@ -44,11 +46,27 @@ struct Found {
   std::uint64_t offset;
 };
 
-std::vector<Found> DeepList(const VolumeBuilder& volume, DeepScanOutcome& outcome) {
+// What one deep listing of a volume's every cluster read and found.
+struct DeepListing {
+  FreeSpaceOutcome read;
+  DeepScanOutcome found;
+};
+
+DeepListing DeepList(CNTFSDrive& drive, RowStore& rows, const FreeSpaceCallbacks& callbacks) {
+  DeepScan records(drive, rows);
+  FreeSpaceReader reader(drive);
+  reader.AddConsumer(records);
+  DeepListing listing;
+  listing.read = reader.Run(FreeSpaceArea(drive, WholeVolume(drive)), callbacks);
+  listing.found = records.Finish();
+  return listing;
+}
+
+std::vector<Found> DeepList(const VolumeBuilder& volume, DeepListing& outcome) {
   testing::MountedVolume mounted(volume.Build());
   EXPECT_EQ(mounted.mountCode, ERROR_SUCCESS);
   RowStore rows;
-  outcome = DeepScan(mounted.drive, rows).Run(DeepScanArea(mounted.drive, WholeVolume(mounted.drive)), {});
+  outcome = DeepList(mounted.drive, rows, {});
   std::vector<Found> found;
   for (const FoundRow& row : rows.Rows()) {
     EXPECT_EQ(row.Origin(), RowOrigin::kFound);
@@ -75,7 +93,7 @@ TEST(DeepScan, ListsEachOldFileOnceInItsOldFolder) {
   const Bytes stray = Numbered(OldFile(u"stray.txt", testing::FileReference(90, 1)), 91);  // its folder is gone
   v.SetCluster(130, stray);
   v.SetCluster(131, stray);  // the same record twice
-  DeepScanOutcome outcome;
+  DeepListing outcome;
   const std::vector<Found> found = DeepList(v, outcome);
   ASSERT_EQ(found.size(), 2U);
   EXPECT_EQ(found[0].name, "report.doc");
@@ -84,8 +102,8 @@ TEST(DeepScan, ListsEachOldFileOnceInItsOldFolder) {
   EXPECT_EQ(found[1].name, "stray.txt");
   EXPECT_EQ(found[1].path, "?");
   EXPECT_EQ(found[1].offset, 130U * 4096);
-  EXPECT_EQ(outcome.copiesPassedOver, 2U);
-  EXPECT_EQ(outcome.bytesDone, outcome.bytesTotal);
+  EXPECT_EQ(outcome.found.copiesPassedOver, 2U);
+  EXPECT_EQ(outcome.read.bytesDone, outcome.read.bytesTotal);
 }
 
 TEST(DeepScan, AFoundRecordIsReadFromWhereItLies) {
@@ -114,22 +132,21 @@ TEST(DeepScan, AFoundRecordIsReadFromWhereItLies) {
 
 TEST(DeepScan, AnAbortBetweenChunksListsWhatWasFound) {
   VolumeBuilder v;
-  v.totalClusters = 2 * DeepScan::kChunkBytes / 4096 + 16;
+  v.totalClusters = 2 * FreeSpaceReader::kChunkBytes / 4096 + 16;
   v.SetCluster(100, Numbered(OldFile(u"early.txt"), 80));
-  v.SetCluster(DeepScan::kChunkBytes / 4096 + 100, Numbered(OldFile(u"late.txt"), 81));
+  v.SetCluster(FreeSpaceReader::kChunkBytes / 4096 + 100, Numbered(OldFile(u"late.txt"), 81));
   testing::MountedVolume mounted(v.Build());
   RowStore rows;
-  std::atomic<bool> abort{false};
-  DeepScanCallbacks callbacks;
-  callbacks.abortRequested = &abort;
+  std::atomic<bool> abortRequested{false};
+  FreeSpaceCallbacks callbacks;
+  callbacks.abortRequested = &abortRequested;
   std::uint64_t chunks = 0;
   // Stopped once the first 8 MiB after the MFT are read.
-  callbacks.onBytesDone = [&](std::uint64_t done, std::uint64_t, std::uint64_t) {
+  callbacks.onBytesDone = [&](std::uint64_t done, std::uint64_t) {
     ++chunks;
-    if (done > DeepScan::kChunkBytes) abort = true;
+    if (done > FreeSpaceReader::kChunkBytes) abortRequested = true;
   };
-  const DeepScanOutcome outcome =
-      DeepScan(mounted.drive, rows).Run(DeepScanArea(mounted.drive, WholeVolume(mounted.drive)), callbacks);
+  const FreeSpaceOutcome outcome = DeepList(mounted.drive, rows, callbacks).read;
   EXPECT_TRUE(outcome.aborted);
   EXPECT_EQ(chunks, 2U);
   EXPECT_LT(outcome.bytesDone, outcome.bytesTotal);
@@ -143,7 +160,7 @@ TEST(DeepScan, ReadsNeitherTheMftNorPastTheVolume) {
   const MftPlacement& mft = mounted.drive.MftLocation();
   std::vector<ClusterRange> clusters;
   const ClusterArea beyond = [](const ClusterVisitor& visit) { visit({0, 300}); };
-  DeepScanArea(mounted.drive, beyond)([&clusters](const ClusterRange& range) {
+  FreeSpaceArea(mounted.drive, beyond)([&clusters](const ClusterRange& range) {
     clusters.push_back(range);
     return true;
   });

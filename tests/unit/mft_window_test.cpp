@@ -84,9 +84,9 @@ TEST(MftWindow, AnAbortStopsTheReadingWithinOneWindow) {
   CountingDevice device(memory);
   CNTFSDrive drive;
   ASSERT_EQ(testing::MountVolume(drive, device), ERROR_SUCCESS);
-  std::atomic<bool> abort{false};
+  std::atomic<bool> abortRequested{false};
   ScanCallbacks callbacks;
-  callbacks.abortRequested = &abort;
+  callbacks.abortRequested = &abortRequested;
   std::vector<std::uint64_t> done;
   callbacks.onRecordsDone = [&](std::uint64_t recordsDone, std::uint64_t total) {
     EXPECT_EQ(total, kRecords);
@@ -95,7 +95,7 @@ TEST(MftWindow, AnAbortStopsTheReadingWithinOneWindow) {
   // Pressed while the second window is being walked.
   constexpr std::size_t kRowsBeforeAbort = MftRecordReader::kWindowBytes / 1024 + 100;
   RowStore rows;
-  callbacks.onRow = [&](std::size_t) { abort = rows.Size() == kRowsBeforeAbort; };
+  callbacks.onRow = [&](std::size_t) { abortRequested = rows.Size() == kRowsBeforeAbort; };
   const ScanOutcome outcome = VolumeScan(drive, rows).Run(callbacks);
   EXPECT_TRUE(outcome.aborted);
   EXPECT_FALSE(outcome.Complete());
@@ -109,12 +109,12 @@ TEST(MftWindow, AnAbortStopsTheReadingWithinOneWindow) {
 class AbortDuringRead final : public RawDevice {
  public:
   using Chooser = std::function<bool(std::uint64_t offset, std::size_t length)>;
-  AbortDuringRead(RawDevice& inner, std::atomic<bool>& abort, Chooser chosen)
-      : inner_(inner), abort_(abort), chosen_(std::move(chosen)) {}
+  AbortDuringRead(RawDevice& inner, std::atomic<bool>& abortRequested, Chooser chosen)
+      : inner_(inner), abortRequested_(abortRequested), chosen_(std::move(chosen)) {}
   ResultCode ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
-    if (abort_) ++readsAfterAbort_;
+    if (abortRequested_) ++readsAfterAbort_;
     const ResultCode code = inner_.ReadAt(offset, destination);
-    if (!abort_ && chosen_(offset, destination.size())) abort_ = true;
+    if (!abortRequested_ && chosen_(offset, destination.size())) abortRequested_ = true;
     return code;
   }
   std::uint64_t Size() const override { return inner_.Size(); }
@@ -122,7 +122,7 @@ class AbortDuringRead final : public RawDevice {
 
  private:
   RawDevice& inner_;
-  std::atomic<bool>& abort_;
+  std::atomic<bool>& abortRequested_;
   Chooser chosen_;
   std::uint64_t readsAfterAbort_ = 0;
 };
@@ -150,18 +150,18 @@ TEST(MftWindow, AnAbortDuringASlowReadEndsTheWalkBeforeAnotherRead) {
     MemoryDevice memory(ManyFilesImage());
     FaultyDevice faulty(memory);
     if (c.failing) faulty.FailRange(secondWindowOffset, 200 * kRecordBytes);
-    std::atomic<bool> abort{false};
+    std::atomic<bool> abortRequested{false};
     const std::uint64_t abortOffset = mftOffset + c.abortAtRecord * kRecordBytes;
-    AbortDuringRead device(faulty, abort, [&](std::uint64_t offset, std::size_t length) {
+    AbortDuringRead device(faulty, abortRequested, [&](std::uint64_t offset, std::size_t length) {
       return offset == abortOffset && length == c.readLength;
     });
     CNTFSDrive drive;
     ASSERT_EQ(testing::MountVolume(drive, device), ERROR_SUCCESS);
     ScanCallbacks callbacks;
-    callbacks.abortRequested = &abort;
+    callbacks.abortRequested = &abortRequested;
     RowStore rows;
     const ScanOutcome outcome = VolumeScan(drive, rows).Run(callbacks);
-    ASSERT_TRUE(abort);
+    ASSERT_TRUE(abortRequested);
     EXPECT_EQ(device.ReadsAfterAbort(), 0U);
     EXPECT_TRUE(outcome.aborted);
     EXPECT_EQ(outcome.code, ERROR_SUCCESS);

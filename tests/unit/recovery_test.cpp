@@ -278,11 +278,11 @@ TEST_F(Recovery, APassEndsBetweenFilesOnAbortOrWhenTheFrontEndStops) {
   Mount(v);
   const std::vector<RecoveryItem> items = {{30, "f0"}, {31, "f1"}, {32, "f2"}};
 
-  std::atomic<bool> abort{false};
+  std::atomic<bool> abortRequested{false};
   RecoveryCallbacks aborting;
-  aborting.abortRequested = &abort;
-  aborting.onDone = [&abort](std::size_t, const RecoveryItem&, const RecoveryOutcome&) {
-    abort = true;  // pressed while the first file was written
+  aborting.abortRequested = &abortRequested;
+  aborting.onDone = [&abortRequested](std::size_t, const RecoveryItem&, const RecoveryOutcome&) {
+    abortRequested = true;  // pressed while the first file was written
     return true;
   };
   RecoveryTally aborted;
@@ -298,7 +298,7 @@ TEST_F(Recovery, APassEndsBetweenFilesOnAbortOrWhenTheFrontEndStops) {
   EXPECT_EQ(stopped.written, 2U);
 
   // An abort after the last file ends nothing early.
-  abort = true;
+  abortRequested = true;
   RecoveryTally last;
   RecoverEntries(RowReader(drive_), folder_, {items.back()}, aborting, last);
   EXPECT_EQ(last.end, RecoveryEnd::kAllDone);
@@ -353,7 +353,7 @@ TEST_F(Recovery, ClosingDuringAFileDropsItAndEndsThePass) {
                                  },
                                  [&gone] { ++gone; }});
   RecoveryCallbacks callbacks;
-  callbacks.cancelRequested = &closing;
+  callbacks.abortNowRequested = &closing;
   RecoveryTally tally;
   RecoverEntries(RowReader(drive_), folder_, {{30, "first.bin"}, {31, "big.bin"}, {32, "last.bin"}}, callbacks, tally);
   EXPECT_EQ(tally.end, RecoveryEnd::kCancelled);

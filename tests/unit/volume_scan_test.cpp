@@ -237,9 +237,9 @@ TEST(VolumeScan, ShowsOneNameIn201AndStopsOnAbort) {
   EXPECT_EQ(whole.rows.Size(), 403U);
   EXPECT_EQ(shown, (std::vector<std::string>{"na", "nt", "nm"}));  // walk indexes 0, 201 and 402
 
-  std::atomic<bool> abort{true};
+  std::atomic<bool> abortRequested{true};
   ScanCallbacks stopping;
-  stopping.abortRequested = &abort;
+  stopping.abortRequested = &abortRequested;
   Scanned aborted(v, stopping);
   EXPECT_TRUE(aborted.outcome.aborted);
   EXPECT_EQ(aborted.rows.Size(), 1U);

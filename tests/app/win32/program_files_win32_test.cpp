@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/program_folder.h"
-#include "app/core/settings_file.h"
-#include "app/core/settings_place.h"
+#include "app/core/settings/program_folder.h"
+#include "app/core/settings/settings_file.h"
+#include "app/core/settings/settings_place.h"
 #include "platform/program_file.h"
 #include "platform/settings_user.h"
 #include "platform/text_file.h"

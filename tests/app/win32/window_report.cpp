@@ -6,9 +6,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/core/guide_documents.h"
+#include "app/core/rtf/guide_documents.h"
 #include "app/core/layout/main_window_plan.h"
-#include "app/core/result_columns.h"
+#include "app/core/results/result_columns.h"
 #include "app/win32/font_choice.h"
 #include "app/win32/main_window.h"
 #include "app/win32/window_text.h"
