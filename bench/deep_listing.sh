@@ -12,17 +12,9 @@ set -euo pipefail
 BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 REPO="$(cd "$BENCH_DIR/.." && pwd)"
 WORK="${VELMORA_BENCH_WORK:-$BENCH_DIR/work}"
-ARGS=()
-while (($#)); do
-  case "$1" in
-    --runs|--cold-runs) ARGS+=("$1" "$2"); shift 2 ;;
-    --regenerate) ARGS+=(--regenerate); shift ;;
-    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
-  esac
-done
-
 # shellcheck source=bench/lib.sh
 source "$BENCH_DIR/lib.sh"
+parse_options "--runs --cold-runs" "--regenerate" "$@"
 prepare_bench
 
 build_release_cli

@@ -49,3 +49,30 @@ build_release_cli() {
   cmake --build "$BUILD" --target velmora-cli >"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
   CLI="$BUILD/velmora/cli/velmora-cli"
 }
+
+# Gathers a timing script's options into ARGS for its Python half: each
+# option named in the first word list takes the word after it, each in the
+# second stands alone; anything else prints the script's usage and exits.
+#   parse_options "--runs --cold-runs" "--regenerate" "$@"
+parse_options() {
+  local valued=" $1 " flags=" $2 "
+  shift 2
+  ARGS=()
+  while (($#)); do
+    if [[ $valued == *" $1 "* && $# -ge 2 ]]; then
+      ARGS+=("$1" "$2")
+      shift 2
+    elif [[ $flags == *" $1 "* ]]; then
+      ARGS+=("$1")
+      shift
+    else
+      print_usage
+      exit 2
+    fi
+  done
+}
+
+# The script's usage: its header comment, below the #! line.
+print_usage() {
+  awk 'NR == 1 { next } /^#/ { print; next } { exit }' "$0" >&2
+}

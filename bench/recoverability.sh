@@ -12,16 +12,9 @@ set -euo pipefail
 BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 REPO="$(cd "$BENCH_DIR/.." && pwd)"
 WORK="${VELMORA_BENCH_WORK:-$BENCH_DIR/work}"
-ARGS=()
-while (($#)); do
-  case "$1" in
-    --runs|--quiet-wait) ARGS+=("$1" "$2"); shift 2 ;;
-    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
-  esac
-done
-
 # shellcheck source=bench/lib.sh
 source "$BENCH_DIR/lib.sh"
+parse_options "--runs --quiet-wait" "" "$@"
 prepare_bench
 [ -f "$WORK/many-files.img" ] || "$BENCH_DIR/make_volumes.sh" many
 
