@@ -6,26 +6,10 @@
 #include "cli/source_disk.h"
 #include "devices/drive_list.h"
 #include "devices/partition_scan.h"
-#include "platform/decrypted_volume.h"
 #include "platform/result_text.h"
+#include "sources/bitlocker_note.h"
 
 namespace velmora::cli {
-
-namespace {
-
-constexpr std::uint64_t kSectorBytes = 512;
-
-// Whether `list` can read an encrypted partition, and if not, how to let it.
-void ExplainBitLockerPartition(const DiskSource& disk, const DRIVEPACKET& partition, std::ostream& err) {
-  err << "velmora-cli: " << partition.Title << " is encrypted with BitLocker";
-  if (const auto decrypted = DecryptedVolumePath({}, disk.diskName, partition.StartSector * kSectorBytes)) {
-    err << "; it is unlocked, and is read decrypted through " << *decrypted << ".\n";
-  } else {
-    err << " and locked. " << BitLockerUnlockAdvice() << '\n';
-  }
-}
-
-}  // namespace
 
 int RunDrives(std::ostream& out, std::ostream& err) {
   const auto drives = ListDrives();
@@ -49,7 +33,7 @@ int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& er
     out << partition.Title << '\t' << partition.StartSector << '\t' << partition.SectorCount << '\n';
   }
   for (const DRIVEPACKET& partition : scan.items) {
-    if (partition.BitLocker) ExplainBitLockerPartition(*disk, partition, err);
+    if (partition.BitLocker) err << "velmora-cli: " << BitLockerPartitionNote(disk->diskPath, partition) << '\n';
   }
   for (const UnreadablePartition& partition : scan.unreadable) {
     err << "velmora-cli: the boot sector of partition " << partition.driveNumber << " (at sector "
