@@ -158,6 +158,9 @@ Commands:
                 found by (boot, backup or both boot sectors) and label.
                 A lost volume is then read with list/recover --start on the
                 whole disk.
+                A partition that BitLocker encrypted is titled "BitLocker
+                Drive N": list and recover read it decrypted once the system
+                has unlocked it.
   list          List the deleted files on the volume, in MFT order. TSV output
                 has a header line; the columns are index, name, attributes,
                 clusters, size, created, modified, path, data_modified,

@@ -7,6 +7,7 @@
 #include "devices/drive_list.h"
 #include "devices/partition_scan.h"
 #include "platform/result_text.h"
+#include "sources/bitlocker_note.h"
 
 namespace velmora::cli {
 
@@ -30,6 +31,9 @@ int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& er
   const PartitionScan scan = ScanPartitions(disk->diskPath);
   for (const DRIVEPACKET& partition : scan.items) {
     out << partition.Title << '\t' << partition.StartSector << '\t' << partition.SectorCount << '\n';
+  }
+  for (const DRIVEPACKET& partition : scan.items) {
+    if (partition.BitLocker) err << "velmora-cli: " << BitLockerPartitionNote(disk->diskPath, partition) << '\n';
   }
   for (const UnreadablePartition& partition : scan.unreadable) {
     err << "velmora-cli: the boot sector of partition " << partition.driveNumber << " (at sector "

@@ -4,6 +4,7 @@
 
 #include "devices/partition_scan.h"
 #include "platform/result_text.h"
+#include "platform/source_name.h"
 
 namespace velmora::cli {
 
@@ -14,7 +15,7 @@ std::optional<DiskSource> FindSourceDisk(const std::string& source, std::ostream
   std::ostringstream diagnostics;
   auto disk = ResolveSource(source, physicalDriveName, diagnostics);
   if (!disk) {
-    err << "velmora-cli: " << source << " is neither an image file nor a block device this system knows\n"
+    err << "velmora-cli: " << source << " is neither an image file nor " << SourceDeviceKind() << " this system knows\n"
         << diagnostics.str();
   }
   return disk;

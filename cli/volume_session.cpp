@@ -77,6 +77,11 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
     err << "velmora-cli: " << opened.Explain(path) << '\n';
     return kExitSourceFailed;
   }
+  if (opened.bitLocker) {
+    progress.Clear();
+    err << "velmora-cli: " << SourceNameInMessages(path) << ": the volume is encrypted with BitLocker; it is read "
+        << "decrypted through " << opened.decryptedThrough << ".\n";
+  }
   session.backupsUsed = opened.backupsUsed;
   for (const std::string& backup : opened.backupsUsed) {
     progress.Clear();

@@ -24,6 +24,9 @@ struct DRIVEPACKET {
   std::uint64_t StartSector = 0;
   // "NTFS Drive 3": the kind name and DriveNumber.
   std::string Title;
+  // The partition is BitLocker-encrypted ("BitLocker Drive 3"): its volume
+  // is read decrypted, through the device the system shows once unlocked.
+  bool BitLocker = false;
   // Numbers the disk's data partitions from 0 in the order the scan meets
   // them, whether or not they are listed; a command line picks an item by it.
   std::uint32_t DriveNumber = 0;

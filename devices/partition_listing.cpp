@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "devices/bitlocker_boot_check.h"
 #include "ntfs/boot_sector.h"
 #include "platform/byte_reader.h"
 
@@ -20,25 +21,28 @@ bool IsBlank(const SectorBuffer& sector) {
 PartitionListing::PartitionListing(const DiskSectors& disk, PartitionListed onListed)
     : disk_(disk), onListed_(std::move(onListed)) {}
 
-bool PartitionListing::HoldsNtfs(const DRIVEPACKET& packet, ResultCode& code) const {
+PartitionListing::Held PartitionListing::VolumeHeld(const DRIVEPACKET& packet, ResultCode& code) const {
   SectorBuffer bootSector;
   code = disk_.Read(packet.StartSector, bootSector);
-  if (code == ERROR_SUCCESS && IsNtfsBootSector(bootSector)) return true;
+  if (code == ERROR_SUCCESS && IsNtfsBootSector(bootSector)) return Held::kNtfs;
+  if (code == ERROR_SUCCESS && IsBitLockerBootSector(bootSector)) return Held::kBitLocker;
   // Another file system's boot sector stands: its partition is not NTFS.
-  if (code == ERROR_SUCCESS && !IsBlank(bootSector)) return false;
+  if (code == ERROR_SUCCESS && !IsBlank(bootSector)) return Held::kNothingListed;
   // The backup boot sector lies in the partition's last sector.
   std::uint64_t end = 0;
-  if (packet.SectorCount < 2 || !CheckedAdd(packet.StartSector, packet.SectorCount - 1, end)) return false;
+  if (packet.SectorCount < 2 || !CheckedAdd(packet.StartSector, packet.SectorCount - 1, end)) {
+    return Held::kNothingListed;
+  }
   SectorBuffer backup;
-  return disk_.Read(end, backup) == ERROR_SUCCESS && IsNtfsBootSector(backup);
+  return disk_.Read(end, backup) == ERROR_SUCCESS && IsNtfsBootSector(backup) ? Held::kNtfs : Held::kNothingListed;
 }
 
 void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
   packet.DriveNumber = nextDriveNumber_++;
   if (!mayHoldNtfs) return;
   ResultCode code = ERROR_SUCCESS;
-  if (HoldsNtfs(packet, code)) {
-    List(std::move(packet));
+  if (const Held held = VolumeHeld(packet, code); held != Held::kNothingListed) {
+    List(std::move(packet), held);
   } else if (code != ERROR_SUCCESS) {
     std::uint64_t start = 0;
     disk_.ToUnits(packet.StartSector, start);
@@ -46,12 +50,13 @@ void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
   }
 }
 
-void PartitionListing::List(DRIVEPACKET packet) {
+void PartitionListing::List(DRIVEPACKET packet, Held held) {
   // A place that 512-byte units cannot count is on no disk: damage.
   if (!disk_.ToUnits(packet.StartSector, packet.StartSector) || !disk_.ToUnits(packet.SectorCount, packet.SectorCount)) {
     return;
   }
-  packet.Title = "NTFS Drive " + std::to_string(packet.DriveNumber);
+  packet.BitLocker = held == Held::kBitLocker;
+  packet.Title = (packet.BitLocker ? "BitLocker Drive " : "NTFS Drive ") + std::to_string(packet.DriveNumber);
   items_.push_back(std::move(packet));
   if (onListed_) onListed_(items_.back());
 }

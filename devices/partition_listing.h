@@ -18,7 +18,8 @@ struct UnreadablePartition {
 
 // The items of one partition scan. Every data partition the scan meets takes
 // the next drive number; those that hold an NTFS volume are listed, titled
-// "NTFS Drive <number>", and reported as they come.
+// "NTFS Drive <number>", and so are those that BitLocker encrypted, titled
+// "BitLocker Drive <number>"; each is reported as it comes.
 class PartitionListing {
  public:
   PartitionListing(const DiskSectors& disk, PartitionListed onListed);
@@ -26,8 +27,9 @@ class PartitionListing {
   // Numbers a data partition whose start and length `packet` gives in the
   // disk's own sectors, and when `mayHoldNtfs` looks at its boot sector to
   // decide whether to list it. It is listed when its first sector is an NTFS
-  // boot sector, or when that sector cannot be read or is blank (wiped) and
-  // the backup boot sector in the partition's last sector is one. A listed
+  // or a BitLocker boot sector, or when that sector cannot be read or is
+  // blank (wiped) and the backup boot sector in the partition's last sector
+  // is an NTFS one. A listed
   // item counts in 512-byte units. A partition that cannot be looked into is
   // noted, and the scan goes on.
   void AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs);
@@ -36,10 +38,11 @@ class PartitionListing {
   std::vector<UnreadablePartition> TakeUnreadable() { return std::move(unreadable_); }
 
  private:
-  // Whether the partition holds an NTFS volume by its boot sector or its
-  // backup; `code` tells why the first sector could not be read.
-  bool HoldsNtfs(const DRIVEPACKET& packet, ResultCode& code) const;
-  void List(DRIVEPACKET packet);
+  enum class Held { kNothingListed, kNtfs, kBitLocker };
+  // What the partition holds by its boot sector or its backup; `code` tells
+  // why the first sector could not be read.
+  Held VolumeHeld(const DRIVEPACKET& packet, ResultCode& code) const;
+  void List(DRIVEPACKET packet, Held held);
 
   const DiskSectors& disk_;
   PartitionListed onListed_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "devices/bitlocker_boot_check.h"
 #include "devices/disk_sector.h"
 #include "devices/gpt_scan.h"
 #include "devices/gpt_table.h"
@@ -25,7 +26,8 @@ bool HasNoEntry(const PartitionTable& table) {
   return std::all_of(table.begin(), table.end(), [](const MbrEntry& entry) { return entry.IsEmpty(); });
 }
 
-// A volume that fills the disk: a "superfloppy" stick or a volume image.
+// A volume that fills the disk: a "superfloppy" stick (encrypted whole with
+// BitLocker To Go, perhaps) or a volume image.
 void ListWholeDiskVolume(const DiskSectors& disk, PartitionListing& listing) {
   DRIVEPACKET packet;
   packet.StartSector = 0;
@@ -57,7 +59,7 @@ PartitionScan ScanPartitions(RawDevice& disk, const PartitionListed& onListed) {
   scan.code = sectors.Read(0, sectorZero);
   if (scan.code != ERROR_SUCCESS) {
     ScanGptIfIntact(sectors, listing);
-  } else if (IsNtfsBootSector(sectorZero)) {
+  } else if (IsNtfsBootSector(sectorZero) || IsBitLockerBootSector(sectorZero)) {
     ListWholeDiskVolume(sectors, listing);
   } else {
     ScanPartitionTables(sectors, sectorZero, listing);

@@ -10,7 +10,8 @@ namespace velmora {
 
 // What a partition scan found on a disk.
 struct PartitionScan {
-  // The NTFS volumes, in the order found; start and length in 512-byte units.
+  // The NTFS volumes and BitLocker-encrypted partitions, in the order found;
+  // start and length in 512-byte units.
   std::vector<DRIVEPACKET> items;
   // ERROR_SUCCESS, or why the disk (or its sector 0) could not be read; the
   // items then are those that a copy of a GUID partition table still gave.
@@ -25,14 +26,15 @@ struct PartitionScan {
 // the order found, reading its tables in its logical sectors
 // (DetectSectorSize):
 // - a disk whose sector 0 is itself an NTFS boot sector (no partition
-//   table) gives one item, "NTFS Drive 0", starting at sector 0;
+//   table) gives one item, "NTFS Drive 0", starting at sector 0; a
+//   BitLocker boot sector there gives "BitLocker Drive 0";
 // - a protective MBR (an entry of type 0xEE), or a sector 0 without any
 //   entry, leads to the GUID partition table; when neither of its copies is
 //   intact the MBR entries are used;
 // - otherwise the MBR and its chain of extended boot records are read;
 // - an unreadable sector 0 is a read error, but the GUID partition table
 //   is still tried.
-// A partition is listed when it holds an NTFS boot sector (PartitionListing);
+// A partition is listed when it holds an NTFS or a BitLocker boot sector (PartitionListing);
 // one whose first sector cannot be read is noted and the scan goes on.
 // `onListed`, when given, is told of each item as it is listed.
 PartitionScan ScanPartitions(RawDevice& disk, const PartitionListed& onListed = {});

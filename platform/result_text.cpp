@@ -1,5 +1,7 @@
 #include "platform/result_text.h"
 
+#include "platform/source_name.h"
+
 namespace velmora {
 
 std::string DescribeResult(ResultCode code) {
@@ -19,7 +21,7 @@ std::string DescribeResult(ResultCode code) {
     case ERROR_HANDLE_EOF: return "the device ends early (truncated image?)";
     case ERROR_NOT_SUPPORTED: return "not supported";
     case ERROR_DEV_NOT_EXIST: return "the device is gone (unplugged?)";
-    case ERROR_BAD_FILE_TYPE: return "not a block device or an image file";
+    case ERROR_BAD_FILE_TYPE: return NotASourceText();
     case ERROR_FILE_ENCRYPTED: return "the file is encrypted by the file system";
     case ERROR_FILE_EXISTS: return "the file exists";
     case ERROR_DISK_FULL: return "no space left on the output disk";

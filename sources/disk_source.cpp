@@ -10,17 +10,12 @@ namespace velmora {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// "sdb1" as it is; a path by the name of the node it leads to.
 std::string DeviceNameOf(std::string_view drive) {
   if (drive.find('/') == std::string_view::npos) return std::string(drive);
   std::error_code error;
   const fs::path resolved = fs::weakly_canonical(fs::path(drive), error);
   return (error ? fs::path(drive) : resolved).filename().string();
 }
-
-}  // namespace
 
 std::optional<DiskSource> ImageSource(const fs::path& path) {
   std::error_code error;

@@ -16,6 +16,10 @@ struct DiskSource {
   bool isImage = false;
 };
 
+// The name of the device that `drive` names: "sdb1" as it is; a path by the
+// name of the node it leads to ("/dev/disk/by-label/DATA" is "sdb1").
+std::string DeviceNameOf(std::string_view drive);
+
 // A disk image file is a disk of its own: its partition tables, or its one
 // volume, are read from the file. Nothing when `path` is no regular file.
 std::optional<DiskSource> ImageSource(const std::filesystem::path& path);

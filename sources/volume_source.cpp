@@ -1,24 +1,61 @@
 #include "sources/volume_source.h"
 
+#include <array>
+
+#include "devices/bitlocker_boot_check.h"
 #include "ntfs/reader_result_text.h"
+#include "platform/decrypted_volume.h"
 #include "platform/result_text.h"
 #include "platform/source_name.h"
 #include "platform/user_rights.h"
+#include "sources/disk_source.h"
 
 namespace velmora {
 
 namespace {
+
 constexpr std::uint32_t kSectorSize = 512;
+
+bool IsBitLockerAt(RawDevice& device, std::uint64_t startSector) {
+  std::array<std::byte, kSectorSize> sector{};
+  std::uint64_t offset = 0;
+  return CheckedMul(startSector, kSectorSize, offset) && device.ReadAt(offset, sector) == ERROR_SUCCESS &&
+         IsBitLockerBootSector(sector);
 }
+
+// Puts the decrypted device of the BitLocker volume at `startSector` of
+// `source` in the place of `device`, where the volume within starts at its
+// first sector and runs to its end.
+void OpenDecrypted(const std::string& source, std::uint64_t& startSector, std::optional<std::uint64_t>& sectorCount,
+                   std::unique_ptr<FileDevice>& device, const SystemRoots& roots, VolumeOpenResult& result) {
+  result.bitLocker = true;
+  device.reset();
+  const auto decrypted = DecryptedVolumePath(roots, DeviceNameOf(source), startSector * kSectorSize);
+  if (!decrypted) {
+    result.stage = VolumeStage::kMount;
+    result.code = ERROR_FILE_ENCRYPTED;
+    return;
+  }
+  result.decryptedThrough = *decrypted;
+  result.code = FileDevice::Open(*decrypted, device);
+  startSector = 0;
+  sectorCount.reset();
+}
+
+}  // namespace
 
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
                             std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
-                            CNTFSDrive& drive) {
+                            CNTFSDrive& drive, const SystemRoots& roots) {
   VolumeOpenResult result;
   drive.AttachDevice(nullptr);
   device.reset();
   result.code = FileDevice::Open(source, device);
   if (!result.Ok()) return result;
+  if (IsBitLockerAt(*device, startSector)) {
+    OpenDecrypted(source, startSector, sectorCount, device, roots, result);
+    if (!result.Ok()) return result;
+  }
   drive.AttachDevice(device.get());
   drive.SetVolumeStart(startSector, kSectorSize, sectorCount);
   result.stage = VolumeStage::kMount;
@@ -34,7 +71,9 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
 }
 
 std::string VolumeOpenResult::Explain(const std::string& sourceGiven, Audience audience) const {
-  const std::string source = SourceNameInMessages(sourceGiven);
+  // A decrypted device that would not open is named, not the disk it stands for.
+  const bool decryptedFailed = stage == VolumeStage::kOpen && !decryptedThrough.empty();
+  const std::string source = SourceNameInMessages(decryptedFailed ? decryptedThrough : sourceGiven);
   if (stage == VolumeStage::kOpen) {
     switch (code) {
       case ERROR_ACCESS_DENIED: {
@@ -53,6 +92,9 @@ std::string VolumeOpenResult::Explain(const std::string& sourceGiven, Audience a
     }
   }
   switch (code) {
+    case ERROR_FILE_ENCRYPTED:
+      return "The volume at that place on " + source + " is encrypted with BitLocker and locked. " +
+             BitLockerUnlockAdvice();
     case ERROR_INVALID_DRIVE:
       return source + " holds no NTFS volume at that place (its boot sector does not say NTFS).";
     case ERROR_INVALID_PARAMETER:

@@ -8,6 +8,7 @@
 #include "ntfs/invalid_cause.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
+#include "platform/system_roots.h"
 
 namespace velmora {
 
@@ -25,6 +26,11 @@ struct VolumeOpenResult {
   // Copies that the mount had to use, as the user is told: "used the backup
   // boot sector", "used $MFTMirr".
   std::vector<std::string> backupsUsed;
+  // The place held a BitLocker-encrypted volume: read decrypted through
+  // `decryptedThrough`, the device that the system shows it by once
+  // unlocked; or, when that is empty, not read at all, since it is locked.
+  bool bitLocker = false;
+  std::string decryptedThrough;
 
   bool Ok() const { return code == ERROR_SUCCESS; }
   // Plain words for the user, naming `source`.
@@ -34,10 +40,12 @@ struct VolumeOpenResult {
 // Opens `source` (a block device or an image file) read-only, attaches it to
 // `drive` and mounts the NTFS volume that starts at `startSector` (512-byte
 // sectors) and is `sectorCount` sectors long (a partition's length; without
-// it, the volume runs to the end of the source). On failure `device` is
-// released.
+// it, the volume runs to the end of the source). A BitLocker-encrypted
+// volume there is read decrypted, through the device that the system shows
+// under `roots` once it is unlocked (DecryptedVolumePath); a locked one
+// fails with ERROR_FILE_ENCRYPTED. On failure `device` is released.
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
                             std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
-                            CNTFSDrive& drive);
+                            CNTFSDrive& drive, const SystemRoots& roots = {});
 
 }  // namespace velmora

@@ -18,7 +18,7 @@ constexpr std::uint64_t kSectorBytes = 512;
 // The disk that holds the drive; empty when it cannot be told.
 std::string DiskPathOf(const DeviceChoice& device, std::string& physicalDriveName, std::ostream& diagnostics,
                        const SystemRoots& roots) {
-  if (device.kind == DeviceChoice::Kind::kImage) return device.name;
+  if (device.kind == DeviceChoice::Kind::kImage || device.kind == DeviceChoice::Kind::kDisk) return device.name;
   const auto disk = DriveSource(device.name, physicalDriveName, diagnostics, roots);
   return disk ? disk->diskPath : std::string{};
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/core/disk_choice.h"
 #include "app/core/file_system_listing.h"
 #include "app/core/jobs/lost_volume_job.h"
 #include "app/core/jobs/name_search_job.h"
@@ -16,6 +17,7 @@
 #include "devices/drive_list.h"
 #include "platform/utf8_path.h"
 #include "recovery/output_guard.h"
+#include "sources/bitlocker_note.h"
 
 namespace velmora {
 
@@ -89,6 +91,7 @@ MainForm::MainForm(Setup setup, MainFormView& view, HandOverQueue& handOver)
       workerControls_(HandedOverControls::Window{
           handOver_, view_, state_.ListView1, fileSystems_, delDirPathCaption_,
           [this](const LostVolumeOutcome& outcome) { ShowFoundVolumes(outcome); }}) {
+  state_.Roots = setup_.systemRoots;
   CreateWorkers();
 }
 
@@ -111,7 +114,7 @@ void MainForm::CreateWorkers() {
 void MainForm::Start() {
   SetDelDirPathCaption(kNoFolderChosen);
   FormCreate();
-  FillDriveList({});
+  FillDriveList({}, {});
   for (const std::string& image : setup_.diskImages) AddDiskImage(image);
   // The first source named on the command line is chosen already.
   if (!setup_.diskImages.empty()) {
@@ -184,21 +187,24 @@ void MainForm::SpeedButton1Click() {
   for (const DriveItem& item : ListDrives(setup_.systemRoots)) {
     drives.push_back({DeviceChoice::Kind::kDrive, item.name, item.text});
   }
-  FillDriveList(drives);
+  FillDriveList(drives, PhysicalDiskChoices(setup_.systemRoots));
   // No drive is chosen now, so no file system of one either.
   ClearFileSystems();
   ForgetList();
   UpdateCommandStates();
 }
 
-// The drive list: the drives, then the disk images, then "Disk image…"; no
+// The drive list: the drives, then the disk images, then the physical disks
+// (a disk without a drive letter is reached only so), then "Disk image…"; no
 // item is chosen.
-void MainForm::FillDriveList(const std::vector<DeviceChoice>& drives) {
+void MainForm::FillDriveList(const std::vector<DeviceChoice>& drives, const std::vector<DeviceChoice>& disks) {
   drives_ = drives;
+  disks_ = disks;
   deviceChoices_ = drives;
   for (const std::string& image : diskImages_) {
     deviceChoices_.push_back({DeviceChoice::Kind::kImage, image, FileNameOf(image) + " (disk image)"});
   }
+  deviceChoices_.insert(deviceChoices_.end(), disks.begin(), disks.end());
   deviceChoices_.push_back({DeviceChoice::Kind::kImageChooser, {}, "Disk image\u2026"});
   std::vector<std::string> texts;
   for (const DeviceChoice& choice : deviceChoices_) texts.push_back(choice.text);
@@ -210,7 +216,7 @@ int MainForm::AddDiskImage(const std::string& path) {
   const std::string image = AbsolutePath(path);
   if (std::find(diskImages_.begin(), diskImages_.end(), image) == diskImages_.end()) {
     diskImages_.push_back(image);
-    FillDriveList(drives_);
+    FillDriveList(drives_, disks_);
   }
   const auto found = std::find_if(deviceChoices_.begin(), deviceChoices_.end(), [&](const DeviceChoice& choice) {
     return choice.kind == DeviceChoice::Kind::kImage && choice.name == image;
@@ -244,7 +250,13 @@ void MainForm::ComboBox1Change() {
     return;
   }
   chosenFileSystem_ = index;
-  if (!IsAnyWorkerRunning()) ForgetList();
+  if (IsAnyWorkerRunning()) return;
+  ForgetList();
+  // An encrypted volume is read decrypted, or not at all: said at once.
+  if (index >= 0 && static_cast<std::size_t>(index) < fileSystems_.size()) {
+    const FileSystemChoice& chosen = fileSystems_[static_cast<std::size_t>(index)];
+    view_.SetStatusMessage(BitLockerPartitionNote(chosen.diskPath, chosen.packet, setup_.systemRoots));
+  }
 }
 
 void MainForm::ClearFileSystems() {

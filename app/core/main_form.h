@@ -131,7 +131,7 @@ class MainForm {
   WorkerComponent::Handler JobHandler();
   void ShowGuide(const char* guide);
   void SetDelDirPathCaption(const std::string& folder);
-  void FillDriveList(const std::vector<DeviceChoice>& drives);
+  void FillDriveList(const std::vector<DeviceChoice>& drives, const std::vector<DeviceChoice>& disks);
   int AddDiskImage(const std::string& path);
   void ListFileSystemsOf(const DeviceChoice& device);
   void ClearFileSystems();
@@ -161,6 +161,7 @@ class MainForm {
   std::string delDirPathCaption_;
   bool keepFolders_ = false;  // "Keep folder structure"
   std::vector<DeviceChoice> drives_;         // the drives listed last
+  std::vector<DeviceChoice> disks_;          // the physical disks listed with them
   std::vector<DeviceChoice> deviceChoices_;  // the items of ComboBoxDevices
   std::vector<std::string> diskImages_;
   int chosenDevice_ = -1;

@@ -6,6 +6,7 @@
 #include "app/core/progress_state.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
+#include "platform/system_roots.h"
 #include "search/row_store.h"
 
 namespace velmora {
@@ -30,6 +31,9 @@ struct MainFormState {
   // What "Search for lost volumes…" searches: set on the window thread
   // before the search worker starts, read by it.
   LostVolumeRequest LostVolumeSearch;
+  // Where the system shows its disks (the window's setup): the scan looks
+  // there for the device that reads a BitLocker volume decrypted.
+  SystemRoots Roots;
 };
 
 }  // namespace velmora

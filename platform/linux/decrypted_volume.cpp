@@ -42,4 +42,10 @@ std::optional<std::string> DecryptedVolumePath(const SystemRoots& roots, std::st
   return std::nullopt;
 }
 
+const char* BitLockerUnlockAdvice() {
+  return "Unlock it first with cryptsetup's BitLocker support (as root: cryptsetup bitlkOpen PARTITION NAME, "
+         "with its recovery key or password): Velmora then reads it decrypted, through the device that this "
+         "gives, /dev/mapper/NAME.";
+}
+
 }  // namespace velmora

@@ -21,4 +21,8 @@ std::string SourceNameInMessages(std::string_view source) {
   return std::string(source);
 }
 
+const char* SourceDeviceKind() { return "a drive, disk or volume"; }
+
+const char* NotASourceText() { return "neither a drive, disk or volume nor an image file"; }
+
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -15,8 +16,13 @@
 
 #include "app/core/settings/settings_file.h"
 #include "fixture_volume.h"
+#include "platform/decrypted_volume.h"
 #include "platform/utf8_path.h"
 #include "test_system.h"
+
+#ifndef _WIN32
+#include "fake_system_tree.h"
+#endif
 
 namespace velmora {
 namespace {
@@ -150,8 +156,9 @@ class MainFormCore : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  MainForm& Start(const std::vector<std::string>& images) {
+  MainForm& Start(const std::vector<std::string>& images, const SystemRoots& roots = {}) {
     MainForm::Setup setup;
+    setup.systemRoots = roots;
     setup.programFolder = PathToUtf8(folder_ / "program");
     setup.settingsPath = folder_ / "program" / SettingsFile::kFileName;
     setup.diskImages = images;
@@ -332,6 +339,64 @@ TEST_F(MainFormCore, ASearchThatFindsNoLostVolumeSaysSo) {
                                ". A search of every sector may find more: choose \"Search for lost volumes\u2026\" "
                                "again and answer Yes.");
 }
+
+// A disk image whose second partition BitLocker encrypted, locked: step 2
+// names it, and choosing it and step 3 say how to unlock it.
+TEST_F(MainFormCore, ALockedBitLockerPartitionIsNamedAndExplained) {
+  const std::string image = PathToUtf8(FixtureDir("bitlocker_disks") / "bitlocker_mbr.img");
+  MainForm& form = Start({image});
+  ASSERT_EQ(view_.fileSystemItems, (std::vector<std::string>{"NTFS Drive 0 (2.0 MiB, DATA)", "BitLocker Drive 1 (4.0 MiB)",
+                                                             "Search for lost volumes\u2026"}));
+  view_.chosenFileSystem = 1;
+  form.ComboBox1Change();
+  EXPECT_EQ(view_.message,
+            std::string("BitLocker Drive 1 is encrypted with BitLocker and locked. ") + BitLockerUnlockAdvice());
+  form.SpeedButton3Click();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(view_.panelAllFile, "No list made.");
+  EXPECT_NE(view_.message.find(BitLockerUnlockAdvice()), std::string::npos) << view_.message;
+  EXPECT_EQ(view_.message.find("No NTFS file system found"), std::string::npos) << view_.message;
+
+  view_.chosenFileSystem = 0;  // the NTFS volume beside it says nothing of BitLocker
+  form.ComboBox1Change();
+  EXPECT_EQ(view_.message, "");
+}
+
+#ifndef _WIN32
+// A disk without a drive letter is offered in step 1 by its model and size,
+// next to "Disk image…", and read as an image is; its BitLocker partition,
+// unlocked by cryptsetup, is read decrypted through the device mapper.
+TEST_F(MainFormCore, APhysicalDiskIsOfferedAndItsUnlockedBitLockerVolumeIsReadDecrypted) {
+  testing::FakeSystemTree tree;
+  const std::vector<std::byte> volume = ReadWholeFile(FixtureDir("ntfs-1k") / "volume.img");
+  tree.Disk("sdb", 16384).Attribute("sdb", "device/vendor", "SanDisk ").Attribute("sdb", "device/model", "Ultra");
+  tree.Partition("sdb", "sdb1", 4096, 2048).Partition("sdb", "sdb2", 8192, 6144);
+  tree.Holder("sdb2", "dm-0", "CRYPT-BITLK-5f8a-bitlk",
+              std::string(reinterpret_cast<const char*>(volume.data()), volume.size()));
+  fs::copy_file(FixtureDir("bitlocker_disks") / "bitlocker_mbr.img", tree.Roots().dev / "sdb");
+
+  MainForm& form = Start({}, tree.Roots());
+  form.SpeedButton1Click();
+  const auto disk = std::find(view_.driveItems.begin(), view_.driveItems.end(), "Disk sdb: SanDisk Ultra (8.0 MiB)");
+  ASSERT_NE(disk, view_.driveItems.end()) << ::testing::PrintToString(view_.driveItems);
+  EXPECT_EQ(view_.driveItems.back(), "Disk image\u2026");
+  EXPECT_EQ(*(view_.driveItems.end() - 2), *disk) << "the disks stand next to \"Disk image…\"";
+
+  form.ComboBoxDevicesChange(static_cast<int>(disk - view_.driveItems.begin()));
+  ASSERT_EQ(view_.fileSystemItems, (std::vector<std::string>{"NTFS Drive 0 (2.0 MiB, DATA)", "BitLocker Drive 1 (4.0 MiB)",
+                                                             "Search for lost volumes\u2026"}));
+  view_.chosenFileSystem = 1;
+  form.ComboBox1Change();
+  EXPECT_EQ(view_.message, "BitLocker Drive 1 is encrypted with BitLocker; it is unlocked, and is read decrypted "
+                           "through " + (tree.Roots().dev / "dm-0").string() + ".");
+  form.SpeedButton3Click();
+  ASSERT_TRUE(Idle());
+  std::size_t deleted = 0;
+  for (const auto& row : ReadManifest("ntfs-1k")) deleted += row.deleted && !row.directory ? 1 : 0;
+  EXPECT_EQ(view_.panelAllFile, "List of the files done.") << view_.message;
+  EXPECT_EQ(view_.rows.Size(), deleted);
+}
+#endif
 
 TEST_F(MainFormCore, GuidesAreReadFromTheDocsFolderBesideTheProgram) {
   MainForm& form = Start({});

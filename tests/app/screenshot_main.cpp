@@ -1,25 +1,69 @@
 // Takes the README's picture of the window: a scan of the ntfs-1k fixture
 // volume, a few rows ticked, grabbed from the X server the window runs on.
+// With --disks, the window with a disk without a drive letter chosen in step
+// 1 (from a fake sysfs and /dev) and its locked BitLocker partition in step 2.
 // Run under Xvfb: tools/screenshot.sh.
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
 #include "app/window/lavender_style.h"
+#include "fake_system_tree.h"
 #include "fixture_volume.h"
 #include "window_harness.h"
 
+namespace {
+
+// The window with whatever frame a window manager gives it.
+bool Grab(velmora::TFormMainF& window, const char* output) {
+  QTest::qWait(500);  // let the window system draw the last changes
+  const QRect frame = window.frameGeometry();
+  const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  if (shot.save(QString::fromLocal8Bit(output))) return true;
+  std::cerr << "velmora_screenshot: cannot write " << output << '\n';
+  return false;
+}
+
+int DisksPicture(const char* output) {
+  velmora::testing::FakeSystemTree tree;
+  tree.Disk("sdb", 16384).Attribute("sdb", "device/model", "Portable SSD T7");
+  tree.Partition("sdb", "sdb1", 4096, 2048).Partition("sdb", "sdb2", 8192, 6144);
+  std::filesystem::copy_file(velmora::testing::FixtureDir("bitlocker_disks") / "bitlocker_mbr.img",
+                             tree.Roots().dev / "sdb");
+  velmora::testing::WindowHarness harness;
+  harness.SetSystemRoots(tree.Roots());
+  harness.Restart();
+  velmora::TFormMainF& window = harness.Window();
+  window.resize(900, 600);
+  window.move(40, 40);
+  QTest::mouseClick(harness.Ui().SpeedButton1, Qt::LeftButton);
+  if (!harness.ChooseDevice(QStringLiteral("Disk sdb")) || harness.Ui().ComboBox1->count() < 2) {
+    std::cerr << "velmora_screenshot: the fake disk sdb is not listed\n";
+    return 1;
+  }
+  harness.Ui().ComboBox1->setCurrentIndex(1);
+  return Grab(window, output) ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::cerr << "usage: velmora_screenshot OUTPUT.png\n";
+  const bool disks = argc == 3 && std::string(argv[1]) == "--disks";
+  if (argc != 2 && !disks) {
+    std::cerr << "usage: velmora_screenshot [--disks] OUTPUT.png\n";
     return 2;
   }
   QApplication application(argc, argv);
   velmora::ApplyLavenderClassico(application);
+  if (disks) return DisksPicture(argv[2]);
   const QString image =
       QString::fromStdString((velmora::testing::FixtureDir("ntfs-1k") / "volume.img").string());
   velmora::testing::WindowHarness harness({image});
@@ -34,13 +78,5 @@ int main(int argc, char* argv[]) {
   }
   harness.TickRowsNamed(QStringLiteral("report.txt"));
   harness.TickRowsNamed(QStringLiteral("random.bin"));
-  QTest::qWait(500);  // let the window system draw the last changes
-  // The window with whatever frame a window manager gives it.
-  const QRect frame = window.frameGeometry();
-  const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-  if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
-    std::cerr << "velmora_screenshot: cannot write " << argv[1] << '\n';
-    return 1;
-  }
-  return 0;
+  return Grab(window, argv[1]) ? 0 : 1;
 }

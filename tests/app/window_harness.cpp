@@ -39,6 +39,7 @@ void WindowHarness::MakeWindow() {
   setup.settingsPath = settingsPath_;
   setup.diskImages = diskImages_;
   setup.prompts = prompts_;
+  setup.systemRoots = systemRoots_;
   setup.outputLiesOnSource = [onSource = outputOnSource_](const std::filesystem::path&, const FileDevice&) {
     return onSource;
   };

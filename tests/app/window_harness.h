@@ -31,6 +31,8 @@ class WindowHarness {
   // What the window is told of an output folder on the disk being read
   // (takes effect at the next Restart).
   void SetOutputLiesOnSource(bool onSource) { outputOnSource_ = onSource; }
+  // Where the window finds the system's disks (takes effect at the next Restart).
+  void SetSystemRoots(const SystemRoots& roots) { systemRoots_ = roots; }
   // A fresh folder for restored files.
   QString NewOutputFolder();
 
@@ -70,6 +72,7 @@ class WindowHarness {
   int outputFolders_ = 0;
   QString settingsPath_;
   bool outputOnSource_ = false;
+  SystemRoots systemRoots_;
   QStringList diskImages_;
   std::shared_ptr<RecordingPrompts> prompts_;
   std::unique_ptr<TFormMainF> window_;

@@ -20,7 +20,9 @@
 
 #include "app/window/special_progress_bar.h"
 #include "devices/byte_size_text.h"
+#include "fake_system_tree.h"
 #include "fixture_volume.h"
+#include "platform/decrypted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
 #include "window_harness.h"
@@ -176,6 +178,7 @@ class WorkFlowTest : public QObject {
   void lostVolumesAreFoundListedAndScanned();
   void anAbortedSearchOfEverySectorKeepsWhatItFound();
   void recoverabilityIsShownSortedAndSaid();
+  void aDiskWithoutALetterIsChosenInStepOneAndItsBitLockerVolumeRead();
 
  private:
   static constexpr int kManyRows = 100000;
@@ -691,6 +694,41 @@ void WorkFlowTest::theListBelongsToItsVolume() {
   QVERIFY(h.MakeSystemList(QStringLiteral("No list made.")));
   QCOMPARE(h.StatusMessage(), QStringLiteral("Choose a file system in step 2 first."));
   QVERIFY(QDir(output).isEmpty());
+}
+
+// A disk whose partitions no drive letter or mount reaches stands in step 1
+// by its model and size; its BitLocker partition is named in step 2 and,
+// locked, explained, then, once cryptsetup unlocked it, read decrypted.
+void WorkFlowTest::aDiskWithoutALetterIsChosenInStepOneAndItsBitLockerVolumeRead() {
+  FakeSystemTree tree;
+  tree.Disk("sdb", 16384).Attribute("sdb", "device/model", "Portable SSD T7");
+  tree.Partition("sdb", "sdb1", 4096, 2048).Partition("sdb", "sdb2", 8192, 6144);
+  fs::copy_file(FixtureDir("bitlocker_disks") / "bitlocker_mbr.img", tree.Roots().dev / "sdb");
+  WindowHarness h;
+  h.SetSystemRoots(tree.Roots());
+  h.Restart();
+  QTest::mouseClick(h.Ui().SpeedButton1, Qt::LeftButton);
+  QComboBox* devices = h.Ui().ComboBoxDevices;
+  QCOMPARE(devices->itemText(devices->count() - 2), QStringLiteral("Disk sdb: Portable SSD T7 (8.0 MiB)"));
+  QVERIFY(h.ChooseDevice(QStringLiteral("Disk sdb")));
+  QComboBox* fileSystems = h.Ui().ComboBox1;
+  QCOMPARE(fileSystems->count(), 3);
+  QCOMPARE(fileSystems->itemText(1), QStringLiteral("BitLocker Drive 1 (4.0 MiB)"));
+
+  fileSystems->setCurrentIndex(1);
+  const QString advice = QString::fromUtf8(BitLockerUnlockAdvice());
+  QCOMPARE(h.StatusMessage(), QStringLiteral("BitLocker Drive 1 is encrypted with BitLocker and locked. ") + advice);
+  QVERIFY(h.MakeSystemList(QStringLiteral("No list made.")));
+  QVERIFY(h.StatusMessage().contains(advice));
+
+  const auto volume = ReadWholeFile(FixtureDir("ntfs-1k") / "volume.img");
+  tree.Holder("sdb2", "dm-0", "CRYPT-BITLK-77aa-t7", std::string(reinterpret_cast<const char*>(volume.data()),
+                                                                 volume.size()));
+  fileSystems->setCurrentIndex(0);
+  fileSystems->setCurrentIndex(1);
+  QVERIFY(h.StatusMessage().contains(QStringLiteral("it is unlocked, and is read decrypted through")));
+  QVERIFY(h.MakeSystemList());
+  QCOMPARE(h.ResultNames(), ListedNames("ntfs-1k"));
 }
 
 void WorkFlowTest::aFilterTypedButNotSearchedIsSaid() {

@@ -39,5 +39,23 @@ TEST(BitLockerBootCheck, TellsAnEncryptedVolumeByItsSignature) {
   EXPECT_TRUE(IsBitLockerBootSector(std::span(bitlocker).first(11)));
 }
 
+// BitLocker To Go on a FAT drive keeps a FAT boot sector's name and tells
+// itself by its identifier; a plain FAT boot sector says nothing of it.
+TEST(BitLockerBootCheck, TellsToGoOnFatByItsIdentifier) {
+  std::vector<std::byte> toGo = Sector("MSWIN4.1");
+  EXPECT_FALSE(IsBitLockerBootSector(toGo));
+  const unsigned char identifier[] = {0x3B, 0xD6, 0x67, 0x49, 0x29, 0x2E, 0xD8, 0x4A,
+                                      0x83, 0x99, 0xF6, 0xA3, 0x39, 0xE3, 0xD0, 0x01};
+  std::memcpy(toGo.data() + 424, identifier, sizeof identifier);
+  EXPECT_TRUE(IsBitLockerBootSector(toGo));
+  EXPECT_FALSE(IsBitLockerBootSector(std::span(toGo).first(439)));  // cut short within the identifier
+
+  std::vector<std::byte> otherName = Sector("MSDOS5.0");
+  std::memcpy(otherName.data() + 424, identifier, sizeof identifier);
+  EXPECT_FALSE(IsBitLockerBootSector(otherName));
+  toGo[424 + 15] = std::byte{0x02};
+  EXPECT_FALSE(IsBitLockerBootSector(toGo));
+}
+
 }  // namespace
 }  // namespace velmora

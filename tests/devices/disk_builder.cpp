@@ -92,6 +92,11 @@ DiskBuilder& DiskBuilder::NtfsBootSector(std::uint64_t sector) {
   return *this;
 }
 
+DiskBuilder& DiskBuilder::BitLockerBootSector(std::uint64_t sector) {
+  BootSector(sector, "\xEB\x58\x90", "-FVE-FS-");
+  return *this;
+}
+
 DiskBuilder& DiskBuilder::ExfatBootSector(std::uint64_t sector) {
   BootSector(sector, "\xEB\x76\x90", "EXFAT   ");
   return *this;

@@ -34,6 +34,8 @@ class DiskBuilder {
                      std::uint32_t sectorCount = 1000);
   DiskBuilder& NtfsBootSector(std::uint64_t sector);
   DiskBuilder& ExfatBootSector(std::uint64_t sector);
+  // The first sector of a volume that BitLocker encrypted.
+  DiskBuilder& BitLockerBootSector(std::uint64_t sector);
 
   // A protective MBR, the primary table at LBA 1 with its array from LBA 2,
   // and the backup array and header at the disk's end.

@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{"NTFS Drive 0", 0x100001000ULL + 63}},
                  std::uint64_t{1} << 34},
+        ScanCase{"BitLockerPartitionIsListedByName",
+                 [](DiskBuilder& d) {
+                   d.Entry(0, 0, kNtfs, 100).Entry(0, 1, kNtfs, 2000).NtfsBootSector(100).BitLockerBootSector(2000);
+                 },
+                 {{"NTFS Drive 0", 100}, {"BitLocker Drive 1", 2000}}},
         ScanCase{"BlankDiskListsNothing", [](DiskBuilder&) {}, {}}),
     CaseName);
 
@@ -158,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScanCase{"WholeDiskVolumeStartsAtSectorZero", [](DiskBuilder& d) { d.NtfsBootSector(0); },
                  {{"NTFS Drive 0", 0}}},
+        ScanCase{"WholeDiskEncryptedStartsAtSectorZero", [](DiskBuilder& d) { d.BitLockerBootSector(0); },
+                 {{"BitLocker Drive 0", 0}}},
         ScanCase{"UnreadableSectorZeroListsNothing",
                  [](DiskBuilder& d) { d.Entry(0, 0, kNtfs, 100).NtfsBootSector(100).FailReadsOf(0); },
                  {}},
@@ -239,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
     Gpt, PartitionScanCases,
     ::testing::Values(
         ScanCase{"IntactTableListsNtfsPartitionsInTableOrder", BuildGpt, kFromBackup},
+        ScanCase{"BitLockerPartitionIsListedByName",
+                 [](DiskBuilder& d) { d.Gpt({{34, 1999}, {2048, 2999}}).NtfsBootSector(34).BitLockerBootSector(2048); },
+                 {{"NTFS Drive 0", 34}, {"BitLocker Drive 1", 2048}}},
         ScanCase{"IntactPrimaryIsPreferred", ResealedPrimaryWith([](DiskBuilder&) {}), kFromPrimary},
         ScanCase{"PrimaryHeaderCrcMismatchUsesBackup",
                  [](DiskBuilder& d) {

@@ -21,6 +21,7 @@
 #include "ntfs_builder.h"
 #include "platform/byte_reader.h"
 #include "platform/file_device.h"
+#include "platform/source_name.h"
 #include "platform/utf8_path.h"
 #include "remove_tree.h"
 #include "test_system.h"
@@ -379,7 +380,7 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
       {(dir / "geometry.img").string(),
        "is damaged: its boot sector gives a sector, cluster or MFT record size that no NTFS volume has.\n"},
       {(dir / "no-mft.img").string(), "is damaged: not a valid MFT record.\n"},
-      {velmora::testing::NullDevicePath(), "not a block device or an image file"},
+      {velmora::testing::NullDevicePath(), NotASourceText()},
       {dir.string(), "is a folder"},
   };
   for (const auto& [source, words] : cases) {
@@ -398,6 +399,12 @@ TEST(CliSources, UnusableSourcesExitWithThree) {
   EXPECT_EQ(partitions.status, kExitSourceFailed);
   EXPECT_EQ(partitions.out, "");
   EXPECT_NE(partitions.err.find("no NTFS volume found on"), std::string::npos) << partitions.err;
+  // A name that is neither a file nor a device is said so, as the system speaks of devices.
+  const CliRun unknown = Cli({"partitions", (dir / "missing.img").string()});
+  EXPECT_EQ(unknown.status, kExitSourceFailed);
+  EXPECT_NE(unknown.err.find(std::string(" is neither an image file nor ") + SourceDeviceKind() + " this system knows"),
+            std::string::npos)
+      << unknown.err;
   velmora::testing::RemoveTree(dir);
 }
 

@@ -56,7 +56,8 @@ bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
   const std::uint64_t sectors = choice->packet.SectorCount;
   const VolumeOpenResult opened =
       OpenVolume(choice->diskPath, choice->packet.StartSector,
-                 sectors != 0 ? std::optional<std::uint64_t>(sectors) : std::nullopt, state_.DeviceHandle, state_.Drive);
+                 sectors != 0 ? std::optional<std::uint64_t>(sectors) : std::nullopt, state_.DeviceHandle, state_.Drive,
+                 state_.Roots);
   if (!opened.Ok()) {
     state_.Progress.SetText("");
     outcome.ending = ScanPassOutcome::Ending::kNotOpened;

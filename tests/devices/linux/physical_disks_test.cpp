@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,50 @@ TEST(DecryptedVolume, AnUnlockedBitLockerPartitionIsReadThroughItsDeviceMapperDe
   VolumeScan(drive, rows).Run({});
   ASSERT_EQ(rows.Size(), 1U);
   EXPECT_EQ(rows[0].fileName, "tax.pdf");
+}
+
+// The first sector of a BitLocker volume, as the disk shows it.
+void WriteBitLockerHeader(const std::filesystem::path& device, std::uint64_t startSector) {
+  std::fstream file(device, std::ios::binary | std::ios::in | std::ios::out);
+  if (!file) file.open(device, std::ios::binary | std::ios::out);
+  std::string sector(512, '\0');
+  sector.replace(3, 8, "-FVE-FS-");
+  file.seekp(static_cast<std::streamoff>(startSector * 512));
+  file << sector;
+}
+
+// Opening a volume where the disk shows BitLocker reads the volume within
+// through the device that unlocked it, or says that it is locked.
+TEST(DecryptedVolume, OpeningAnEncryptedPartitionReadsItDecryptedOrSaysItIsLocked) {
+  testing::VolumeBuilder volume;
+  volume.SetRecord(30, testing::RecordBuilder().InUse(false).StandardInformation(1, 2, 3, 4).FileName(u"tax.pdf").Build());
+  const testing::Bytes bytes = volume.Build();
+  FakeSystemTree tree;
+  tree.Disk("sda", 976773168).Partition("sda", "sda2", 409600, 1026048);
+  tree.Holder("sda2", "dm-0", "CRYPT-BITLK-5f8a0c3e-bitlk", std::string(reinterpret_cast<const char*>(bytes.data()),
+                                                                        bytes.size()));
+  tree.Disk("sdc", 30310400);
+  const SystemRoots roots = tree.Roots();
+  WriteBitLockerHeader(roots.dev / "sda", 1026048);
+  WriteBitLockerHeader(roots.dev / "sdc", 0);
+
+  std::unique_ptr<FileDevice> device;
+  CNTFSDrive drive;
+  const VolumeOpenResult unlocked = OpenVolume((roots.dev / "sda").string(), 1026048, 409600, device, drive, roots);
+  ASSERT_TRUE(unlocked.Ok()) << unlocked.Explain("sda");
+  EXPECT_TRUE(unlocked.bitLocker);
+  EXPECT_EQ(unlocked.decryptedThrough, (roots.dev / "dm-0").string());
+  EXPECT_EQ(device->Path(), (roots.dev / "dm-0").string());
+  RowStore rows;
+  VolumeScan(drive, rows).Run({});
+  ASSERT_EQ(rows.Size(), 1U);
+  EXPECT_EQ(rows[0].fileName, "tax.pdf");
+
+  const VolumeOpenResult locked = OpenVolume((roots.dev / "sdc").string(), 0, std::nullopt, device, drive, roots);
+  EXPECT_EQ(locked.code, ERROR_FILE_ENCRYPTED);
+  EXPECT_TRUE(locked.bitLocker);
+  EXPECT_EQ(device, nullptr);
+  EXPECT_NE(locked.Explain("/dev/sdc").find(BitLockerUnlockAdvice()), std::string::npos);
 }
 
 }  // namespace
