@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/preview/row_preview.h"
 #include "app/core/results/result_list.h"
 
 namespace velmora {
@@ -63,6 +64,9 @@ class MainFormView {
   virtual void SetCheckAll(bool checked) = 0;
   // "Also search the free space for older file records (slow)", under step 3.
   virtual bool DeepListingTicked() const = 0;
+  // The preview beside the list: what it shows of the chosen row, or a
+  // sentence in its place.
+  virtual void ShowPreview(const RowPreview& preview) = 0;
 
   // StatusBar1's two panels (a panel without a text keeps its own), the
   // message in plain words beside them, and PanelAllFile's caption.

@@ -956,9 +956,9 @@ void WorkFlowTest::recoverabilityIsShownSortedAndSaid() {
   for (const FixtureRow& row : manifest) {
     if (!row.Flag("deleted") || row.Flag("directory")) continue;
     const QString state = QString::fromStdString(row.Text("state"));
-    const QString words = state == QStringLiteral("partial") ? QStringLiteral("partly overwritten") : state;
+    const QString overwritten = state == QStringLiteral("overwritten") ? QStringLiteral(" (overwritten)") : QString();
     QCOMPARE(textOf(QString::fromStdString(row.Text("name"))),
-             QStringLiteral("%1 %2%").arg(words).arg(row.Number("recoverable")));
+             QStringLiteral("%1% recoverable%2").arg(row.Number("recoverable")).arg(overwritten));
     ++checked;
   }
   QCOMPARE(checked, 11);

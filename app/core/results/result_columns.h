@@ -18,7 +18,7 @@ struct ResultColumns {
   // What a date cell and a size cell need room for (sizes below 100 MB whole).
   static constexpr std::string_view kDateSample = "0000-00-00  00:00";
   static constexpr std::string_view kSizeSample = "00,000,000";
-  static constexpr std::string_view kRecoverableSample = "partly overwritten 00%";
+  static constexpr std::string_view kRecoverableSample = "100% recoverable (overwritten)";
   static constexpr int kCellPadding = 16;
 
   static bool Hidden(int column) { return kWidths[static_cast<std::size_t>(column)] == 0; }
