@@ -196,6 +196,8 @@ void MainForm::SetDelDirPathCaption(const std::string& folder) {
 }
 
 void MainForm::DelDirPathClick() {
+  // The restore writes into the folder it was given; step 4 waits for it.
+  if (idThreadComponent2_->IsRunning()) return;
   const std::string& remembered = delDirPathCaption_;
   const std::string start = IsAbsolute(remembered) && IsFolder(remembered) ? remembered : std::string();
   const auto folder = view_.ChooseFolder("Select directory", start);
@@ -396,6 +398,7 @@ void MainForm::UpdateCommandStates() {
   states.scan = !searching && !recovering && !findingVolumes;
   states.search = !scanning && !recovering && !findingVolumes;
   states.restore = !scanning && !searching && !recovering && !findingVolumes;
+  states.outputFolder = !recovering;
   view_.SetCommandStates(states);
 }
 

@@ -15,6 +15,8 @@ struct CommandStates {
   bool scan = true;          // "Making system list"
   bool search = true;        // "Search in names"
   bool restore = true;       // "Restoring selected files in the selected directory"
+  // Step 4's folder and "Keep folder structure": not while a restore writes.
+  bool outputFolder = true;
 };
 
 // Where the keyboard focus starts: the step that waits for the user.

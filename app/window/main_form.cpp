@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
 #include "app/window/help_form.h"
+#include "app/window/preview_panel.h"
 #include "app/window/result_list_model.h"
 #include "app/window/special_progress_bar.h"
 #include "app/window/window_hand_over.h"
@@ -125,6 +128,12 @@ void TFormMainF::SetUpResultList() {
       list->header()->resizeSection(column, ResultColumns::Width(column, headerWidth, rowWidth));
     }
   }
+  // Columns in the order the core gives: "Recoverable" beside the name.
+  for (int visual = 0; visual < ResultList::kColumnCount; ++visual) {
+    const int column = ResultColumns::kShownOrder[static_cast<std::size_t>(visual)];
+    list->header()->moveSection(list->header()->visualIndex(column), visual);
+  }
+  list->installEventFilter(this);
   const auto place = [this] { PlaceCheckAll(ui_); };
   connect(list->header(), &QHeaderView::sectionResized, this, place);
   connect(list->header(), &QHeaderView::geometriesChanged, this, place);
@@ -154,6 +163,31 @@ void TFormMainF::ConnectHandlers() {
   connect(resultList_, &ResultListModel::RowTickChanged, this,
           [this](bool checked) { form_->RowTickChanged(checked); });
   connect(timer1_, &QTimer::timeout, this, &TFormMainF::Timer1Timer);
+  connect(ui_.ListView2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            form_->ResultRowChosen(current.isValid() ? std::optional<std::size_t>(current.row()) : std::nullopt);
+          });
+  connect(ui_.PanelPreview->HexBox(), &QCheckBox::toggled, this,
+          [this](bool checked) { form_->CheckBoxPreviewHexClick(checked); });
+}
+
+bool TFormMainF::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.ListView2 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ToggleFocusedRow();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFormMainF::ToggleFocusedRow() {
+  const QModelIndex current = ui_.ListView2->currentIndex();
+  if (!current.isValid()) return;
+  const QModelIndex tick = resultList_->index(current.row(), ResultList::kTickColumn);
+  const bool checked = resultList_->data(tick, Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+  resultList_->setData(tick, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
 QString TFormMainF::ReadSetting(const QString& key) const {
@@ -243,6 +277,8 @@ bool TFormMainF::CheckAllTicked() const { return ui_.CheckBox1->isChecked(); }
 
 bool TFormMainF::DeepListingTicked() const { return ui_.CheckBoxDeepListing->isChecked(); }
 
+void TFormMainF::ShowPreview(const RowPreview& preview) { ui_.PanelPreview->Show(preview); }
+
 void TFormMainF::SetCheckAll(bool checked) {
   const QSignalBlocker keepRowTicks(ui_.CheckBox1);
   ui_.CheckBox1->setChecked(checked);
@@ -273,6 +309,17 @@ void TFormMainF::ShowProgressDetail(const std::string& detail) {
 }
 
 void TFormMainF::SetCommandStates(const CommandStates& states) {
+  // A control about to be disabled hands the focus to the list, not to the
+  // next control in the Tab order ("Abort list-making", where Enter aborts).
+  const QWidget* focused = QApplication::focusWidget();
+  const bool losesFocus =
+      focused != nullptr && ((focused == ui_.SpeedButton4 && !states.restore) ||
+                             (focused == ui_.SpeedButton3 && !states.scan) ||
+                             (focused == ui_.SpeedButton2 && !states.search) ||
+                             (focused == ui_.DelDirPath && !states.outputFolder));
+  if (losesFocus) ui_.ListView2->setFocus();
+  ui_.DelDirPath->setEnabled(states.outputFolder);
+  ui_.CheckBoxKeepFolders->setEnabled(states.outputFolder);
   ui_.SpeedButton1->setEnabled(states.chooseSource);
   ui_.ComboBoxDevices->setEnabled(states.chooseSource);
   ui_.ComboBox1->setEnabled(states.chooseSource);

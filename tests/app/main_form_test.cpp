@@ -134,7 +134,14 @@ void MainFormTest::layoutShowsTheSixStepsTheToolbarAndTheStatusBar() {
   QCOMPARE(captions, (QStringList{"", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date",
                                   "Modification Date", "Size", "Recoverable", "Folder"}));
   for (int hidden : {3, 4, 5}) QVERIFY(ui.ListView2->isColumnHidden(hidden));
-  QCOMPARE(ui.ListView2->header()->sectionSize(1), 380);
+  QCOMPARE(ui.ListView2->header()->sectionSize(1), 240);
+  // "Recoverable" comes right after the name, whole within the list at the
+  // window's first width.
+  const int recoverable = 9;
+  QCOMPARE(ui.ListView2->header()->visualIndex(recoverable), 2);
+  QVERIFY(ui.ListView2->header()->sectionViewportPosition(recoverable) +
+              ui.ListView2->header()->sectionSize(recoverable) <=
+          ui.ListView2->viewport()->width());
 
   // "Check All" stands over the tick column's header cell.
   QHeaderView* header = ui.ListView2->header();
@@ -269,14 +276,14 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 
   QStringList order;
-  for (int step = 0; step < 17; ++step) {
+  for (int step = 0; step < 18; ++step) {
     order << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
                                "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2",
                                "SpeedButton6", "SpeedButton4", "CheckBoxKeepFolders", "CheckBox1", "ListView2",
-                               "ToolButton3", "ToolButton4", "ToolButton1"}));
+                               "CheckBoxPreviewHex", "ToolButton3", "ToolButton4", "ToolButton1"}));
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 }
 

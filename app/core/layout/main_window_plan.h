@@ -144,6 +144,13 @@ struct MainWindowPlan {
   static constexpr int kCheckAllHeight = 17;
   static constexpr int kCheckAllInset = 4;
 
+  // The preview, right of the result list: its width, and the check box
+  // above it that shows any file in hex.
+  static constexpr int kPreviewWidth = 240;
+  static constexpr const char* kPreviewHexCaption = "Show as hex";
+  // Said above a picture that cannot be decoded, before its first bytes in hex.
+  static constexpr const char* kPreviewUndecodable = "This picture cannot be decoded; its first bytes in hex:";
+
   // The progress bar inside the status line: left, top, right, bottom.
   static constexpr int kProgressMargins[4] = {10, 3, 3, 3};
   // The status bar's two panels after its left margin; the message follows.
