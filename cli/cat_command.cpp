@@ -36,8 +36,12 @@ int RunCat(const CliOptions& options, std::FILE* out, std::ostream& err) {
     err << "velmora-cli: no listed deleted file has the index " << options.indexes.front() << '\n';
     return kExitSomeFailed;
   }
-  const FoundRow& row = session.rows[*chosen];
-  const RowReader reader(session.drive);
+  const int status = CatRow(RowReader(session.drive), session.rows[*chosen], out, err);
+  if (status != kExitOk) return status;
+  return session.listing.Complete() ? kExitOk : kExitSomeFailed;
+}
+
+int CatRow(const RowReader& reader, const FoundRow& row, std::FILE* out, std::ostream& err) {
   RowFile file;
   if (const ResultCode code = reader.Describe(row, file); code != ERROR_SUCCESS) {
     err << "velmora-cli: cannot read the entry: " << DescribeReaderResult(code) << '\n';
@@ -65,7 +69,7 @@ int RunCat(const CliOptions& options, std::FILE* out, std::ostream& err) {
     err << "velmora-cli: " << PartialReason(summary.unreadableBytes) << '\n';
     return kExitSomeFailed;
   }
-  return session.listing.Complete() ? kExitOk : kExitSomeFailed;
+  return kExitOk;
 }
 
 }  // namespace velmora::cli
