@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include "app/core/progress_state.h"
+#include "app/core/status_texts.h"
 #include "app/window/help_form.h"
 #include "app/window/lavender_style.h"
 #include "app/window/special_progress_bar.h"
@@ -189,7 +190,7 @@ void MainFormTest::longStatusTextsAreElidedAndNeverWidenTheWindow() {
   const QSize before = h.Window().size();
   const QSize minimumBefore = h.Window().minimumSizeHint();
 
-  const QString message = QStringLiteral("No NTFS file system found on %1.").arg(image);
+  const QString message = QStringLiteral("No NTFS file system found on %1. %2").arg(image, QString::fromUtf8(kNoFileSystemHint));
   QCOMPARE(h.StatusMessage(), message);
   h.Ui().PanelAllFile->setText(QStringLiteral("Completed: ") + message);
   QApplication::processEvents();

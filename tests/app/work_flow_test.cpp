@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "app/core/status_texts.h"
 #include "app/window/preview_panel.h"
 #include "app/window/special_progress_bar.h"
 #include "devices/byte_size_text.h"
@@ -450,7 +451,9 @@ void DamageBootSectors(const QString& image, bool backupToo) {
 void WorkFlowTest::failuresAreSaidInPlainWords_data() {
   QTest::addColumn<QString>("damage");
   QTest::addColumn<QString>("message");  // %1: the image's path
-  QTest::newRow("no NTFS on the disk") << "zeros" << "No NTFS file system found on %1.";
+  QTest::newRow("no NTFS on the disk") << "zeros"
+                                       << QStringLiteral("No NTFS file system found on %1. ") +
+                                              QString::fromUtf8(kNoFileSystemHint);
   QTest::newRow("image gone before the scan") << "remove" << "Cannot open %1: no such file or device.";
   QTest::newRow("MFT cannot be mounted") << "mft" << "The NTFS volume on %1 is damaged: not a valid MFT record.";
   QTest::newRow("boot sector geometry") << "geometry"

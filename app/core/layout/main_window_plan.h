@@ -40,6 +40,13 @@ enum ControlId : int {
   kListView2,
   kStatusBar1,
   kCheckBoxDeepListing,  // "Also search the free space for older file records (slow)"
+  // The preview right of the list: "Show as hex", which part it shows, the
+  // picture or the text, and what the row's recoverability means for it.
+  kCheckBoxPreviewHex,
+  kPreviewPart,
+  kPreviewPicture,
+  kPreviewText,
+  kPreviewNote,
 };
 
 // The bands that hold the steps' controls, top to bottom. The status line
