@@ -29,6 +29,7 @@
 #include "fixture_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
+#include "preview_volume.h"
 #include "window_harness.h"
 
 namespace velmora::testing {
@@ -120,48 +121,6 @@ QString ManyDeletedFilesImage(const QString& folder, int count) {
                      RecordBuilder().InUse(false).Sequence(2).StandardInformation(1, 2, 3, 4).FileName(name).Build());
   }
   const QString path = folder + QStringLiteral("/many.img");
-  WriteBytes(path, volume.Build());
-  return path;
-}
-
-// The files of the preview's volume: a picture, a text and a binary file,
-// each deleted, each in clusters of its own.
-struct PreviewFile {
-  QString name;
-  QByteArray bytes;
-  std::uint64_t lcn;
-};
-
-std::vector<PreviewFile> PreviewFiles() {
-  QImage image(40, 30, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  QByteArray binary(600, '\0');
-  for (int i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i % 7 == 0 ? 0 : i);
-  return {{QStringLiteral("picture.png"), png, 100},
-          {QStringLiteral("notes.txt"), QByteArrayLiteral("Dear diary,\nthe preview shows text.\n"), 110},
-          {QStringLiteral("blob.bin"), binary, 120}};
-}
-
-QString PreviewVolumeImage(const QString& folder) {
-  VolumeBuilder volume;
-  std::uint64_t entry = 30;
-  for (const PreviewFile& file : PreviewFiles()) {
-    const Bytes data(reinterpret_cast<const std::byte*>(file.bytes.constData()),
-                     reinterpret_cast<const std::byte*>(file.bytes.constData()) + file.bytes.size());
-    volume.SetCluster(file.lcn, data);
-    volume.SetRecord(entry++, RecordBuilder()
-                                  .InUse(false)
-                                  .Sequence(2)
-                                  .StandardInformation(1, 2, 3, 4)
-                                  .FileName(file.name.toStdU16String())
-                                  .NonResidentData(EncodeRuns({{1, file.lcn}}), 0, 0, data.size())
-                                  .Build());
-  }
-  const QString path = folder + QStringLiteral("/preview.img");
   WriteBytes(path, volume.Build());
   return path;
 }
