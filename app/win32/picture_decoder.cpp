@@ -5,27 +5,11 @@
 
 #include <wincodec.h>
 
+#include "app/win32/com_pointer.h"
+
 namespace velmora::win32 {
 
 namespace {
-
-// Releases a COM interface when it goes.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  ~Com() {
-    if (p_ != nullptr) p_->Release();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 // The size that fits the room with the picture's proportions, never larger.
 SIZE FittedSize(UINT width, UINT height, int maxWidth, int maxHeight) {
@@ -56,29 +40,29 @@ HBITMAP BitmapOf(IWICBitmapSource* source, SIZE size) {
 
 HBITMAP DecodePicture(const std::vector<std::byte>& bytes, int maxWidth, int maxHeight) {
   if (bytes.empty() || bytes.size() > UINT_MAX || maxWidth <= 0 || maxHeight <= 0) return nullptr;
-  Com<IWICImagingFactory> factory;
-  Com<IWICStream> stream;
-  Com<IWICBitmapDecoder> decoder;
-  Com<IWICBitmapFrameDecode> frame;
-  Com<IWICBitmapScaler> scaler;
-  Com<IWICFormatConverter> converter;
+  ComPointer<IWICImagingFactory> factory;
+  ComPointer<IWICStream> stream;
+  ComPointer<IWICBitmapDecoder> decoder;
+  ComPointer<IWICBitmapFrameDecode> frame;
+  ComPointer<IWICBitmapScaler> scaler;
+  ComPointer<IWICFormatConverter> converter;
   UINT width = 0;
   UINT height = 0;
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.Out()))) ||
-      FAILED(factory->CreateStream(stream.Out())) ||
+                                reinterpret_cast<void**>(factory.Receive()))) ||
+      FAILED(factory->CreateStream(stream.Receive())) ||
       FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<std::byte*>(bytes.data())),
                                           static_cast<DWORD>(bytes.size()))) ||
-      FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())) ||
-      FAILED(decoder->GetFrame(0, frame.Out())) || FAILED(frame->GetSize(&width, &height)) || width == 0 ||
+      FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Receive())) ||
+      FAILED(decoder->GetFrame(0, frame.Receive())) || FAILED(frame->GetSize(&width, &height)) || width == 0 ||
       height == 0) {
     return nullptr;
   }
   const SIZE size = FittedSize(width, height, maxWidth, maxHeight);
-  if (FAILED(factory->CreateBitmapScaler(scaler.Out())) ||
+  if (FAILED(factory->CreateBitmapScaler(scaler.Receive())) ||
       FAILED(scaler->Initialize(frame.Get(), static_cast<UINT>(size.cx), static_cast<UINT>(size.cy),
                                 WICBitmapInterpolationModeFant)) ||
-      FAILED(factory->CreateFormatConverter(converter.Out())) ||
+      FAILED(factory->CreateFormatConverter(converter.Receive())) ||
       FAILED(converter->Initialize(scaler.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom))) {
     return nullptr;
