@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -40,6 +41,17 @@ QString WithoutMnemonics(QString text) { return text.replace(QLatin1Char('&'), Q
 std::optional<std::string> ToStd(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
   return text->toStdString();
+}
+
+// A drop-down list as wide as its longest item, which it shows whole: the
+// closed box is narrower than some items ("NTFS Drive 0 (49.0 MiB, Label)").
+void ShowItemsWhole(QComboBox* box) {
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) {
+    widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
+  }
+  box->view()->setTextElideMode(Qt::ElideNone);
+  box->view()->setMinimumWidth(widest + 2 * box->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 }  // namespace
@@ -228,6 +240,7 @@ void TFormMainF::SetDriveItems(const std::vector<std::string>& texts) {
   ui_.ComboBoxDevices->clear();
   for (const std::string& text : texts) ui_.ComboBoxDevices->addItem(QString::fromStdString(text));
   ui_.ComboBoxDevices->setCurrentIndex(-1);
+  ShowItemsWhole(ui_.ComboBoxDevices);
 }
 
 void TFormMainF::ChooseDriveItem(int index) { ui_.ComboBoxDevices->setCurrentIndex(index); }
@@ -242,6 +255,7 @@ void TFormMainF::SetFileSystemItems(const std::vector<std::string>& texts) {
     ui_.ComboBox1->setItemData(static_cast<int>(i), text, Qt::ToolTipRole);
   }
   ui_.ComboBox1->setCurrentIndex(-1);
+  ShowItemsWhole(ui_.ComboBox1);
 }
 
 int TFormMainF::ChosenFileSystem() const {
