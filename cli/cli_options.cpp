@@ -15,7 +15,8 @@ bool ParseNumber(const std::string& text, T& value) {
 }
 
 bool IsKnownCommand(const std::string& command) {
-  return command == "list" || command == "recover" || command == "drives" || command == "partitions";
+  return command == "list" || command == "recover" || command == "cat" || command == "drives" ||
+         command == "partitions";
 }
 
 bool NeedsSource(const std::string& command) { return command != "drives"; }
@@ -30,7 +31,11 @@ bool Validate(const CliOptions& options, std::string& error) {
     error = "recover needs --out DIR";
   } else if (options.command == "recover" && options.all == !options.indexes.empty()) {
     error = "recover needs either --all or --index N (one or more)";
-  } else if (options.command != "recover" && (options.all || !options.indexes.empty() || options.force ||
+  } else if (options.command == "cat" && options.indexes.size() != 1) {
+    error = "cat needs --index N, once";
+  } else if (options.command == "cat" && (options.all || !options.outputDir.empty() || options.keepFolders)) {
+    error = "--out, --all and --keep-folders belong to recover";
+  } else if (options.command != "recover" && options.command != "cat" && (options.all || !options.indexes.empty() || options.force ||
                                               !options.outputDir.empty() || options.keepFolders)) {
     error = "--out, --all, --index, --keep-folders and --force belong to recover";
   } else if ((options.command == "drives" || options.command == "partitions") &&
@@ -44,7 +49,8 @@ bool Validate(const CliOptions& options, std::string& error) {
     error = "--owners belongs to list";
   } else if (options.owners && !options.recoverability) {
     error = "--owners needs the recoverability that --no-recoverability leaves out";
-  } else if (!options.recoverability && options.command != "list" && options.command != "recover") {
+  } else if (!options.recoverability && options.command != "list" && options.command != "recover" &&
+             options.command != "cat") {
     error = "--no-recoverability belongs to list and recover";
   } else if (options.command == "partitions" && options.deep && !options.search) {
     error = "--deep goes with --search";
@@ -144,6 +150,8 @@ Usage:
                    [--deep [--whole-volume]] [--owners]
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
                       [--match TEXT] [--keep-folders] [--force] [--deep [--whole-volume]]
+  velmora-cli cat SOURCE [--start SECTOR | --partition N] [--deep [--whole-volume]] --index N
+                  [--force]
 
 )") + SourceHelp() + R"(
 Commands:
@@ -203,6 +211,12 @@ Commands:
                 could not be read are zeros in it) or failed<TAB>NAME<TAB>REASON,
                 then a count. Each file gets the modification and access
                 times stored on the disk (on Windows its creation time too).
+  cat           Write the bytes of the file with --index N to standard output:
+                exactly what recover writes for it (zeros where the disk
+                cannot be read, and exit status 1 then). For a pipe into
+                `file -`, `head` or a picture viewer, or a redirect into a
+                file; a terminal is refused unless --force is given. Ends
+                quietly when the reader of the pipe stops reading.
 
 Options:
   --start SECTOR     The volume's first 512-byte sector on SOURCE (default 0:
@@ -215,7 +229,7 @@ Options:
   --out DIR          Where recover writes the files.
   --all              Recover every listed file (after --match).
   --index N          Recover the file with this index (the first column of
-                     list); may be given several times.
+                     list); may be given several times. cat takes it once.
   --keep-folders     Recreate each file's folders under DIR (as the path
                      column shows them), rather than put every file in DIR
                      itself. Folder names are made safe as file names are;
@@ -225,6 +239,7 @@ Options:
   --force            Recover even into a folder on the disk being read. Writing
                      there can overwrite the very files being recovered;
                      without --force, recover refuses (exit status 2).
+                     cat: write to a terminal all the same.
   --run-pause-ms MS  Pause before each data run is read (default 0).
   --search           partitions: search the whole disk for NTFS volumes, at
                      the places where partitioning tools put them (every

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cat_command.h"
 #include "cli/cli_options.h"
 #include "cli/device_commands.h"
 #include "cli/list_command.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (options->command == "list") return RunList(*options, std::cout, std::cerr);
+  if (options->command == "cat") return RunCat(*options, stdout, std::cerr);
   if (options->command == "recover") return RunRecover(*options, std::cout, std::cerr);
   if (options->command == "partitions") return RunPartitions(*options, std::cout, std::cerr);
   return RunDrives(std::cout, std::cerr);

@@ -69,8 +69,8 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
   if (!options.all) {
     std::vector<std::size_t> picked;
     for (std::uint64_t index : std::set<std::uint64_t>(options.indexes.begin(), options.indexes.end())) {
-      const auto match = std::ranges::find_if(chosen, [&](std::size_t i) { return rows[i].WalkIndex() == index; });
-      if (match == chosen.end()) {
+      const std::optional<std::size_t> match = RowOfListedIndex(rows, chosen, index);
+      if (!match) {
         const std::string reason = "no listed deleted file has this index";
         ReportFailure(out, std::to_string(index), reason);
         tally.NoteFailure(std::to_string(index), reason);

@@ -25,4 +25,16 @@ class Utf8Console {
 // of a redrawn status line ("\r", "ESC[K").
 bool ErrorStreamIsTerminal();
 
+// Whether standard output goes to a terminal (a console on Windows).
+bool OutputStreamIsTerminal();
+// Standard output carries bytes as they are: no line ends are changed
+// (Windows; Linux never changes them).
+void MakeOutputBinary();
+// Whether the last failed write to standard output failed because its
+// reader has gone (a pipe into `head` that has read enough).
+bool OutputReaderGone();
+// Writing to a pipe whose reader has gone fails with an error the program
+// sees, rather than end the program (Linux's SIGPIPE).
+void IgnoreClosedPipes();
+
 }  // namespace velmora

@@ -42,6 +42,14 @@ bool DecodeAt(std::string_view text, std::size_t i, char32_t& character, std::si
 
 }  // namespace
 
+std::size_t ValidUtf8Prefix(std::string_view text) {
+  std::size_t i = 0;
+  char32_t character = 0;
+  std::size_t length = 0;
+  while (i < text.size() && DecodeAt(text, i, character, length)) i += length;
+  return i;
+}
+
 void AppendUtf8(std::string& text, char32_t c) {
   if (IsSurrogate(c) || c > 0x10FFFF) c = kReplacementCharacter;
   if (c < 0x80) {

@@ -12,6 +12,9 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // becomes U+FFFD.
 void AppendUtf8(std::string& text, char32_t character);
 
+// How many bytes at the start of `text` are whole, valid UTF-8 sequences.
+std::size_t ValidUtf8Prefix(std::string_view text);
+
 // UTF-8 to UTF-16; each byte that is not part of a valid sequence becomes
 // U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);

@@ -45,4 +45,11 @@ std::vector<std::size_t> FilterRows(const RowStore& rows, std::string_view fragm
   return matches;
 }
 
+std::optional<std::size_t> RowOfListedIndex(const RowStore& rows, const std::vector<std::size_t>& listed,
+                                            std::uint64_t index) {
+  const auto match = std::find_if(listed.begin(), listed.end(), [&](std::size_t i) { return rows[i].WalkIndex() == index; });
+  if (match == listed.end()) return std::nullopt;
+  return *match;
+}
+
 }  // namespace velmora

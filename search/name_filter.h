@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +18,10 @@ bool NameMatches(std::string_view name, std::string_view fragment);
 // told the number of rows matched so far after each match.
 std::vector<std::size_t> FilterRows(const RowStore& rows, std::string_view fragment,
                                     const std::function<void(std::size_t added)>& onAdded = {});
+
+// Of the rows `listed` (indexes into `rows`), the one with the index that
+// the command line's list shows (its walk index); nothing when none has it.
+std::optional<std::size_t> RowOfListedIndex(const RowStore& rows, const std::vector<std::size_t>& listed,
+                                            std::uint64_t index);
 
 }  // namespace velmora

@@ -91,11 +91,11 @@ std::string RecoverabilityText(const Recoverability& recoverability) {
   const std::string percent = std::to_string(recoverability.percent) + "%";
   switch (recoverability.state) {
     case RecoverabilityState::kIntact:
-      return "intact " + percent;
+      return percent + " recoverable";
     case RecoverabilityState::kPartial:
-      return "partly overwritten " + percent;
+      return percent + " recoverable";
     case RecoverabilityState::kOverwritten:
-      return "overwritten " + percent;
+      return percent + " recoverable (overwritten)";
     case RecoverabilityState::kUnknown:
       break;
   }

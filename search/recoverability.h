@@ -42,7 +42,8 @@ std::optional<std::uint64_t> FirstTakenCluster(const StreamPlacement& placement,
 
 // The command line's key for a state: "intact", "partial", "overwritten", "unknown".
 const char* RecoverabilityStateKey(RecoverabilityState state);
-// The window's text: "intact 100%", "partly overwritten 60%", "overwritten 0%", "unknown".
+// The window's text: "100% recoverable", "60% recoverable", "0% recoverable
+// (overwritten)", "unknown".
 std::string RecoverabilityText(const Recoverability& recoverability);
 // The percent as the command line writes it: empty when unknown.
 std::string RecoverablePercentText(const Recoverability& recoverability);

@@ -53,12 +53,13 @@ ResultCode RowReader::ReadData(const FoundRow& row, const DataSink& sink, ReadSu
 }
 
 ResultCode ReadRowStart(const RowReader& reader, const FoundRow& row, std::uint64_t limit, std::vector<std::byte>& bytes,
-                        ReadSummary& summary) {
+                        ReadSummary& summary, const std::atomic<bool>* cancel) {
   bytes.clear();
   if (limit == 0) return ERROR_SUCCESS;
   return reader.ReadData(
       row,
-      [&bytes, limit](ByteSpan chunk) {
+      [&bytes, limit, cancel](ByteSpan chunk) {
+        if (cancel != nullptr && cancel->load()) return ERROR_OPERATION_ABORTED;
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), limit - bytes.size()));
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(take));
         return bytes.size() < limit ? ERROR_SUCCESS : RowReader::kEnough;

@@ -3,6 +3,7 @@
 // the file is (its name, times and folder) and its bytes. Recovery, a
 // preview and the command line's output of a row all read rows through here,
 // so that each gets the same bytes.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,8 +70,9 @@ class RowReader {
 
 // The first `limit` bytes of the row's file (all of a smaller one) into
 // `bytes` (replaced), read as RowReader::ReadData reads them: what a preview
-// shows.
+// shows. Once `cancel` (when given) is set, the reading stops at the next
+// chunk and answers ERROR_OPERATION_ABORTED.
 ResultCode ReadRowStart(const RowReader& reader, const FoundRow& row, std::uint64_t limit, std::vector<std::byte>& bytes,
-                        ReadSummary& summary);
+                        ReadSummary& summary, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace velmora

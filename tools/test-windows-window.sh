@@ -127,8 +127,8 @@ fi
 # Columns are taken by their names in the header line.
 "$linux_cli" list "$volume" 2> /dev/null |
   awk -F'\t' 'NR == 1 { for (i = 1; i <= NF; i++) at[$i] = i; next }
-               { state = $at["state"]; words = state == "partial" ? "partly overwritten" : state
-                 recoverable = state == "unknown" ? "unknown" : words " " $at["recoverable"] "%"
+               { state = $at["state"]; note = state == "overwritten" ? " (overwritten)" : ""
+                 recoverable = state == "unknown" ? "unknown" : $at["recoverable"] "% recoverable" note
                  printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", $at["name"], $at["attributes"], $at["clusters"],
                         $at["index"], $at["created"], $at["modified"], $at["size"], $at["path"], recoverable }' |
   sort -s -t"$(printf '\t')" -k7,7n > "$work/linux.rows"

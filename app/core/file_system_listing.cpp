@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/core/status_texts.h"
 #include "devices/partition_scan.h"
 #include "ntfs/volume_label.h"
 #include "platform/file_device.h"
@@ -52,9 +53,9 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
   } else if (!scan.unreadable.empty()) {
     listing.problem = "No NTFS file system found on " + diskPath + "; the boot sector of partition " +
                       std::to_string(scan.unreadable.front().driveNumber) +
-                      " cannot be read: " + DescribeResult(scan.unreadable.front().code) + ".";
+                      " cannot be read: " + DescribeResult(scan.unreadable.front().code) + ". " + kNoFileSystemHint;
   } else {
-    listing.problem = "No NTFS file system found on " + diskPath + ".";
+    listing.problem = "No NTFS file system found on " + diskPath + ". " + kNoFileSystemHint;
   }
   return listing;
 }

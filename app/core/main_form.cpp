@@ -103,12 +103,60 @@ WorkerComponent::Handler MainForm::JobHandler() {
 }
 
 void MainForm::CreateWorkers() {
-  // Once a worker's thread has ended, the command buttons are set anew.
-  const auto finished = [this] { handOver_.Post([this] { UpdateCommandStates(); }); };
+  // Once a worker's thread has ended, the command buttons are set anew, and
+  // the preview, which waited for the disk, reads.
+  const auto finished = [this] {
+    handOver_.Post([this] {
+      UpdateCommandStates();
+      if (!IsAnyWorkerRunning()) RequestPreview();
+    });
+  };
   idThreadComponent1_ = std::make_unique<WorkerComponent>(JobHandler<ScanJob>(), finished);
   idThreadComponent2_ = std::make_unique<WorkerComponent>(JobHandler<RecoveryJob>(), finished);
   idThreadComponent3_ = std::make_unique<WorkerComponent>(JobHandler<NameSearchJob>(), finished);
   idThreadComponent4_ = std::make_unique<WorkerComponent>(JobHandler<LostVolumeJob>(), finished);
+  previewWorker_ = std::make_unique<PreviewWorker>([this](std::uint64_t request, RowPreview preview) {
+    handOver_.Post([this, request, preview = std::move(preview)] {
+      if (request == previewRequest_) view_.ShowPreview(preview);
+    });
+  });
+}
+
+void MainForm::ResultRowChosen(std::optional<std::size_t> shownRow) {
+  const ResultList& shown = view_.ShownRows();
+  previewRow_.reset();
+  if (shownRow && *shownRow < shown.Size()) previewRow_ = shown.MasterIndex(*shownRow);
+  RequestPreview();
+}
+
+void MainForm::CheckBoxPreviewHexClick(bool checked) {
+  previewAsHex_ = checked;
+  RequestPreview();
+}
+
+// The preview reads through the volume that the scan mounted, only while no
+// other worker runs: the disk is read by one worker at a time.
+void MainForm::RequestPreview() {
+  ++previewRequest_;
+  if (!previewRow_ || *previewRow_ >= state_.ListView1.Size()) {
+    previewRow_.reset();
+    view_.ShowPreview(PreviewMessage(kPreviewNothingChosen));
+    return;
+  }
+  if (workersStopped_ || IsAnyWorkerRunning()) {
+    previewWorker_->Idle();
+    view_.ShowPreview(PreviewMessage(kPreviewBusy));
+    return;
+  }
+  previewWorker_->Request(previewRequest_, [drive = &state_.Drive, row = state_.ListView1[*previewRow_],
+                                            asHex = previewAsHex_](const std::atomic<bool>& cancel) {
+    return ReadRowPreview(RowReader(*drive), row, asHex, &cancel);
+  });
+}
+
+void MainForm::FreeDiskForWorker() {
+  ++previewRequest_;
+  previewWorker_->Idle();
 }
 
 void MainForm::Start() {
@@ -151,6 +199,8 @@ void MainForm::SetDelDirPathCaption(const std::string& folder) {
 }
 
 void MainForm::DelDirPathClick() {
+  // The restore writes into the folder it was given; step 4 waits for it.
+  if (idThreadComponent2_->IsRunning()) return;
   const std::string& remembered = delDirPathCaption_;
   const std::string start = IsAbsolute(remembered) && IsFolder(remembered) ? remembered : std::string();
   const auto folder = view_.ChooseFolder("Select directory", start);
@@ -293,6 +343,7 @@ void MainForm::SearchForLostVolumes() {
   // Cleared here, not on the worker, so that an Abort pressed right after
   // the start is never lost.
   state_.Progress.ClearAbort();
+  FreeDiskForWorker();
   idThreadComponent4_->Start();
   UpdateCommandStates();
 }
@@ -324,6 +375,8 @@ void MainForm::ListFileSystemsOf(const DeviceChoice& device) {
 void MainForm::ForgetList() {
   view_.SetCheckAll(false);
   view_.ClearResultRows();
+  previewRow_.reset();
+  RequestPreview();
   state_.ListView1.Clear();
   state_.Drive.AttachDevice(nullptr);
   state_.DeviceHandle.reset();
@@ -357,6 +410,7 @@ void MainForm::UpdateCommandStates() {
   states.scan = !searching && !recovering && !findingVolumes;
   states.search = !scanning && !recovering && !findingVolumes;
   states.restore = !scanning && !searching && !recovering && !findingVolumes;
+  states.outputFolder = !recovering;
   view_.SetCommandStates(states);
 }
 
@@ -369,7 +423,10 @@ void MainForm::SpeedButton3Click() {
   UntickCheckAll();
   view_.ClearResultRows();
   state_.ListView1.Clear();
+  previewRow_.reset();
+  view_.ShowPreview(PreviewMessage(kPreviewNothingChosen));
   state_.DeepListing = view_.DeepListingTicked();
+  FreeDiskForWorker();
   idThreadComponent1_->Start();
   UpdateCommandStates();
 }
@@ -380,6 +437,7 @@ void MainForm::SpeedButton2Click() {
   if (workersStopped_ || IsAnyWorkerRunning()) return;
   view_.SetStatusMessage({});
   UntickCheckAll();
+  FreeDiskForWorker();
   idThreadComponent3_->Start();
   UpdateCommandStates();
 }
@@ -402,6 +460,7 @@ void MainForm::SpeedButton4Click() {
   // the start is never lost.
   state_.Progress.ClearAbort();
   state_.KeepFolders = keepFolders_;
+  FreeDiskForWorker();
   idThreadComponent2_->Start();
   UpdateCommandStates();
 }
@@ -450,6 +509,7 @@ void MainForm::StopWorkers() {
   state_.Progress.RequestAbort();
   state_.Progress.RequestClose();
   handOver_.Close();
+  previewWorker_->Idle();
   idThreadComponent1_->Stop();
   idThreadComponent2_->Stop();
   idThreadComponent3_->Stop();

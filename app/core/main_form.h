@@ -11,6 +11,7 @@
 #include "app/core/jobs/lost_volume_outcome.h"
 #include "app/core/main_form_state.h"
 #include "app/core/main_form_view.h"
+#include "app/core/preview/preview_worker.h"
 #include "app/core/settings/settings_file.h"
 #include "app/core/workers/hand_over_queue.h"
 #include "app/core/workers/handed_over_controls.h"
@@ -97,6 +98,11 @@ class MainForm {
   void CheckBox1Click(bool checked);
   // The user ticked or unticked rows of the result list.
   void RowTickChanged(bool checked);
+  // The row of the result list that has the focus changed (its place in the
+  // list as shown; nothing when none): the preview follows it.
+  void ResultRowChosen(std::optional<std::size_t> shownRow);
+  // "Show as hex", above the preview.
+  void CheckBoxPreviewHexClick(bool checked);
   void Timer1Timer();
 
   // Whether the window may close now: during a restore the user is asked.
@@ -150,6 +156,11 @@ class MainForm {
   void UntickCheckAll();
   bool ConfirmOutputOnSource(const std::string& folder);
   void UpdateCommandStates();
+  // Reads the preview of the chosen row on the preview's worker; while
+  // another worker uses the disk, says so in its place.
+  void RequestPreview();
+  // Stops the preview's reading before another worker uses the disk.
+  void FreeDiskForWorker();
 
   Setup setup_;
   MainFormView& view_;
@@ -170,12 +181,18 @@ class MainForm {
   std::string chosenDisk_;                    // the disk they lie on; empty when none is known
   int chosenFileSystem_ = -1;
   HandedOverControls workerControls_;
+  // The row the preview shows (its master index), the number of the newest
+  // preview asked for (a preview of an older one is dropped), and "Show as hex".
+  std::optional<std::size_t> previewRow_;
+  std::uint64_t previewRequest_ = 0;
+  bool previewAsHex_ = false;
   bool workersStopped_ = false;
   // Last, so that they are stopped before anything they use goes away.
   std::unique_ptr<WorkerComponent> idThreadComponent1_;  // scan
   std::unique_ptr<WorkerComponent> idThreadComponent2_;  // recovery
   std::unique_ptr<WorkerComponent> idThreadComponent3_;  // name search
   std::unique_ptr<WorkerComponent> idThreadComponent4_;  // search for lost volumes
+  std::unique_ptr<PreviewWorker> previewWorker_;
 };
 
 }  // namespace velmora

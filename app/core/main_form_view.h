@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/preview/row_preview.h"
 #include "app/core/results/result_list.h"
 
 namespace velmora {
@@ -14,6 +15,8 @@ struct CommandStates {
   bool scan = true;          // "Making system list"
   bool search = true;        // "Search in names"
   bool restore = true;       // "Restoring selected files in the selected directory"
+  // Step 4's folder and "Keep folder structure": not while a restore writes.
+  bool outputFolder = true;
 };
 
 // Where the keyboard focus starts: the step that waits for the user.
@@ -63,6 +66,9 @@ class MainFormView {
   virtual void SetCheckAll(bool checked) = 0;
   // "Also search the free space for older file records (slow)", under step 3.
   virtual bool DeepListingTicked() const = 0;
+  // The preview beside the list: what it shows of the chosen row, or a
+  // sentence in its place.
+  virtual void ShowPreview(const RowPreview& preview) = 0;
 
   // StatusBar1's two panels (a panel without a text keeps its own), the
   // message in plain words beside them, and PanelAllFile's caption.

@@ -78,7 +78,11 @@ StatusTexts ScanStatus(const ScanPassOutcome& outcome) {
   switch (outcome.ending) {
     case Ending::kListed:
     case Ending::kStoppedEarly:
-      return {outcome.walk.caption, Sentences({outcome.walk.message, FilterNote(outcome.filter)}), {}, {}};
+      return {outcome.walk.caption,
+              Sentences({outcome.walk.message, FilterNote(outcome.filter),
+                         outcome.filter.total == 0 ? kEmptyListHint : ""}),
+              {},
+              {}};
     case Ending::kAborted:
       return {outcome.walk.caption,
               Sentences({"Aborted: only the files found until then are listed.", outcome.walk.message,

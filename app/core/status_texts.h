@@ -47,6 +47,19 @@ struct ScanPassOutcome {
 };
 StatusTexts ScanStatus(const ScanPassOutcome& outcome);
 
+// Where more files may be found, said after a scan that listed none and when
+// no NTFS file system is found on a disk.
+inline constexpr const char* kEmptyListHint =
+    "No deleted files are listed. More may be found: tick \"Also search the free space for older file records "
+    "(slow)\" or \"Also search the free space for files by their contents (slow)\" under step 3 and make the list "
+    "again, or choose \"Search for lost volumes\u2026\" in step 2.";
+inline constexpr const char* kNoFileSystemHint =
+    "Choose \"Search for lost volumes\u2026\" in step 2 to find volumes that no partition entry points at.";
+// The caption when "Abort list-making" stopped the free-space search after
+// the MFT's files were listed.
+inline constexpr const char* kFreeSpaceAbortedCaption =
+    "List of the MFT's files done; the search of the free space was aborted.";
+
 // The end of a name search ("Search in names").
 StatusTexts SearchStatus(const ListFilter& filter);
 

@@ -1,5 +1,6 @@
 #include "app/win32/dialog_prompts.h"
 
+#include "app/win32/com_pointer.h"
 #include "platform/win32/wide_text.h"
 
 #include <commdlg.h>
@@ -16,24 +17,6 @@ constexpr DWORD kLongestPath = 32768;
 int Box(HWND owner, const std::string& text, UINT type) {
   return ::MessageBoxW(owner, WideFromUtf8(text).c_str(), kTitle, type);
 }
-
-// A COM object's interface, released when it goes.
-template <typename Interface>
-class ComPointer {
- public:
-  ComPointer() = default;
-  ~ComPointer() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  ComPointer(const ComPointer&) = delete;
-  ComPointer& operator=(const ComPointer&) = delete;
-  Interface** Receive() { return &pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 // The folder chooser of Windows Vista and later: the whole folder tree, file
 // system folders only.

@@ -203,11 +203,15 @@ void TFormMainF::OnCreate() {
     events.rowTickChanged = [this](bool checked) { form_->RowTickChanged(checked); };
     events.columnClicked = [this](int column) { form_->ListView2ColumnClick(column); };
     events.headerMoved = [this] { PlaceCheckAll(); };
+    events.rowFocused = [this](int row) {
+      form_->ResultRowChosen(row >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(row)) : std::nullopt);
+    };
     list_ = std::make_unique<ResultListView>(
         window_, kListView2, instance_, rows_, form_->State().ListView1,
         [this](std::size_t row, bool checked) { rows_.SetChecked(row, checked); }, std::move(events));
     return list_->Window();
   });
+  preview_ = std::make_unique<PreviewPane>(window_, instance_);
   for (HWND button : {ui_.SpeedButton1, ui_.SpeedButton3, ui_.SpeedButton5, ui_.DelDirPath, ui_.SpeedButton2,
                       ui_.SpeedButton6, ui_.SpeedButton4}) {
     ::SetWindowSubclass(button, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -235,6 +239,16 @@ void TFormMainF::LayOut() {
   RECT client;
   ::GetClientRect(window_, &client);
   LayOutMainWindow(ui_, window_, client.right, client.bottom, dpi_);
+  // The preview takes the right of the list's room.
+  RECT list;
+  ::GetWindowRect(ui_.ListView2, &list);
+  ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
+  const int previewWidth = Scaled(MainWindowPlan::kPreviewWidth, dpi_);
+  const int gap = Scaled(MainWindowPlan::kListMargin, dpi_);
+  ::SetWindowPos(ui_.ListView2, nullptr, 0, 0, std::max(0, static_cast<int>(list.right - list.left) - previewWidth - gap),
+                 list.bottom - list.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  preview_->LayOut({list.right - previewWidth, list.top, list.right, list.bottom}, TahomaFont(MainWindowPlan::kFontHeight, dpi_),
+                   dpi_);
   PlaceCheckAll();
   ::InvalidateRect(window_, nullptr, TRUE);
   // A status bar moved or widened repaints only what it did not show
@@ -270,6 +284,8 @@ void TFormMainF::OnCommand(int id, int code, HWND control) {
     case IDOK:  // Enter
       if (::GetFocus() == ui_.EditFileNameSearch) {
         form_->SpeedButton2Click();
+      } else if (::GetFocus() == ui_.ListView2) {
+        list_->ToggleFocusedRow();
       } else {
         ClickFocusedButton();
       }
@@ -286,6 +302,7 @@ void TFormMainF::OnCommand(int id, int code, HWND control) {
     case kSpeedButton2: form_->SpeedButton2Click(); break;
     case kSpeedButton6: form_->SpeedButton6Click(); break;
     case kSpeedButton4: form_->SpeedButton4Click(); break;
+    case kCheckBoxPreviewHex: form_->CheckBoxPreviewHexClick(preview_->HexTicked()); break;
     case kCheckBox1:
       form_->CheckBox1Click(::SendMessageW(ui_.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED);
       break;
@@ -663,7 +680,20 @@ void TFormMainF::ShowProgress(bool visible, int position, const std::string& cap
   }
 }
 
+void TFormMainF::ShowPreview(const RowPreview& preview) {
+  if (preview_) preview_->Show(preview);
+}
+
 void TFormMainF::SetCommandStates(const CommandStates& states) {
+  // A control about to be disabled hands the focus to the list, not to the
+  // next control ("Abort list-making", where Enter aborts).
+  const HWND focused = ::GetFocus();
+  if ((focused == ui_.SpeedButton4 && !states.restore) || (focused == ui_.SpeedButton3 && !states.scan) ||
+      (focused == ui_.SpeedButton2 && !states.search) || (focused == ui_.DelDirPath && !states.outputFolder)) {
+    ::SetFocus(ui_.ListView2);
+  }
+  ::EnableWindow(ui_.DelDirPath, states.outputFolder);
+  ::EnableWindow(ui_.CheckBoxKeepFolders, states.outputFolder);
   ::EnableWindow(ui_.SpeedButton1, states.chooseSource);
   ::EnableWindow(ui_.ComboBoxDevices, states.chooseSource);
   ::EnableWindow(ui_.ComboBox1, states.chooseSource);

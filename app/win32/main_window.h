@@ -12,6 +12,7 @@
 #include "app/core/workers/hand_over_queue.h"
 #include "app/win32/help_window.h"
 #include "app/win32/main_window_layout.h"
+#include "app/win32/preview_pane.h"
 #include "app/win32/result_list_view.h"
 
 #include <windows.h>
@@ -98,6 +99,7 @@ class TFormMainF final : private MainFormView {
   void SetResultListEnabled(bool enabled) override;
   bool CheckAllTicked() const override;
   bool DeepListingTicked() const override;
+  void ShowPreview(const RowPreview& preview) override;
   void SetCheckAll(bool checked) override;
   void SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
   void SetStatusMessage(const std::string& message) override;
@@ -129,6 +131,7 @@ class TFormMainF final : private MainFormView {
   std::deque<std::string> deferredErrors_;
   ResultList rows_;  // ListView2's rows
   std::unique_ptr<ResultListView> list_;
+  std::unique_ptr<PreviewPane> preview_;
   std::unique_ptr<TFormHelpF> help_;
   HandOverQueue handOver_;
   std::function<void()> timer1Tick_;

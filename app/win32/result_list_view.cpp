@@ -1,5 +1,7 @@
 #include "app/win32/result_list_view.h"
 
+#include <array>
+
 #include <algorithm>
 
 #include "app/core/layout/lavender_palette.h"
@@ -129,6 +131,9 @@ ResultListView::ResultListView(HWND parent, int id, HINSTANCE instance, const Re
     item.iSubItem = column;
     ListView_InsertColumn(list_, column, &item);
   }
+  // "Recoverable" beside the name, where it is seen without scrolling.
+  std::array<int, ResultList::kColumnCount> order = ResultColumns::kShownOrder;
+  ListView_SetColumnOrderArray(list_, ResultList::kColumnCount, order.data());
 }
 
 void ResultListView::SetUp(HFONT font, int dpi) {
@@ -216,6 +221,16 @@ bool ResultListView::OnNotify(const NMHDR& header, LRESULT& result) {
       OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header));
       result = 0;
       return true;
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      const bool focusChanged = (change.uChanged & LVIF_STATE) != 0 &&
+                                ((change.uNewState ^ change.uOldState) & LVIS_FOCUSED) != 0;
+      if (focusChanged && events_.rowFocused) {
+        events_.rowFocused((change.uNewState & LVIS_FOCUSED) != 0 ? change.iItem : -1);
+      }
+      result = 0;
+      return true;
+    }
     case LVN_COLUMNCLICK:
       if (events_.columnClicked) events_.columnClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       result = 0;
@@ -266,8 +281,7 @@ void ResultListView::OnClick(const NMITEMACTIVATE& click) {
 
 // Space turns over the focused row's tick, and gives the selected rows the same.
 void ResultListView::OnKeyDown(const NMLVKEYDOWN& key) {
-  if (key.wVKey != VK_SPACE) return;
-  ToggleRows(ListView_GetNextItem(list_, -1, LVNI_FOCUSED));
+  if (key.wVKey == VK_SPACE) ToggleFocusedRow();
 }
 
 void ResultListView::ToggleRows(int focused) {

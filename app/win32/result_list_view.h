@@ -21,6 +21,7 @@ class ResultListView {
     std::function<void(bool checked)> rowTickChanged;  // the user ticked or unticked rows
     std::function<void(int column)> columnClicked;
     std::function<void()> headerMoved;  // Check All must follow the tick column's header cell
+    std::function<void(int row)> rowFocused;  // the focused row changed (-1: none)
   };
 
   ResultListView(HWND parent, int id, HINSTANCE instance, const ResultList& rows, const RowStore& master,
@@ -37,6 +38,9 @@ class ResultListView {
   void RowsAppended();
   void TicksChanged();
 
+  // Space and Enter: turns over the focused row's tick, and gives the
+  // selected rows the same.
+  void ToggleFocusedRow() { ToggleRows(ListView_GetNextItem(list_, -1, LVNI_FOCUSED)); }
   // The tick column's header cell in the parent's client coordinates.
   RECT TickHeaderCell() const;
   // Makes the tick column at least `width` wide.

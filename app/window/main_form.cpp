@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
 #include "app/window/help_form.h"
+#include "app/window/preview_panel.h"
 #include "app/window/result_list_model.h"
 #include "app/window/special_progress_bar.h"
 #include "app/window/window_hand_over.h"
@@ -37,6 +41,17 @@ QString WithoutMnemonics(QString text) { return text.replace(QLatin1Char('&'), Q
 std::optional<std::string> ToStd(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
   return text->toStdString();
+}
+
+// A drop-down list as wide as its longest item, which it shows whole: the
+// closed box is narrower than some items ("NTFS Drive 0 (49.0 MiB, Label)").
+void ShowItemsWhole(QComboBox* box) {
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) {
+    widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
+  }
+  box->view()->setTextElideMode(Qt::ElideNone);
+  box->view()->setMinimumWidth(widest + 2 * box->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 }  // namespace
@@ -125,6 +140,12 @@ void TFormMainF::SetUpResultList() {
       list->header()->resizeSection(column, ResultColumns::Width(column, headerWidth, rowWidth));
     }
   }
+  // Columns in the order the core gives: "Recoverable" beside the name.
+  for (int visual = 0; visual < ResultList::kColumnCount; ++visual) {
+    const int column = ResultColumns::kShownOrder[static_cast<std::size_t>(visual)];
+    list->header()->moveSection(list->header()->visualIndex(column), visual);
+  }
+  list->installEventFilter(this);
   const auto place = [this] { PlaceCheckAll(ui_); };
   connect(list->header(), &QHeaderView::sectionResized, this, place);
   connect(list->header(), &QHeaderView::geometriesChanged, this, place);
@@ -154,6 +175,31 @@ void TFormMainF::ConnectHandlers() {
   connect(resultList_, &ResultListModel::RowTickChanged, this,
           [this](bool checked) { form_->RowTickChanged(checked); });
   connect(timer1_, &QTimer::timeout, this, &TFormMainF::Timer1Timer);
+  connect(ui_.ListView2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            form_->ResultRowChosen(current.isValid() ? std::optional<std::size_t>(current.row()) : std::nullopt);
+          });
+  connect(ui_.PanelPreview->HexBox(), &QCheckBox::toggled, this,
+          [this](bool checked) { form_->CheckBoxPreviewHexClick(checked); });
+}
+
+bool TFormMainF::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.ListView2 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ToggleFocusedRow();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFormMainF::ToggleFocusedRow() {
+  const QModelIndex current = ui_.ListView2->currentIndex();
+  if (!current.isValid()) return;
+  const QModelIndex tick = resultList_->index(current.row(), ResultList::kTickColumn);
+  const bool checked = resultList_->data(tick, Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+  resultList_->setData(tick, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
 QString TFormMainF::ReadSetting(const QString& key) const {
@@ -194,6 +240,7 @@ void TFormMainF::SetDriveItems(const std::vector<std::string>& texts) {
   ui_.ComboBoxDevices->clear();
   for (const std::string& text : texts) ui_.ComboBoxDevices->addItem(QString::fromStdString(text));
   ui_.ComboBoxDevices->setCurrentIndex(-1);
+  ShowItemsWhole(ui_.ComboBoxDevices);
 }
 
 void TFormMainF::ChooseDriveItem(int index) { ui_.ComboBoxDevices->setCurrentIndex(index); }
@@ -208,6 +255,7 @@ void TFormMainF::SetFileSystemItems(const std::vector<std::string>& texts) {
     ui_.ComboBox1->setItemData(static_cast<int>(i), text, Qt::ToolTipRole);
   }
   ui_.ComboBox1->setCurrentIndex(-1);
+  ShowItemsWhole(ui_.ComboBox1);
 }
 
 int TFormMainF::ChosenFileSystem() const {
@@ -243,6 +291,8 @@ bool TFormMainF::CheckAllTicked() const { return ui_.CheckBox1->isChecked(); }
 
 bool TFormMainF::DeepListingTicked() const { return ui_.CheckBoxDeepListing->isChecked(); }
 
+void TFormMainF::ShowPreview(const RowPreview& preview) { ui_.PanelPreview->Show(preview); }
+
 void TFormMainF::SetCheckAll(bool checked) {
   const QSignalBlocker keepRowTicks(ui_.CheckBox1);
   ui_.CheckBox1->setChecked(checked);
@@ -273,6 +323,17 @@ void TFormMainF::ShowProgressDetail(const std::string& detail) {
 }
 
 void TFormMainF::SetCommandStates(const CommandStates& states) {
+  // A control about to be disabled hands the focus to the list, not to the
+  // next control in the Tab order ("Abort list-making", where Enter aborts).
+  const QWidget* focused = QApplication::focusWidget();
+  const bool losesFocus =
+      focused != nullptr && ((focused == ui_.SpeedButton4 && !states.restore) ||
+                             (focused == ui_.SpeedButton3 && !states.scan) ||
+                             (focused == ui_.SpeedButton2 && !states.search) ||
+                             (focused == ui_.DelDirPath && !states.outputFolder));
+  if (losesFocus) ui_.ListView2->setFocus();
+  ui_.DelDirPath->setEnabled(states.outputFolder);
+  ui_.CheckBoxKeepFolders->setEnabled(states.outputFolder);
   ui_.SpeedButton1->setEnabled(states.chooseSource);
   ui_.ComboBoxDevices->setEnabled(states.chooseSource);
   ui_.ComboBox1->setEnabled(states.chooseSource);

@@ -88,6 +88,8 @@ class TFormMainF : public QWidget, private MainFormView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // Space and Enter on the list's focused row tick or untick it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // MainFormView: what the logic shows and reads.
@@ -110,6 +112,7 @@ class TFormMainF : public QWidget, private MainFormView {
   void SetResultListEnabled(bool enabled) override;
   bool CheckAllTicked() const override;
   bool DeepListingTicked() const override;
+  void ShowPreview(const RowPreview& preview) override;
   void SetCheckAll(bool checked) override;
   void SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
   void SetStatusMessage(const std::string& message) override;
@@ -129,6 +132,8 @@ class TFormMainF : public QWidget, private MainFormView {
 
   void ConnectHandlers();
   void SetUpResultList();
+  // Ticks or unticks the list's focused row, as a click on its box does.
+  void ToggleFocusedRow();
 
   MainFormSetup setup_;
   MainFormControls ui_;

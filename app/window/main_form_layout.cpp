@@ -22,6 +22,7 @@
 #include "app/core/results/result_list.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
+#include "app/window/preview_panel.h"
 #include "app/window/result_row_delegate.h"
 #include "app/window/special_progress_bar.h"
 
@@ -249,10 +250,13 @@ void BuildWorkArea(QWidget* form, MainFormControls& c, PlannedControls& planned)
   layout->setSpacing(0);
   layout->addWidget(c.PanelAllFile);
   layout->addWidget(c.Panel5);
-  auto* listLayout = new QVBoxLayout;
+  c.PanelPreview = new PreviewPanel(band);
+  auto* listLayout = new QHBoxLayout;
   const int margin = Plan::kListMargin;
   listLayout->setContentsMargins(margin, margin, margin, margin);
-  listLayout->addWidget(c.ListView2);
+  listLayout->setSpacing(margin);
+  listLayout->addWidget(c.ListView2, 1);
+  listLayout->addWidget(c.PanelPreview);
   layout->addLayout(listLayout, 1);
 }
 
@@ -307,7 +311,7 @@ void TakePlanned(const PlannedControls& planned, MainFormControls& c) {
 void SetTabOrder(const MainFormControls& c) {
   QWidget* const chain[] = {c.SpeedButton1, c.ComboBoxDevices,    c.ComboBox1,    c.SpeedButton3, c.SpeedButton5,
                             c.CheckBoxDeepListing, c.DelDirPath, c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6,
-                            c.SpeedButton4, c.CheckBoxKeepFolders, c.CheckBox1, c.ListView2, c.ToolButton3,
+                            c.SpeedButton4, c.CheckBoxKeepFolders, c.CheckBox1, c.ListView2, c.PanelPreview->HexBox(), c.ToolButton3,
                             c.ToolButton4, c.ToolButton1};
   for (std::size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

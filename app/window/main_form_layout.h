@@ -17,6 +17,7 @@ class QWidget;
 namespace velmora {
 
 class ElidedLabel;
+class PreviewPanel;
 class SpecialProgressBar;
 
 // The controls of the main window, by the names the window's layout gives
@@ -56,6 +57,7 @@ struct MainFormControls {
   QCheckBox* CheckBoxKeepFolders = nullptr;  // "Keep folder structure", beside step 6's button
   QTreeView* ListView2 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  // "Check All", over the tick column's header
+  PreviewPanel* PanelPreview = nullptr;  // right of the list: the chosen row's contents
   // Status bar: two panels and, beside them, problems and outcomes in plain words.
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;

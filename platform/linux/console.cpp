@@ -1,5 +1,8 @@
 #include "platform/console.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include <unistd.h>
 
 namespace velmora {
@@ -13,5 +16,13 @@ Utf8Console::Utf8Console() = default;
 Utf8Console::~Utf8Console() = default;
 
 bool ErrorStreamIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+bool OutputStreamIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void MakeOutputBinary() {}
+
+bool OutputReaderGone() { return errno == EPIPE; }
+
+void IgnoreClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace velmora

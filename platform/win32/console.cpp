@@ -1,6 +1,11 @@
 #include "platform/console.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include "platform/win32/wide_text.h"
 
@@ -56,5 +61,14 @@ bool ErrorStreamIsTerminal() {
   if (error == INVALID_HANDLE_VALUE || !::GetConsoleMode(error, &mode)) return false;
   return ::SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
+
+bool OutputStreamIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
+
+void MakeOutputBinary() { ::_setmode(::_fileno(stdout), _O_BINARY); }
+
+// A pipe whose reader has gone fails a write with EINVAL (ERROR_NO_DATA).
+bool OutputReaderGone() { return errno == EPIPE || errno == EINVAL; }
+
+void IgnoreClosedPipes() {}
 
 }  // namespace velmora

@@ -24,4 +24,13 @@ std::string Utf8FromWide(std::wstring_view text) {
   return narrow;
 }
 
+std::string Utf8FromAnsi(std::string_view text) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int length = static_cast<int>(text.size());
+  const int units = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), units);
+  return Utf8FromWide(wide);
+}
+
 }  // namespace velmora

@@ -10,5 +10,7 @@ namespace velmora {
 std::wstring WideFromUtf8(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
+// Text in the system's ANSI code page (the local 8-bit one) to UTF-8.
+std::string Utf8FromAnsi(std::string_view text);
 
 }  // namespace velmora

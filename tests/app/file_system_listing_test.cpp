@@ -1,5 +1,6 @@
 // Choosing a drive: the disk behind it and the NTFS volumes listed from it.
 #include "app/core/file_system_listing.h"
+#include "app/core/status_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(FileSystemListing, ADiskThatCannotBeReadIsSaidSoAndNotCalledEmpty) {
   const std::pair<std::string, std::string> cases[] = {
       {"empty.img", "Cannot read the partition table of " + (dir / "empty.img").string() +
                         ": the device ends early (truncated image?)."},
-      {"blank.img", "No NTFS file system found on " + (dir / "blank.img").string() + "."},
+      {"blank.img", "No NTFS file system found on " + (dir / "blank.img").string() + ". " + kNoFileSystemHint},
   };
   for (const auto& [image, problem] : cases) {
     std::string physicalDriveName;

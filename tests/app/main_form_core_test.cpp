@@ -63,6 +63,7 @@ class RecordingView final : public MainFormView {
   std::vector<std::string> questions;
   std::optional<bool> confirmOrCancelAnswer = false;
   int closed = 0;
+  RowPreview preview;
 
   void SetCaption(const std::string& text) override { caption = text; }
   void CloseWindow() override { ++closed; }
@@ -89,6 +90,7 @@ class RecordingView final : public MainFormView {
   void SetResultListEnabled(bool enabled) override { listEnabled = enabled; }
   bool CheckAllTicked() const override { return checkAll; }
   bool DeepListingTicked() const override { return deepListing; }
+  void ShowPreview(const RowPreview& shown) override { preview = shown; }
   void SetCheckAll(bool checked) override { checkAll = checked; }
   void SetStatusPanels(const std::optional<std::string>& p0, const std::optional<std::string>& p1) override {
     if (p0) panel0 = *p0;

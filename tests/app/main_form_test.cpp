@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include "app/core/progress_state.h"
+#include "app/core/status_texts.h"
 #include "app/window/help_form.h"
 #include "app/window/lavender_style.h"
 #include "app/window/special_progress_bar.h"
@@ -134,7 +135,14 @@ void MainFormTest::layoutShowsTheSixStepsTheToolbarAndTheStatusBar() {
   QCOMPARE(captions, (QStringList{"", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date",
                                   "Modification Date", "Size", "Recoverable", "Folder"}));
   for (int hidden : {3, 4, 5}) QVERIFY(ui.ListView2->isColumnHidden(hidden));
-  QCOMPARE(ui.ListView2->header()->sectionSize(1), 380);
+  QCOMPARE(ui.ListView2->header()->sectionSize(1), 240);
+  // "Recoverable" comes right after the name, whole within the list at the
+  // window's first width.
+  const int recoverable = 9;
+  QCOMPARE(ui.ListView2->header()->visualIndex(recoverable), 2);
+  QVERIFY(ui.ListView2->header()->sectionViewportPosition(recoverable) +
+              ui.ListView2->header()->sectionSize(recoverable) <=
+          ui.ListView2->viewport()->width());
 
   // "Check All" stands over the tick column's header cell.
   QHeaderView* header = ui.ListView2->header();
@@ -182,7 +190,7 @@ void MainFormTest::longStatusTextsAreElidedAndNeverWidenTheWindow() {
   const QSize before = h.Window().size();
   const QSize minimumBefore = h.Window().minimumSizeHint();
 
-  const QString message = QStringLiteral("No NTFS file system found on %1.").arg(image);
+  const QString message = QStringLiteral("No NTFS file system found on %1. %2").arg(image, QString::fromUtf8(kNoFileSystemHint));
   QCOMPARE(h.StatusMessage(), message);
   h.Ui().PanelAllFile->setText(QStringLiteral("Completed: ") + message);
   QApplication::processEvents();
@@ -269,14 +277,14 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 
   QStringList order;
-  for (int step = 0; step < 17; ++step) {
+  for (int step = 0; step < 18; ++step) {
     order << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
                                "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2",
                                "SpeedButton6", "SpeedButton4", "CheckBoxKeepFolders", "CheckBox1", "ListView2",
-                               "ToolButton3", "ToolButton4", "ToolButton1"}));
+                               "CheckBoxPreviewHex", "ToolButton3", "ToolButton4", "ToolButton1"}));
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 }
 

@@ -68,12 +68,12 @@ TEST(ResultList, RecoverableSortsByThePercent) {
     Recoverability recoverability;
     const char* text;
   } rows[] = {
-      {"intact", {State::kIntact, 100}, "intact 100%"},
-      {"partial 60", {State::kPartial, 60}, "partly overwritten 60%"},
+      {"intact", {State::kIntact, 100}, "100% recoverable"},
+      {"partial 60", {State::kPartial, 60}, "60% recoverable"},
       {"unknown", {}, "unknown"},
-      {"partial 0", {State::kPartial, 0}, "partly overwritten 0%"},
-      {"overwritten", {State::kOverwritten, 0}, "overwritten 0%"},
-      {"partial 9", {State::kPartial, 9}, "partly overwritten 9%"},
+      {"partial 0", {State::kPartial, 0}, "0% recoverable"},
+      {"overwritten", {State::kOverwritten, 0}, "0% recoverable (overwritten)"},
+      {"partial 9", {State::kPartial, 9}, "9% recoverable"},
   };
   RowStore store;
   for (const auto& r : rows) {

@@ -1,23 +1,26 @@
-// Takes the README's picture of the window: a scan of the ntfs-1k fixture
-// volume, a few rows ticked, grabbed from the X server the window runs on.
-// With --disks, the window with a disk without a drive letter chosen in step
-// 1 (from a fake sysfs and /dev) and its locked BitLocker partition in step 2.
-// Run under Xvfb: tools/screenshot.sh.
+// Takes the README's pictures of the window, grabbed from the X server the
+// window runs on: a scan of the ntfs-1k fixture volume with a few rows
+// ticked; with --preview, the preview of a deleted picture; with --disks, a
+// disk without a drive letter chosen in step 1 (from a fake sysfs and /dev)
+// and its locked BitLocker partition in step 2. Run under Xvfb:
+// tools/screenshot.sh.
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include "app/window/lavender_style.h"
+#include "app/window/preview_panel.h"
 #include "fake_system_tree.h"
 #include "fixture_volume.h"
+#include "preview_volume.h"
 #include "window_harness.h"
 
 namespace {
@@ -56,27 +59,43 @@ int DisksPicture(const char* output) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const bool disks = argc == 3 && std::string(argv[1]) == "--disks";
-  if (argc != 2 && !disks) {
-    std::cerr << "usage: velmora_screenshot [--disks] OUTPUT.png\n";
+  const std::string mode = argc == 3 ? argv[1] : "";
+  const bool preview = mode == "--preview";
+  if (argc != 2 && !preview && mode != "--disks") {
+    std::cerr << "usage: velmora_screenshot [--preview | --disks] OUTPUT.png\n";
     return 2;
   }
+  const char* output = argv[argc - 1];
   QApplication application(argc, argv);
   velmora::ApplyLavenderClassico(application);
-  if (disks) return DisksPicture(argv[2]);
+  if (mode == "--disks") return DisksPicture(output);
+  QTemporaryDir folder;
   const QString image =
-      QString::fromStdString((velmora::testing::FixtureDir("ntfs-1k") / "volume.img").string());
+      preview ? velmora::testing::PreviewVolumeImage(folder.path())
+              : QString::fromStdString((velmora::testing::FixtureDir("ntfs-1k") / "volume.img").string());
   velmora::testing::WindowHarness harness({image});
   velmora::TFormMainF& window = harness.Window();
   window.resize(900, 600);
   window.move(40, 40);
   harness.ChooseOutputFolder(QStringLiteral("/media/usb-backup/restored"));
-  if (!harness.ChooseDevice(QStringLiteral("volume.img")) || !harness.ChooseFirstFileSystem() ||
+  if (!harness.ChooseDevice(preview ? QStringLiteral("preview.img") : QStringLiteral("volume.img")) || !harness.ChooseFirstFileSystem() ||
       !harness.MakeSystemList()) {
     std::cerr << "velmora_screenshot: the scan of " << image.toStdString() << " did not finish\n";
     return 1;
   }
-  harness.TickRowsNamed(QStringLiteral("report.txt"));
-  harness.TickRowsNamed(QStringLiteral("random.bin"));
-  return Grab(window, argv[1]) ? 0 : 1;
+  if (preview) {
+    // The picture's row chosen: its preview beside the list.
+    QTreeView* list = harness.Ui().ListView2;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 1));
+    harness.TickRowsNamed(QStringLiteral("picture.png"));
+    if (!QTest::qWaitFor([&] { return harness.Ui().PanelPreview->ShowsPicture(); }, 10000)) {
+      std::cerr << "velmora_screenshot: the preview did not show the picture\n";
+      return 1;
+    }
+  } else {
+    harness.TickRowsNamed(QStringLiteral("report.txt"));
+    harness.TickRowsNamed(QStringLiteral("random.bin"));
+  }
+  return Grab(window, output) ? 0 : 1;
 }

@@ -46,6 +46,8 @@ TEST(StatusTexts, EachEndOfAScanHasItsOwnCompletion) {
        "2 MFT records unreadable: 7, 9. 4 of 5 files hidden: the list shows only names containing \"a\"."},
       {Ending::kAborted, "", aborted, Filter("", 3, 3), "List-making aborted: 3 files found.",
        "Aborted: only the files found until then are listed."},
+      // An empty list points at the searches that may find more.
+      {Ending::kListed, "", clean, Filter("", 0, 0), "List of the files done.", kEmptyListHint},
       {Ending::kNoFileSystem, "", ScanReport{"", ""}, Filter("", 0, 0), "No list made.",
        "Choose a file system in step 2 first."},
       {Ending::kNotOpened, "Cannot open d.img: no such file or device.", ScanReport{"", ""}, Filter("", 0, 0),

@@ -5,7 +5,11 @@
 #include <fstream>
 #include <optional>
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +22,8 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "app/core/status_texts.h"
+#include "app/window/preview_panel.h"
 #include "app/window/special_progress_bar.h"
 #include "devices/byte_size_text.h"
 #include "fake_system_tree.h"
@@ -25,6 +31,7 @@
 #include "platform/decrypted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
+#include "preview_volume.h"
 #include "window_harness.h"
 
 namespace velmora::testing {
@@ -179,6 +186,8 @@ class WorkFlowTest : public QObject {
   void anAbortedSearchOfEverySectorKeepsWhatItFound();
   void recoverabilityIsShownSortedAndSaid();
   void aDiskWithoutALetterIsChosenInStepOneAndItsBitLockerVolumeRead();
+  void thePreviewShowsAPictureATextAndABinaryFile();
+  void spaceAndEnterTickTheFocusedRow();
 
  private:
   static constexpr int kManyRows = 100000;
@@ -404,7 +413,9 @@ void DamageBootSectors(const QString& image, bool backupToo) {
 void WorkFlowTest::failuresAreSaidInPlainWords_data() {
   QTest::addColumn<QString>("damage");
   QTest::addColumn<QString>("message");  // %1: the image's path
-  QTest::newRow("no NTFS on the disk") << "zeros" << "No NTFS file system found on %1.";
+  QTest::newRow("no NTFS on the disk") << "zeros"
+                                       << QStringLiteral("No NTFS file system found on %1. ") +
+                                              QString::fromUtf8(kNoFileSystemHint);
   QTest::newRow("image gone before the scan") << "remove" << "Cannot open %1: no such file or device.";
   QTest::newRow("MFT cannot be mounted") << "mft" << "The NTFS volume on %1 is damaged: not a valid MFT record.";
   QTest::newRow("boot sector geometry") << "geometry"
@@ -994,9 +1005,9 @@ void WorkFlowTest::recoverabilityIsShownSortedAndSaid() {
   for (const FixtureRow& row : manifest) {
     if (!row.Flag("deleted") || row.Flag("directory")) continue;
     const QString state = QString::fromStdString(row.Text("state"));
-    const QString words = state == QStringLiteral("partial") ? QStringLiteral("partly overwritten") : state;
+    const QString overwritten = state == QStringLiteral("overwritten") ? QStringLiteral(" (overwritten)") : QString();
     QCOMPARE(textOf(QString::fromStdString(row.Text("name"))),
-             QStringLiteral("%1 %2%").arg(words).arg(row.Number("recoverable")));
+             QStringLiteral("%1% recoverable%2").arg(row.Number("recoverable")).arg(overwritten));
     ++checked;
   }
   QCOMPARE(checked, 11);
@@ -1022,6 +1033,110 @@ void WorkFlowTest::recoverabilityIsShownSortedAndSaid() {
   const auto& oldLetter = FindFixtureRow(manifest, "name", "old letter.txt");
   QCOMPARE(FileBytes(output + QStringLiteral("/old letter.txt")),
            AsQByteArray(ExpectedFile("ntfs-reused", oldLetter.Text("entry") + ".data")));
+}
+
+namespace {
+
+// Makes the row named `name` the list's current row and waits for its preview.
+bool ChooseRow(WindowHarness& h, const QString& name, const QString& part) {
+  QAbstractItemModel* model = h.Ui().ListView2->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, 1).data().toString() != name) continue;
+    h.Ui().ListView2->setCurrentIndex(model->index(row, 1));
+    return QTest::qWaitFor([&] { return h.Ui().PanelPreview->PartLabel()->text() == part; }, 20000);
+  }
+  return false;
+}
+
+}  // namespace
+
+void WorkFlowTest::thePreviewShowsAPictureATextAndABinaryFile() {
+  QTemporaryDir folder;
+  WindowHarness h({PreviewVolumeImage(folder.path())});
+  QVERIFY(h.ChooseDevice(QStringLiteral("preview.img")) && h.ChooseFirstFileSystem());
+  const PreviewPanel& preview = *h.Ui().PanelPreview;
+  QCOMPARE(preview.TextView()->toPlainText(), QStringLiteral("Choose a file in the list to see its contents here."));
+  QVERIFY(h.MakeSystemList());
+  const std::vector<PreviewFile> files = PreviewFiles();
+
+  // The files from the MFT, then the same bytes as rows of the content
+  // search, which have no record: only the pieces where they lie.
+  for (const bool carved : {false, true}) {
+    if (carved) {
+      MainFormState& state = h.Window().State();
+      std::uint64_t entry = 1000;
+      for (const PreviewFile& file : files) {
+        FoundRow row;
+        row.fileName = "carved-" + file.name.toStdString();
+        row.entryNumber = entry++;
+        row.size = static_cast<std::uint64_t>(file.bytes.size());
+        row.address = RowAddress::Carved({{file.lcn * 4096, row.size}});
+        state.ListView1.Add(std::move(row));
+      }
+      QVERIFY(h.SearchInNames(QStringLiteral("carved-")));
+      QCOMPARE(h.ResultNames().size(), 3);
+    }
+    const QString prefix = carved ? QStringLiteral("carved-") : QString();
+    QVERIFY(ChooseRow(h, prefix + files[0].name,
+                      QStringLiteral("The whole file (%1 bytes), as a picture.").arg(files[0].bytes.size())));
+    QVERIFY(preview.ShowsPicture());
+    QCOMPARE(preview.PictureLabel()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    QVERIFY(preview.NoteLabel()->text().startsWith(QStringLiteral("Recoverability unknown")) ||
+            preview.NoteLabel()->text().startsWith(QStringLiteral("100% recoverable")));
+
+    QVERIFY(ChooseRow(h, prefix + files[1].name, QStringLiteral("The whole file (36 bytes), as text.")));
+    QVERIFY(!preview.ShowsPicture());
+    QCOMPARE(preview.TextView()->toPlainText(), QString::fromLatin1(files[1].bytes));
+
+    QVERIFY(ChooseRow(h, prefix + files[2].name, QStringLiteral("The whole file (600 bytes), in hex.")));
+    QVERIFY(preview.TextView()->toPlainText().startsWith(
+        QStringLiteral("00000000  00 01 02 03 04 05 06 00 08 09 0A 0B 0C 0D 00 0F  ................\n")));
+
+    // Any file in hex on request, the picture too.
+    preview.HexBox()->click();
+    QVERIFY(ChooseRow(h, prefix + files[0].name,
+                      QStringLiteral("The whole file (%1 bytes), in hex.").arg(files[0].bytes.size())));
+    QVERIFY(preview.TextView()->toPlainText().startsWith(QStringLiteral("00000000  89 50 4E 47")));
+    preview.HexBox()->click();
+  }
+
+  // A scan or a restore has the disk to itself; the preview waits and reads
+  // again afterwards.
+  h.TickRowsNamed(QStringLiteral("carved-notes.txt"));
+  h.ChooseOutputFolder(h.NewOutputFolder());
+  QVERIFY(h.Restore());
+  QVERIFY(h.WaitUntilIdle());
+  QVERIFY(ChooseRow(h, QStringLiteral("carved-notes.txt"), QStringLiteral("The whole file (36 bytes), as text.")));
+}
+
+void WorkFlowTest::spaceAndEnterTickTheFocusedRow() {
+  WindowHarness h({FixtureImage("ntfs-1k")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem() && h.MakeSystemList());
+  QTreeView* list = h.Ui().ListView2;
+  QAbstractItemModel* model = list->model();
+  h.Window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.Window()));
+  list->setFocus();
+  list->setCurrentIndex(model->index(2, 1));
+  const auto ticked = [&](int row) { return model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+  QTest::keyClick(list, Qt::Key_Space);
+  QVERIFY(ticked(2));
+  QVERIFY(!ticked(1) && !ticked(3));
+  QTest::keyClick(list, Qt::Key_Return);
+  QVERIFY(!ticked(2));
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Enter);
+  QVERIFY(ticked(3));
+
+  // Restore by the keyboard: the focus goes to the list, never to "Abort
+  // list-making", where a second Enter would abort.
+  h.ChooseOutputFolder(h.NewOutputFolder());
+  h.Ui().SpeedButton4->setFocus();
+  h.Ui().PanelAllFile->clear();
+  QTest::keyClick(h.Ui().SpeedButton4, Qt::Key_Space);
+  QVERIFY(h.WaitUntilIdle());
+  QVERIFY(QApplication::focusWidget() != h.Ui().SpeedButton5);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
 }
 
 }  // namespace velmora::testing

@@ -121,8 +121,9 @@ VolumeBuilder RecoverabilityVolume(bool withBitmap) {
 
 TEST(VolumeScan, MeasuresRecoverabilityAgainstTheBitmap) {
   Scanned s(RecoverabilityVolume(true));
-  const std::vector<std::string> expected = {"intact 100%", "intact 100%", "intact 100%", "partly overwritten 66%",
-                                             "overwritten 0%", "overwritten 0%"};
+  const std::vector<std::string> expected = {"100% recoverable", "100% recoverable", "100% recoverable",
+                                             "66% recoverable",  "0% recoverable (overwritten)",
+                                             "0% recoverable (overwritten)"};
   ASSERT_EQ(s.rows.Size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(s.rows.Text(s.rows[i], RowColumn::kRecoverable), expected[i]) << s.rows[i].fileName;

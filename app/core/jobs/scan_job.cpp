@@ -82,6 +82,8 @@ bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& 
   // so far can still be restored.
   if (listed.Aborted()) {
     outcome.ending = ScanPassOutcome::Ending::kAborted;
+    // The walk was whole; it was the free space's search that stopped.
+    if (!listed.walk.aborted && listed.walk.code == ERROR_SUCCESS) outcome.walk.caption = kFreeSpaceAbortedCaption;
   } else if (listed.walk.code != ERROR_SUCCESS) {
     outcome.ending = ScanPassOutcome::Ending::kStoppedEarly;
   }

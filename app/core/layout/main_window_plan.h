@@ -40,6 +40,13 @@ enum ControlId : int {
   kListView2,
   kStatusBar1,
   kCheckBoxDeepListing,  // "Also search the free space for older file records (slow)"
+  // The preview right of the list: "Show as hex", which part it shows, the
+  // picture or the text, and what the row's recoverability means for it.
+  kCheckBoxPreviewHex,
+  kPreviewPart,
+  kPreviewPicture,
+  kPreviewText,
+  kPreviewNote,
 };
 
 // The bands that hold the steps' controls, top to bottom. The status line
@@ -143,6 +150,13 @@ struct MainWindowPlan {
   static constexpr int kCheckAllWidth = 63;
   static constexpr int kCheckAllHeight = 17;
   static constexpr int kCheckAllInset = 4;
+
+  // The preview, right of the result list: its width, and the check box
+  // above it that shows any file in hex.
+  static constexpr int kPreviewWidth = 240;
+  static constexpr const char* kPreviewHexCaption = "Show as hex";
+  // Said above a picture that cannot be decoded, before its first bytes in hex.
+  static constexpr const char* kPreviewUndecodable = "This picture cannot be decoded; its first bytes in hex:";
 
   // The progress bar inside the status line: left, top, right, bottom.
   static constexpr int kProgressMargins[4] = {10, 3, 3, 3};

@@ -14,11 +14,14 @@ struct ResultColumns {
       "", "File name", "attribute", "deleted", "clusters", "itemindexes", "Create Date", "Modification Date",
       "Size", "Recoverable", "Folder"};
   // Widths as the layout gives them; 0 hides a column that still holds its texts.
-  static constexpr std::array<int, ResultList::kColumnCount> kWidths = {70, 380, 100, 0, 0, 0, 100, 100, 80, 150, 200};
+  static constexpr std::array<int, ResultList::kColumnCount> kWidths = {70, 240, 100, 0, 0, 0, 100, 100, 80, 150, 200};
+  // The order in which the list shows its columns, by their numbers above:
+  // "Recoverable" right after the name, where it is seen without scrolling.
+  static constexpr std::array<int, ResultList::kColumnCount> kShownOrder = {0, 1, 9, 2, 3, 4, 5, 6, 7, 8, 10};
   // What a date cell and a size cell need room for (sizes below 100 MB whole).
   static constexpr std::string_view kDateSample = "0000-00-00  00:00";
   static constexpr std::string_view kSizeSample = "00,000,000";
-  static constexpr std::string_view kRecoverableSample = "partly overwritten 00%";
+  static constexpr std::string_view kRecoverableSample = "100% recoverable (overwritten)";
   static constexpr int kCellPadding = 16;
 
   static bool Hidden(int column) { return kWidths[static_cast<std::size_t>(column)] == 0; }
