@@ -11,6 +11,8 @@ class RowStore {
  public:
   // What a row found outside the MFT (the deep listing) shows first in its attribute text.
   static constexpr const char* kFoundLabel = "Found-";
+  // What a file found by its contents shows first there.
+  static constexpr const char* kCarvedLabel = "Carved-";
 
   RowStore();
 
