@@ -37,7 +37,7 @@ ContentSearchOutcome AddCarvedRows(const std::vector<carving::CarvedFile>& files
     row.clusters = std::max<std::uint64_t>(1, (file.length + unit - 1) / unit);
     std::vector<FilePiece> pieces;
     for (const carving::Extent& piece : file.pieces) pieces.push_back({piece.offset, piece.length});
-    row.address = RowAddress::Carved(std::move(pieces));
+    row.address = RowAddress::Carved(std::move(pieces), file.kind.type);
     if (placement.measure) row.recoverability = placement.measure(row.address);
     row.carvedEnd = file.end;
     rows.Add(std::move(row));

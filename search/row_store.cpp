@@ -18,6 +18,10 @@ std::uint32_t RowStore::AddFolder(std::string path) {
   return static_cast<std::uint32_t>(folders_.size() - 1);
 }
 
+std::string RowDateText(const FoundRow& row, std::uint64_t time) {
+  return row.Origin() == RowOrigin::kCarved ? std::string() : DateText(time);
+}
+
 std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
   switch (column) {
     case RowColumn::kFileName: return row.fileName;
@@ -31,8 +35,8 @@ std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
     case RowColumn::kDeleted: return "Yes";
     case RowColumn::kClusters: return std::to_string(static_cast<std::uint32_t>(row.clusters));
     case RowColumn::kItemIndex: return std::to_string(row.WalkIndex());
-    case RowColumn::kCreated: return DateText(row.creationTime);
-    case RowColumn::kModified: return DateText(row.mftChangeTime);
+    case RowColumn::kCreated: return RowDateText(row, row.creationTime);
+    case RowColumn::kModified: return RowDateText(row, row.mftChangeTime);
     case RowColumn::kSize: return std::to_string(row.size);
     case RowColumn::kRecoverable: {
       // A carved file whose end was not found by its structure says so.

@@ -37,4 +37,7 @@ class RowStore {
   std::vector<std::string> folders_;
 };
 
+// A time of the row as the list shows it; none for a carved file, which has no times.
+std::string RowDateText(const FoundRow& row, std::uint64_t time);
+
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "sources/volume_source.h"
 
+#include <algorithm>
+
 #include "ntfs/reader_result_text.h"
 #include "platform/result_text.h"
 #include "platform/source_name.h"
@@ -13,7 +15,7 @@ constexpr std::uint32_t kSectorSize = 512;
 
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
                             std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
-                            CNTFSDrive& drive) {
+                            CNTFSDrive& drive, bool keepWithoutVolume) {
   VolumeOpenResult result;
   drive.AttachDevice(nullptr);
   device.reset();
@@ -28,9 +30,17 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
   if (drive.UsedMftMirror()) result.backupsUsed.emplace_back("used $MFTMirr");
   if (!result.Ok()) {
     drive.AttachDevice(nullptr);
-    device.reset();
+    result.keptWithoutVolume = keepWithoutVolume && result.code == ERROR_INVALID_DRIVE;
+    if (!result.keptWithoutVolume) device.reset();
   }
   return result;
+}
+
+SourceStretch StretchOf(const RawDevice& device, std::uint64_t startSector, std::optional<std::uint64_t> sectorCount) {
+  const std::uint64_t size = device.Size();
+  const std::uint64_t offset = std::min(size, startSector * kSectorSize);
+  const std::uint64_t rest = size - offset;
+  return {offset, sectorCount ? std::min(rest, *sectorCount * kSectorSize) : rest};
 }
 
 std::string VolumeOpenResult::Explain(const std::string& sourceGiven, Audience audience) const {

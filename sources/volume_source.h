@@ -25,6 +25,9 @@ struct VolumeOpenResult {
   // Copies that the mount had to use, as the user is told: "used the backup
   // boot sector", "used $MFTMirr".
   std::vector<std::string> backupsUsed;
+  // The source holds no NTFS volume at that place (ERROR_INVALID_DRIVE) and
+  // was kept open, as asked, to be searched by its contents.
+  bool keptWithoutVolume = false;
 
   bool Ok() const { return code == ERROR_SUCCESS; }
   // Plain words for the user, naming `source`.
@@ -35,9 +38,19 @@ struct VolumeOpenResult {
 // `drive` and mounts the NTFS volume that starts at `startSector` (512-byte
 // sectors) and is `sectorCount` sectors long (a partition's length; without
 // it, the volume runs to the end of the source). On failure `device` is
-// released.
+// released, unless `keepWithoutVolume` asks to keep a source that opened but
+// holds no NTFS volume there (keptWithoutVolume tells).
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
                             std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
-                            CNTFSDrive& drive);
+                            CNTFSDrive& drive, bool keepWithoutVolume = false);
+
+// The bytes to search by their contents where no volume was found: from
+// `startSector` (512-byte sectors) for `sectorCount` sectors, or to the
+// device's end.
+struct SourceStretch {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+SourceStretch StretchOf(const RawDevice& device, std::uint64_t startSector, std::optional<std::uint64_t> sectorCount);
 
 }  // namespace velmora
