@@ -315,6 +315,7 @@ void MainForm::ForgetList() {
   state_.ListView1.Clear();
   state_.Drive.AttachDevice(nullptr);
   state_.DeviceHandle.reset();
+  state_.WithoutVolume.reset();
   view_.SetStatusPanels(std::string(), std::string());
   view_.SetPanelAllFile({});
   view_.SetStatusMessage({});
@@ -358,6 +359,7 @@ void MainForm::SpeedButton3Click() {
   view_.ClearResultRows();
   state_.ListView1.Clear();
   state_.DeepListing = view_.DeepListingTicked();
+  state_.CarveListing = view_.CarveTicked();
   idThreadComponent1_->Start();
   UpdateCommandStates();
 }

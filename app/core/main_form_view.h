@@ -63,6 +63,8 @@ class MainFormView {
   virtual void SetCheckAll(bool checked) = 0;
   // "Also search the free space for older file records (slow)", under step 3.
   virtual bool DeepListingTicked() const = 0;
+  // "Also search the free space for files by their contents (slow)", below step 4's folder.
+  virtual bool CarveTicked() const = 0;
 
   // StatusBar1's two panels (a panel without a text keeps its own), the
   // message in plain words beside them, and PanelAllFile's caption.

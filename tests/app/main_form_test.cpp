@@ -269,12 +269,12 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
 
   QStringList order;
-  for (int step = 0; step < 17; ++step) {
+  for (int step = 0; step < 18; ++step) {
     order << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
-                               "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2",
+                               "CheckBoxDeepListing", "DelDirPath", "CheckBoxCarve", "EditFileNameSearch", "SpeedButton2",
                                "SpeedButton6", "SpeedButton4", "CheckBoxKeepFolders", "CheckBox1", "ListView2",
                                "ToolButton3", "ToolButton4", "ToolButton1"}));
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);
