@@ -292,6 +292,11 @@ void MainForm::ShowFoundVolumes(const LostVolumeOutcome& outcome) {
   if (chosenFileSystem_ >= 0 && static_cast<std::size_t>(chosenFileSystem_) < fileSystems_.size()) {
     chosenStart = fileSystems_[static_cast<std::size_t>(chosenFileSystem_)].packet.StartSector;
   }
+  // A disk that holds NTFS volumes after all is no longer offered whole.
+  if (!outcome.lost.empty()) {
+    const auto offers = std::erase_if(fileSystems_, [](const FileSystemChoice& item) { return item.byContents; });
+    tableFileSystems_ -= std::min(tableFileSystems_, offers);
+  }
   AddLostVolumes(fileSystems_, tableFileSystems_, outcome.lost);
   ShowFileSystems(IndexOfStart(fileSystems_, chosenStart));
   view_.SetStatusMessage(LostVolumeOutcomeText(outcome));

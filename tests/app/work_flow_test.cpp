@@ -428,7 +428,8 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")));
   if (damage == "zeros") {
     QCOMPARE(h.StatusMessage(), message.arg(image));
-    QCOMPARE(h.Ui().ComboBox1->count(), 1);
+    // The search for lost volumes, and the whole disk offered to the content search.
+    QCOMPARE(h.Ui().ComboBox1->count(), 2);
     return;
   }
   QVERIFY(h.ChooseFirstFileSystem());
@@ -938,7 +939,12 @@ void WorkFlowTest::lostVolumesAreFoundListedAndScanned() {
     }
   }
   const QString search = QStringLiteral("Search for lost volumes\u2026");
-  QCOMPARE(ItemTexts(fileSystems), tables + QStringList{search});
+  // With no volume in a table, the whole disk is offered to the content
+  // search until lost volumes are found.
+  const QString offer =
+      QStringLiteral("Whole disk, searched by its contents (%1)")
+          .arg(QString::fromStdString(FormatByteSize(static_cast<std::uint64_t>(QFileInfo(LostVolumesImage(name)).size()))));
+  QCOMPARE(ItemTexts(fileSystems), (tables.isEmpty() ? QStringList{offer} : tables) + QStringList{search});
 
   QVERIFY(h.SearchForLostVolumes(deep));
   QCOMPARE(h.Prompts().questions.size(), 1);
@@ -967,7 +973,7 @@ void WorkFlowTest::anAbortedSearchOfEverySectorKeepsWhatItFound() {
   QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.resize(qint64{1} << 40));
   WindowHarness h({image});
   QComboBox* fileSystems = h.Ui().ComboBox1;
-  QCOMPARE(fileSystems->count(), 1);
+  QCOMPARE(fileSystems->count(), 2);  // the whole disk offered to the content search, and the search
 
   h.StartSearchForLostVolumes(true);
   QVERIFY(!fileSystems->isEnabled() && !h.Ui().SpeedButton3->isEnabled() && !h.Ui().SpeedButton4->isEnabled());
