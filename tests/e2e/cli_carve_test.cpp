@@ -25,27 +25,6 @@ using velmora::testing::ReadWholeFile;
 std::string CarvingVolume() { return (FixtureDir("carving-ntfs") / "volume.img").string(); }
 std::string CardImage() { return (FixtureDir("carving") / "fat32.img").string(); }
 
-// The rows of a TSV listing by column name.
-std::vector<std::map<std::string, std::string>> TsvRows(const std::string& text) {
-  std::vector<std::map<std::string, std::string>> rows;
-  std::vector<std::string> header;
-  for (const std::string& line : Lines(text)) {
-    std::vector<std::string> fields{""};
-    for (const char c : line) {
-      if (c == '\t') fields.emplace_back();
-      else fields.back() += c;
-    }
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) row[header[i]] = fields[i];
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 std::string CarvedName(std::uint64_t offset, const std::string& extension) {
   std::string digits = std::to_string(offset);
   return "carved-" + std::string(10 - std::min<std::size_t>(10, digits.size()), '0') + digits + "." + extension;
