@@ -36,7 +36,7 @@ int RunCat(const CliOptions& options, std::FILE* out, std::ostream& err) {
     err << "velmora-cli: no listed deleted file has the index " << options.indexes.front() << '\n';
     return kExitSomeFailed;
   }
-  const int status = CatRow(RowReader(session.drive), session.rows[*chosen], out, err);
+  const int status = CatRow(session.Reader(), session.rows[*chosen], out, err);
   if (status != kExitOk) return status;
   return session.listing.Complete() ? kExitOk : kExitSomeFailed;
 }

@@ -54,7 +54,9 @@ bool Validate(const CliOptions& options, std::string& error) {
     error = "--no-recoverability belongs to list and recover";
   } else if (options.command == "partitions" && options.deep && !options.search) {
     error = "--deep goes with --search";
-  } else if (options.wholeVolume && (!options.deep || options.command == "partitions")) {
+  } else if (options.carve && options.command != "list" && options.command != "recover" && options.command != "cat") {
+    error = "--carve belongs to list, recover and cat";
+  } else if (options.wholeVolume && ((!options.deep && !options.carve) || options.command == "partitions")) {
     error = "--whole-volume goes with list --deep or recover --deep";
   }
   return error.empty();
@@ -95,6 +97,8 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
       options.search = true;
     } else if (arg == "--deep") {
       options.deep = true;
+    } else if (arg == "--carve") {
+      options.carve = true;
     } else if (arg == "--whole-volume") {
       options.wholeVolume = true;
     } else if (arg == "--owners") {
@@ -147,11 +151,12 @@ Usage:
   velmora-cli drives
   velmora-cli partitions SOURCE [--search [--deep]]
   velmora-cli list SOURCE [--start SECTOR | --partition N] [--match TEXT] [--format tsv|json]
-                   [--deep [--whole-volume]] [--owners]
+                   [--deep [--whole-volume]] [--carve] [--owners]
   velmora-cli recover SOURCE [--start SECTOR | --partition N] --out DIR (--all | --index N ...)
                       [--match TEXT] [--keep-folders] [--force] [--deep [--whole-volume]]
-  velmora-cli cat SOURCE [--start SECTOR | --partition N] [--deep [--whole-volume]] --index N
-                  [--force]
+                      [--carve]
+  velmora-cli cat SOURCE [--start SECTOR | --partition N] [--deep [--whole-volume]] [--carve]
+                  --index N [--force]
 
 )") + SourceHelp() + R"(
 Commands:
@@ -199,6 +204,19 @@ Commands:
                 (a found record's byte offset from the volume's start; empty
                 for mft rows). Found rows are numbered after the MFT's last
                 entry; give recover --deep to restore them by that index.
+                With --carve, the files found in the free clusters by their
+                contents follow (origin carved, offset where the file
+                starts), named by their type and that offset
+                ("carved-0012582912.jpg"); a carved file that a listed row
+                already starts at is not listed again. A further column,
+                end, says how a carved file's end was found: structure (its
+                format's own), joined (a JPEG joined from two pieces),
+                bounded (its format gives no end: a bounded size), cut (the
+                free space or another file's start came first) or
+                first-piece (the rest of it lies elsewhere; recover writes
+                it as partial). Where SOURCE holds no NTFS volume (a FAT or
+                exFAT card, an unknown disk), --carve searches all of it,
+                or all of the partition chosen, by contents.
   recover       Write deleted files into DIR (created when missing, once SOURCE
                 has been opened). Nothing in DIR is ever replaced: a name that
                 exists gets "name (2).ext", and so on. Each file is written
@@ -236,6 +254,8 @@ Options:
                      files whose folders are not known (a path starting with
                      "?") go under "_unknown folder" in DIR, with the part of
                      the path that is known.
+                     Files found by their contents go under
+                     "_by contents/TYPE" in DIR (as "_by contents/JPEG").
   --force            Recover even into a folder on the disk being read. Writing
                      there can overwrite the very files being recovered;
                      without --force, recover refuses (exit status 2).
@@ -252,8 +272,15 @@ Options:
                      This reads the free space and is slow on a large
                      volume; Ctrl-C stops it (list then lists what was found
                      so far; recover writes nothing).
+  --carve            list, recover and cat: also search the volume's free
+                     clusters for files by their contents (pictures,
+                     documents, sound, video, archives), in the same read as
+                     --deep when both are given. Slow on a large volume; Ctrl-C stops it (list
+                     then lists what was found so far; recover writes
+                     nothing).
   --whole-volume     With --deep: read every cluster of the volume, in use or
                      not, except the MFT's own.
+                     With --carve, the same for the content search.
   --owners           list: add the column overwritten_by, the path of the live
                      file that holds the first taken cluster of a partly or
                      wholly overwritten file (empty when none is known). This

@@ -36,6 +36,10 @@ struct CliOptions {
   // in the free clusters or, with wholeVolume, in all of them.
   bool search = false;
   bool deep = false;
+  // list and recover: also search the free clusters (with wholeVolume, all
+  // of them; on a source with no NTFS volume, all of it) for files by their
+  // contents.
+  bool carve = false;
   bool wholeVolume = false;
   // list: name the live file holding each taken file's clusters.
   bool owners = false;

@@ -12,6 +12,12 @@ namespace {
 // The closing summary on standard error, in plain words.
 void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream& err) {
   const ScanOutcome& outcome = session.listing.walk;
+  const std::optional<ContentSearchOutcome>& carved = session.listing.carved;
+  if (session.withoutVolume) {
+    err << listed << " files listed, found by their contents (" << (carved ? carved->filesFound : 0)
+        << " files found; no NTFS volume was read).\n";
+    return;
+  }
   err << listed << " deleted files listed; " << outcome.deletedCount << " deleted entries met";
   if (outcome.unusedRecords != 0) err << ", " << outcome.unusedRecords << " never-used MFT records";
   if (outcome.damagedRecords != 0) err << ", " << outcome.damagedRecords << " damaged MFT records";
@@ -20,6 +26,10 @@ void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream&
   if (const auto& deep = session.listing.deep) {
     err << deep->rowsAdded << " files found in records outside the MFT (" << deep->recordsFound
         << " records found, " << deep->copiesPassedOver << " of them copies of records listed once).\n";
+  }
+  if (carved) {
+    err << carved->rowsAdded << " files found by their contents (" << carved->repeatsPassedOver
+        << " more start where a listed file starts and are not listed again).\n";
   }
 }
 
@@ -43,10 +53,16 @@ void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream&
   }
   err << "]";
   if (const auto& deep = session.listing.deep) {
-    const FreeSpaceOutcome& read = *session.listing.freeSpace;
     err << ", \"found_outside_mft\": " << deep->rowsAdded << ", \"records_found\": " << deep->recordsFound
-        << ", \"record_copies\": " << deep->copiesPassedOver << ", \"bytes_searched\": " << read.bytesDone
-        << ", \"bytes_to_search\": " << read.bytesTotal << ", \"unreadable_bytes\": " << read.unreadableBytes;
+        << ", \"record_copies\": " << deep->copiesPassedOver;
+  }
+  if (const auto& carved = session.listing.carved) {
+    err << ", \"found_by_contents\": " << carved->rowsAdded << ", \"carved_repeats\": " << carved->repeatsPassedOver
+        << ", \"ntfs_volume\": " << (session.withoutVolume ? "false" : "true");
+  }
+  if (const auto& read = session.listing.freeSpace) {
+    err << ", \"bytes_searched\": " << read->bytesDone << ", \"bytes_to_search\": " << read->bytesTotal
+        << ", \"unreadable_bytes\": " << read->unreadableBytes;
   }
   err << ", \"complete\": " << (session.listing.Complete() ? "true" : "false") << "}\n";
 }
@@ -64,9 +80,9 @@ int RunList(const CliOptions& options, std::ostream& out, std::ostream& err) {
 int ListSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& out,
                 std::ostream& err) {
   ListVolume(options, session, progress, err);
-  RowOutput output(out, options.format, options.deep);
+  RowOutput output(out, options.format, options.deep || options.carve, options.carve);
   ClusterOwners owners(session.drive, session.rows);
-  if (options.owners) {
+  if (options.owners && !session.withoutVolume) {
     progress.Show("Finding the files that hold overwritten clusters");
     owners.Build();
     progress.Clear();

@@ -160,7 +160,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     // An interrupt in the middle of a file removes that file.
     const InterruptCleanup cleanup;
     folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
-    RecoverEntries(RowReader(session.drive), folder, items, ReportingCallbacks(progress, out, recoverability), tally);
+    RecoverEntries(session.Reader(), folder, items, ReportingCallbacks(progress, out, recoverability), tally);
     folder.SetTemporaryFileHooks({});
   }
   out << CountLine(tally) << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "search/carving/carved_file.h"
 #include "search/date_text.h"
 
 namespace velmora::cli {
@@ -53,6 +54,11 @@ std::string OffsetText(const FoundRow& row) {
     case RowOrigin::kMft: break;
   }
   return {};
+}
+
+// How a carved file's end was found; empty for the other rows.
+std::string EndText(const FoundRow& row) {
+  return row.Origin() == RowOrigin::kCarved ? carving::CarvedEndName(row.carvedEnd) : "";
 }
 
 constexpr const char* kRecoverableKey = "recoverable";
@@ -122,6 +128,7 @@ void RowOutput::Begin() {
   out_ << '\t' << kRecoverableKey << '\t' << kStateKey;
   if (owners_) out_ << '\t' << kOwnerKey;
   if (withOrigin_) out_ << "\torigin\toffset";
+  if (withEnd_) out_ << "\tend";
   out_ << '\n';
 }
 
@@ -132,10 +139,11 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
       if (i != 0) line_ += '\t';
       line_ += TsvField(store.Text(row, kFields[i].column));
     }
-    for (const TimeField& field : kTimeFields) line_.append(1, '\t').append(DateText(row.*field.time));
+    for (const TimeField& field : kTimeFields) line_.append(1, '\t').append(RowDateText(row, row.*field.time));
     ExtraColumns(row, extras_);
     for (const Extra& extra : extras_) line_.append(1, '\t').append(TsvField(extra.value));
     if (withOrigin_) line_.append(1, '\t').append(OriginText(row)).append(1, '\t').append(OffsetText(row));
+    if (withEnd_) line_.append(1, '\t').append(EndText(row));
     line_ += '\n';
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
     return;
@@ -145,7 +153,7 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
     const std::string text = store.Text(row, kFields[i].column);
     out_ << (i ? ", " : "") << '"' << kFields[i].key << "\": " << (kFields[i].number ? text : JsonString(text));
   }
-  for (const TimeField& field : kTimeFields) out_ << ", \"" << field.key << "\": " << JsonString(DateText(row.*field.time));
+  for (const TimeField& field : kTimeFields) out_ << ", \"" << field.key << "\": " << JsonString(RowDateText(row, row.*field.time));
   ExtraColumns(row, extras_);
   for (const Extra& extra : extras_) {
     const std::string value =
@@ -155,6 +163,10 @@ void RowOutput::Row(const RowStore& store, const FoundRow& row) {
   if (withOrigin_) {
     const std::string offset = OffsetText(row);
     out_ << ", \"origin\": \"" << OriginText(row) << "\", \"offset\": " << (offset.empty() ? "null" : offset);
+  }
+  if (withEnd_) {
+    const std::string end = EndText(row);
+    out_ << ", \"end\": " << (end.empty() ? "null" : JsonString(end));
   }
   out_ << "}";
   first_ = false;

@@ -14,9 +14,10 @@ namespace velmora::cli {
 // Writes listed rows as TSV (with a header line) or as a JSON array.
 class RowOutput {
  public:
-  // `withOrigin` adds the columns origin and offset (of a deep listing).
-  RowOutput(std::ostream& out, OutputFormat format, bool withOrigin = false)
-      : out_(out), format_(format), withOrigin_(withOrigin) {}
+  // `withOrigin` adds the columns origin and offset (of a deep listing or a
+  // content search), `withEnd` the column end (of a content search).
+  RowOutput(std::ostream& out, OutputFormat format, bool withOrigin = false, bool withEnd = false)
+      : out_(out), format_(format), withOrigin_(withOrigin), withEnd_(withEnd) {}
   // The path of the live file holding a row's clusters (--owners).
   using OwnerLookup = std::function<std::string(const FoundRow& row)>;
 
@@ -47,6 +48,7 @@ class RowOutput {
   std::ostream& out_;
   OutputFormat format_;
   bool withOrigin_;
+  bool withEnd_;
   OwnerLookup owners_;
   std::vector<Extra> extras_;
   bool first_ = true;

@@ -11,6 +11,7 @@
 #include "platform/result_text.h"
 #include "platform/source_name.h"
 #include "search/scan_texts.h"
+#include "search/source_content_run.h"
 #include "sources/volume_source.h"
 
 namespace velmora::cli {
@@ -24,6 +25,7 @@ ListingOptions ListingOptionsOf(const CliOptions& options) {
   ListingOptions listing;
   listing.measureRecoverability = options.recoverability;
   listing.deep = options.deep;
+  listing.carve = options.carve;
   listing.wholeVolume = options.wholeVolume;
   return listing;
 }
@@ -37,20 +39,44 @@ void ReportWalkDamage(const CliOptions& options, const ListingOutcome& sofar, st
   ReportScanDamage(sofar.walk, err);
 }
 
-// What the search for older file records could not do.
-void ReportFreeSpaceDamage(const FreeSpaceOutcome& read, std::ostream& err) {
+// What the free-space pass looks for, in the words of its messages.
+struct SearchWords {
+  const char* search;     // "the search for older file records"
+  const char* searching;  // "searching for older file records"
+};
+
+SearchWords WordsOf(const CliOptions& options) {
+  if (!options.carve) return {"the search for older file records", "searching for older file records"};
+  if (!options.deep) return {"the search by contents", "searching by contents"};
+  return {"the search for older file records and by contents", "searching for older file records and by contents"};
+}
+
+// What the search of the free space could not do.
+void ReportFreeSpaceDamage(const FreeSpaceOutcome& read, const SearchWords& words, std::ostream& err) {
   if (read.aborted) {
-    err << "velmora-cli: the search for older file records was stopped after " << FormatByteSize(read.bytesDone)
+    err << "velmora-cli: " << words.search << " was stopped after " << FormatByteSize(read.bytesDone)
         << " of " << FormatByteSize(read.bytesTotal) << ".\n";
   }
   if (read.deviceGone) {
-    err << "velmora-cli: the device stopped answering during the search for older file records: "
+    err << "velmora-cli: the device stopped answering during " << words.search << ": "
         << DescribeResult(read.code) << '\n';
   }
   if (read.unreadableBytes != 0) {
     err << "velmora-cli: " << FormatByteSize(read.unreadableBytes)
-        << " could not be read while searching for older file records and were passed over.\n";
+        << " could not be read while " << words.searching << " and were passed over.\n";
   }
+}
+
+// The progress line of the search of the free space.
+std::string FreeSpaceProgressText(const CliOptions& options, const FreeSpaceProgress& searched) {
+  const std::string read = FormatByteSize(searched.bytesDone) + " of " + FormatByteSize(searched.bytesTotal);
+  if (!options.carve) {
+    return "Searching for older file records: " + read + ", " + std::to_string(searched.olderFilesFound) +
+           " files found";
+  }
+  std::string text = "Searching by contents: " + read + ", ";
+  if (options.deep) text += std::to_string(searched.olderFilesFound) + " files in older records, ";
+  return text + std::to_string(searched.filesFoundByContents) + " files found by their contents";
 }
 
 }  // namespace
@@ -68,7 +94,14 @@ int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine&
     if (place->sectorCount != 0) sectorCount = place->sectorCount;
   }
   progress.Show(kLoadingText, true);
-  const VolumeOpenResult opened = OpenVolume(path, startSector, sectorCount, session.device, session.drive);
+  const VolumeOpenResult opened =
+      OpenVolume(path, startSector, sectorCount, session.device, session.drive, {}, options.carve);
+  if (opened.keptWithoutVolume) {
+    progress.Clear();
+    err << "velmora-cli: " << opened.Explain(path) << " It is searched by contents instead.\n";
+    session.withoutVolume = StretchOf(*session.device, startSector, sectorCount);
+    return kExitOk;
+  }
   if (!opened.Ok()) {
     progress.Clear();
     if (!options.partition && !options.startGiven && opened.code == ERROR_INVALID_DRIVE) {
@@ -123,19 +156,23 @@ void ListVolume(const CliOptions& options, VolumeSession& session, ProgressLine&
   callbacks.freeSpace.abortRequested = &InterruptFlag::Flag();
   callbacks.freeSpace.onStart = [&](const ListingOutcome& sofar) {
     interrupt.emplace();
-    if (!options.wholeVolume && !session.bitmap.IsLoaded()) {
+    if (!options.wholeVolume && !session.withoutVolume && !session.bitmap.IsLoaded()) {
       err << "velmora-cli: the volume's cluster bitmap cannot be read (" << DescribeReaderResult(sofar.bitmapCode)
           << "); every cluster is searched instead.\n";
     }
   };
-  callbacks.freeSpace.onProgress = [&progress](const FreeSpaceProgress& searched) {
-    progress.Show("Searching for older file records: " + FormatByteSize(searched.bytesDone) + " of " +
-                  FormatByteSize(searched.bytesTotal) + ", " + std::to_string(searched.olderFilesFound) +
-                  " files found");
+  callbacks.freeSpace.onProgress = [&progress, &options](const FreeSpaceProgress& searched) {
+    progress.Show(FreeSpaceProgressText(options, searched));
   };
-  session.listing = ListingRun(session.drive, session.rows, session.bitmap).Run(ListingOptionsOf(options), callbacks);
+  if (session.withoutVolume) {
+    session.listing = SourceContentRun(*session.device, session.withoutVolume->offset, session.withoutVolume->length,
+                                       session.rows)
+                          .Run(callbacks.freeSpace);
+  } else {
+    session.listing = ListingRun(session.drive, session.rows, session.bitmap).Run(ListingOptionsOf(options), callbacks);
+  }
   progress.Clear();
-  if (session.listing.freeSpace) ReportFreeSpaceDamage(*session.listing.freeSpace, err);
+  if (session.listing.freeSpace) ReportFreeSpaceDamage(*session.listing.freeSpace, WordsOf(options), err);
 }
 
 void ReportScanDamage(const ScanOutcome& outcome, std::ostream& err) {

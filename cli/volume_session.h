@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "ntfs/ntfs_drive.h"
 #include "platform/file_device.h"
 #include "search/listing_run.h"
+#include "search/row_reader.h"
 #include "search/row_store.h"
+#include "sources/volume_source.h"
 
 namespace velmora::cli {
 
@@ -26,10 +29,20 @@ struct VolumeSession {
   ClusterBitmap bitmap;
   // The copies the mount had to use ("used the backup boot sector").
   std::vector<std::string> backupsUsed;
+  // With --carve, where the source holds no NTFS volume: the stretch of it
+  // that is searched by contents instead (the drive then mounts nothing).
+  std::optional<SourceStretch> withoutVolume;
+
+  // What reads the rows' files.
+  RowReader Reader() {
+    return withoutVolume ? RowReader(*device, withoutVolume->offset) : RowReader(drive);
+  }
 };
 
-// Opens the source and mounts the volume that the options choose. Errors are
-// explained on `err`; the result is the exit status to end with, or kExitOk.
+// Opens the source and mounts the volume that the options choose; with
+// --carve, a source with no NTFS volume there is kept open to be searched
+// by contents (session.withoutVolume). Errors are explained on `err`; the
+// result is the exit status to end with, or kExitOk.
 int OpenSession(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
 
 // When `source` (which holds no volume at its start) is a disk with NTFS

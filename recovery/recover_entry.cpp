@@ -23,8 +23,12 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
 }
 
 // The folders above the file on the disk, for the folders kept: known only
-// for a file that the volume's MFT places in a folder now.
-SourceFolderPath FoldersOf(const RowReader& reader, const RowFile& file) {
+// for a file that the volume's MFT places in a folder now. A file found by
+// its contents goes under its type's folder in kCarvedFolderName.
+SourceFolderPath FoldersOf(const RowReader& reader, const FoundRow& row, const RowFile& file) {
+  if (row.Origin() == RowOrigin::kCarved) {
+    return SourceFolderPath{{{kCarvedFolderName, 0, {}}, {std::string(row.address.CarvedType()), 0, {}}}, true};
+  }
   if (!file.parentReference || reader.Drive() == nullptr) return SourceFolderPath{{}, false};
   return FindSourceFolderPath(*reader.Drive(), *file.parentReference);
 }
@@ -73,7 +77,7 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
   OutputFolder subfolder;
   OutputFolder& target = folder.KeepsFolders() ? subfolder : folder;
   if (folder.KeepsFolders()) {
-    code = folder.OpenSubfolder(FoldersOf(reader, file), subfolder);
+    code = folder.OpenSubfolder(FoldersOf(reader, row, file), subfolder);
     if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create its folder");
   }
 
@@ -97,7 +101,9 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
   }
   outcome.path = target.Path() / PathFromUtf8(chosenName);
   outcome.unreadableBytes = summary.unreadableBytes;
-  if (outcome.Partial()) outcome.reason = PartialReason(outcome.unreadableBytes);
+  outcome.firstPieceOnly = row.carvedEnd == carving::CarvedEnd::kFirstPiece;
+  if (outcome.unreadableBytes != 0) outcome.reason = PartialReason(outcome.unreadableBytes);
+  if (outcome.firstPieceOnly) outcome.reason += (outcome.reason.empty() ? "" : "; ") + std::string(kFirstPieceReason);
   return outcome;
 }
 

@@ -23,14 +23,21 @@ struct RecoveryOutcome {
   std::string name;                    // the entry's name on the disk
   std::filesystem::path path;          // where it was written
   std::string reason;                  // plain words, when it failed or is partial
+  bool firstPieceOnly = false;         // a carved file whose rest was not found
 
   RecoveryState State() const {
     if (code != ERROR_SUCCESS) return RecoveryState::kFailed;
-    return unreadableBytes == 0 ? RecoveryState::kWritten : RecoveryState::kPartial;
+    return unreadableBytes == 0 && !firstPieceOnly ? RecoveryState::kWritten : RecoveryState::kPartial;
   }
   bool Written() const { return State() == RecoveryState::kWritten; }
   bool Partial() const { return State() == RecoveryState::kPartial; }
 };
+
+// The folder below the output folder that files found by their contents go
+// under, by type, when folders are kept.
+inline constexpr const char* kCarvedFolderName = "_by contents";
+// Why a carved file given as its first piece is partial.
+inline constexpr const char* kFirstPieceReason = "first piece only: the rest of the file was not found";
 
 // Writes the file of `row`, as `reader` reads it, into a new file in
 // `folder`, streamed a chunk at a time under a temporary name, which becomes

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "search/carving/carved_file.h"
 #include "search/recoverability.h"
 #include "search/row_address.h"
 
@@ -29,6 +30,8 @@ struct FoundRow {
   // own, past the MFT's last entry.
   RowAddress address;
   Recoverability recoverability;
+  // How a carved file's end was found; the other rows' stays kStructure.
+  carving::CarvedEnd carvedEnd = carving::CarvedEnd::kStructure;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
   RowOrigin Origin() const { return address.Origin(); }

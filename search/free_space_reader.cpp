@@ -13,9 +13,17 @@ constexpr std::uint64_t kUnreadablePiece = 4096;
 
 }  // namespace
 
+FreeSpaceReader::FreeSpaceReader(const CNTFSDrive& drive) {
+  if (drive.IsMounted() && drive.Device() != nullptr) {
+    device_ = drive.Device();
+    baseOffset_ = drive.VolumeOffset();
+    unitBytes_ = drive.ClusterSize();
+  }
+}
+
 bool FreeSpaceReader::ReadRange(const ClusterRange& range, std::vector<std::byte>& buffer,
                                 const FreeSpaceCallbacks& callbacks, FreeSpaceOutcome& outcome) {
-  const std::uint64_t clusterSize = drive_.ClusterSize();
+  const std::uint64_t clusterSize = unitBytes_;
   std::uint64_t offset = range.first * clusterSize;
   const std::uint64_t end = range.End() * clusterSize;
   while (offset < end) {
@@ -26,7 +34,7 @@ bool FreeSpaceReader::ReadRange(const ClusterRange& range, std::vector<std::byte
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
     const std::span<std::byte> chunk(buffer.data(), length);
     const ResultCode code =
-        ReadResilient(*drive_.Device(), drive_.VolumeOffset() + offset, chunk, kUnreadablePiece,
+        ReadResilient(*device_, baseOffset_ + offset, chunk, kUnreadablePiece,
                       [&outcome](const UnreadablePiece& piece) { outcome.unreadableBytes += piece.length; });
     if (code != ERROR_SUCCESS) {
       outcome.code = code;
@@ -35,7 +43,7 @@ bool FreeSpaceReader::ReadRange(const ClusterRange& range, std::vector<std::byte
     }
     // The next chunk is on its way while this one is looked through.
     if (offset + length < end) {
-      drive_.Device()->ReadSoon(drive_.VolumeOffset() + offset + length,
+      device_->ReadSoon(baseOffset_ + offset + length,
                                 std::min<std::uint64_t>(buffer.size(), end - offset - length));
     }
     for (ChunkConsumer* consumer : consumers_) consumer->Take(offset, chunk);
@@ -48,8 +56,8 @@ bool FreeSpaceReader::ReadRange(const ClusterRange& range, std::vector<std::byte
 
 FreeSpaceOutcome FreeSpaceReader::Run(const ClusterArea& area, const FreeSpaceCallbacks& callbacks) {
   FreeSpaceOutcome outcome;
-  const std::uint64_t clusterSize = drive_.ClusterSize();
-  if (!drive_.IsMounted() || drive_.Device() == nullptr || clusterSize == 0) {
+  const std::uint64_t clusterSize = unitBytes_;
+  if (device_ == nullptr || clusterSize == 0) {
     outcome.code = ERROR_INVALID_ACCESS;
     return outcome;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ntfs/ntfs_drive.h"
+#include "platform/raw_device.h"
 #include "search/chunk_consumer.h"
 #include "search/cluster_area.h"
 
@@ -37,7 +38,13 @@ class FreeSpaceReader {
  public:
   static constexpr std::uint64_t kChunkBytes = 8U << 20;
 
-  explicit FreeSpaceReader(const CNTFSDrive& drive) : drive_(drive) {}
+  // The clusters of the volume that `drive` mounts; nothing to read when it
+  // mounts none.
+  explicit FreeSpaceReader(const CNTFSDrive& drive);
+  // A source with no file system: its "clusters" are `unitBytes` long and
+  // count from byte `baseOffset` of `device` (not owned).
+  FreeSpaceReader(RawDevice& device, std::uint64_t baseOffset, std::uint64_t unitBytes)
+      : device_(&device), baseOffset_(baseOffset), unitBytes_(unitBytes) {}
 
   // `consumer` (not owned) takes every chunk read from now on.
   void AddConsumer(ChunkConsumer& consumer) { consumers_.push_back(&consumer); }
@@ -49,7 +56,9 @@ class FreeSpaceReader {
   bool ReadRange(const ClusterRange& range, std::vector<std::byte>& buffer, const FreeSpaceCallbacks& callbacks,
                  FreeSpaceOutcome& outcome);
 
-  const CNTFSDrive& drive_;
+  RawDevice* device_ = nullptr;
+  std::uint64_t baseOffset_ = 0;
+  std::uint64_t unitBytes_ = 0;
   std::vector<ChunkConsumer*> consumers_;
 };
 

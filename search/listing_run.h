@@ -10,6 +10,8 @@
 
 #include "ntfs/cluster_bitmap.h"
 #include "ntfs/ntfs_drive.h"
+#include "search/carved_rows.h"
+#include "search/content_search.h"
 #include "search/deep_scan.h"
 #include "search/free_space_reader.h"
 #include "search/row_store.h"
@@ -23,12 +25,14 @@ struct ListingOptions {
   bool measureRecoverability = true;
   // Search the free space for older file records (the deep listing).
   bool deep = false;
+  // Search the free space for files by their contents (the content search).
+  bool carve = false;
   // The free-space pass reads every cluster but the MFT's, not only the
   // free ones.
   bool wholeVolume = false;
 
   // Whether anything asks for the free-space pass.
-  bool ReadsFreeSpace() const { return deep; }
+  bool ReadsFreeSpace() const { return deep || carve; }
 };
 
 // How far the free-space pass has got.
@@ -36,6 +40,7 @@ struct FreeSpaceProgress {
   std::uint64_t bytesDone = 0;
   std::uint64_t bytesTotal = 0;
   std::uint64_t olderFilesFound = 0;  // in records outside the MFT
+  std::uint64_t filesFoundByContents = 0;
 };
 
 struct ListingOutcome {
@@ -46,6 +51,8 @@ struct ListingOutcome {
   std::optional<FreeSpaceOutcome> freeSpace;
   // What the deep listing found there, when it ran.
   std::optional<DeepScanOutcome> deep;
+  // What the content search found there, when it ran.
+  std::optional<ContentSearchOutcome> carved;
 
   // Whether Abort stopped the walk or the free-space pass.
   bool Aborted() const { return walk.aborted || (freeSpace && freeSpace->aborted); }
@@ -79,6 +86,12 @@ struct ListingCallbacks {
 // `bitmap` when the rows are measured or the free clusters are read; without
 // a readable bitmap the free-space pass reads every cluster. The free-space
 // pass follows a walk that was not aborted.
+// The reading callbacks of a free-space pass that reports as `callbacks`
+// ask, counting the files that `records` and `contents` (either may be
+// null) have found.
+FreeSpaceCallbacks PassCallbacks(const ListingCallbacks::FreeSpace& callbacks, const DeepScan* records,
+                                 const ContentSearch* contents);
+
 class ListingRun {
  public:
   ListingRun(CNTFSDrive& drive, RowStore& rows, ClusterBitmap& bitmap) : drive_(drive), rows_(rows), bitmap_(bitmap) {}
@@ -88,6 +101,9 @@ class ListingRun {
  private:
   void SearchFreeSpace(const ListingOptions& options, const ListingCallbacks::FreeSpace& callbacks,
                        ListingOutcome& outcome);
+  // After the pass: the content search's files joined and listed, but for
+  // those whose first cluster a listed row starts at.
+  ContentSearchOutcome ListCarvedFiles(const ListingOptions& options, ContentSearch& contents);
 
   CNTFSDrive& drive_;
   RowStore& rows_;

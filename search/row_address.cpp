@@ -15,4 +15,8 @@ std::span<const FilePiece> RowAddress::CarvedPieces() const {
   return Origin() == RowOrigin::kCarved ? std::get<2>(place_).View() : std::span<const FilePiece>{};
 }
 
+std::string_view RowAddress::CarvedType() const {
+  return Origin() == RowOrigin::kCarved ? std::get<2>(place_).Type() : std::string_view{};
+}
+
 }  // namespace velmora

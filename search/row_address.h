@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -37,8 +38,10 @@ class RowAddress {
   static RowAddress FoundRecord(std::uint64_t recordOffset) {
     return RowAddress(Variant(std::in_place_index<1>, recordOffset));
   }
-  static RowAddress Carved(std::vector<FilePiece> pieces) {
-    return RowAddress(Variant(std::in_place_index<2>, Pieces(std::move(pieces))));
+  // `type` names what the file is ("JPEG"), for the folder a recovery with
+  // folders kept puts it in; it outlives every row (a format's constant).
+  static RowAddress Carved(std::vector<FilePiece> pieces, std::string_view type = {}) {
+    return RowAddress(Variant(std::in_place_index<2>, Pieces(std::move(pieces), type)));
   }
 
   RowOrigin Origin() const { return static_cast<RowOrigin>(place_.index()); }
@@ -47,29 +50,36 @@ class RowAddress {
   std::optional<RecordAddress> Record() const;
   // A carved file's pieces, in file order; empty for the other rows.
   std::span<const FilePiece> CarvedPieces() const;
+  // What a carved file is ("JPEG"); empty for the other rows.
+  std::string_view CarvedType() const;
 
  private:
-  // A carved file's pieces, copied with the row.
+  // A carved file's pieces and type, copied with the row.
   class Pieces {
    public:
-    explicit Pieces(std::vector<FilePiece> pieces)
-        : pieces_(std::make_unique<const std::vector<FilePiece>>(std::move(pieces))) {}
-    Pieces(const Pieces& other) : Pieces(other.All()) {}
+    Pieces(std::vector<FilePiece> pieces, std::string_view type)
+        : pieces_(std::make_unique<const Held>(Held{std::move(pieces), type})) {}
+    Pieces(const Pieces& other) : Pieces(other.All(), other.Type()) {}
     Pieces& operator=(const Pieces& other) {
-      if (this != &other) pieces_ = std::make_unique<const std::vector<FilePiece>>(other.All());
+      if (this != &other) pieces_ = std::make_unique<const Held>(Held{other.All(), other.Type()});
       return *this;
     }
     Pieces(Pieces&&) noexcept = default;
     Pieces& operator=(Pieces&&) noexcept = default;
     ~Pieces() = default;
 
-    std::vector<FilePiece> All() const { return pieces_ ? *pieces_ : std::vector<FilePiece>{}; }
+    std::vector<FilePiece> All() const { return pieces_ ? pieces_->pieces : std::vector<FilePiece>{}; }
     std::span<const FilePiece> View() const {
-      return pieces_ ? std::span<const FilePiece>(*pieces_) : std::span<const FilePiece>{};
+      return pieces_ ? std::span<const FilePiece>(pieces_->pieces) : std::span<const FilePiece>{};
     }
+    std::string_view Type() const { return pieces_ ? pieces_->type : std::string_view{}; }
 
    private:
-    std::unique_ptr<const std::vector<FilePiece>> pieces_;
+    struct Held {
+      std::vector<FilePiece> pieces;
+      std::string_view type;
+    };
+    std::unique_ptr<const Held> pieces_;
   };
   // The entry number, the record's offset, or the pieces, in RowOrigin's order.
   using Variant = std::variant<std::uint64_t, std::uint64_t, Pieces>;

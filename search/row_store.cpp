@@ -1,6 +1,7 @@
 #include "search/row_store.h"
 
 #include "search/attribute_text.h"
+#include "search/carved_rows.h"
 #include "search/date_text.h"
 
 namespace velmora {
@@ -17,21 +18,31 @@ std::uint32_t RowStore::AddFolder(std::string path) {
   return static_cast<std::uint32_t>(folders_.size() - 1);
 }
 
+std::string RowDateText(const FoundRow& row, std::uint64_t time) {
+  return row.Origin() == RowOrigin::kCarved ? std::string() : DateText(time);
+}
+
 std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
   switch (column) {
     case RowColumn::kFileName: return row.fileName;
     case RowColumn::kAttributes: {
-      // A file found outside the MFT says so where the list shows its attributes.
+      // A file found outside the MFT, or by its contents, says so where the
+      // list shows its attributes.
       std::string text = DescribeAttributes(row.attributes).text;
-      return row.Origin() == RowOrigin::kFound ? kFoundLabel + text : text;
+      if (row.Origin() == RowOrigin::kFound) return kFoundLabel + text;
+      return row.Origin() == RowOrigin::kCarved ? kCarvedLabel + text : text;
     }
     case RowColumn::kDeleted: return "Yes";
     case RowColumn::kClusters: return std::to_string(static_cast<std::uint32_t>(row.clusters));
     case RowColumn::kItemIndex: return std::to_string(row.WalkIndex());
-    case RowColumn::kCreated: return DateText(row.creationTime);
-    case RowColumn::kModified: return DateText(row.mftChangeTime);
+    case RowColumn::kCreated: return RowDateText(row, row.creationTime);
+    case RowColumn::kModified: return RowDateText(row, row.mftChangeTime);
     case RowColumn::kSize: return std::to_string(row.size);
-    case RowColumn::kRecoverable: return RecoverabilityText(row.recoverability);
+    case RowColumn::kRecoverable: {
+      // A carved file whose end was not found by its structure says so.
+      const std::string note = CarvedEndNote(row.carvedEnd);
+      return note.empty() ? RecoverabilityText(row.recoverability) : RecoverabilityText(row.recoverability) + ", " + note;
+    }
     case RowColumn::kFolder: return Folder(row.folderId);
   }
   return {};

@@ -11,6 +11,8 @@ class RowStore {
  public:
   // What a row found outside the MFT (the deep listing) shows first in its attribute text.
   static constexpr const char* kFoundLabel = "Found-";
+  // What a file found by its contents shows first there.
+  static constexpr const char* kCarvedLabel = "Carved-";
 
   RowStore();
 
@@ -34,5 +36,8 @@ class RowStore {
   std::vector<FoundRow> rows_;
   std::vector<std::string> folders_;
 };
+
+// A time of the row as the list shows it; none for a carved file, which has no times.
+std::string RowDateText(const FoundRow& row, std::uint64_t time);
 
 }  // namespace velmora

@@ -22,12 +22,28 @@ std::string RecordsDoneText(std::uint64_t done, std::uint64_t total) {
   return std::to_string(done) + " of " + std::to_string(total) + " MFT records (" + std::to_string(percent) + "%)";
 }
 
-std::string FreeSpaceDoneText(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesFound) {
+namespace {
+
+// "12 of 96 MiB of free space searched (12%)".
+std::string SearchedText(std::uint64_t bytesDone, std::uint64_t bytesTotal) {
   constexpr std::uint64_t kMiB = 1U << 20;
   const std::uint64_t percent = bytesTotal == 0 || bytesDone >= bytesTotal ? 100 : bytesDone * 100 / bytesTotal;
   return std::to_string(bytesDone / kMiB) + " of " + std::to_string((bytesTotal + kMiB - 1) / kMiB) +
-         " MiB of free space searched (" + std::to_string(percent) + "%), " + std::to_string(filesFound) +
+         " MiB of free space searched (" + std::to_string(percent) + "%)";
+}
+
+}  // namespace
+
+std::string FreeSpaceDoneText(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesFound) {
+  return SearchedText(bytesDone, bytesTotal) + ", " + std::to_string(filesFound) +
          (filesFound == 1 ? " older file found" : " older files found");
+}
+
+std::string ContentsDoneText(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t olderFiles,
+                             std::uint64_t found) {
+  std::string text = SearchedText(bytesDone, bytesTotal) + ", ";
+  if (olderFiles != 0) text += std::to_string(olderFiles) + " older files, ";
+  return text + std::to_string(found) + (found == 1 ? " file found by its contents" : " files found by their contents");
 }
 
 }  // namespace velmora

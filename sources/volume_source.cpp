@@ -1,5 +1,6 @@
 #include "sources/volume_source.h"
 
+#include <algorithm>
 #include <array>
 
 #include "devices/bitlocker_boot_check.h"
@@ -46,7 +47,7 @@ void OpenDecrypted(const std::string& source, std::uint64_t& startSector, std::o
 
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
                             std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
-                            CNTFSDrive& drive, const SystemRoots& roots) {
+                            CNTFSDrive& drive, const SystemRoots& roots, bool keepWithoutVolume) {
   VolumeOpenResult result;
   drive.AttachDevice(nullptr);
   device.reset();
@@ -65,9 +66,19 @@ VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector
   if (drive.UsedMftMirror()) result.backupsUsed.emplace_back("used $MFTMirr");
   if (!result.Ok()) {
     drive.AttachDevice(nullptr);
-    device.reset();
+    // A decrypted volume is searched by its contents only through its own
+    // device, which the stretch of the source given does not describe.
+    result.keptWithoutVolume = keepWithoutVolume && !result.bitLocker && result.code == ERROR_INVALID_DRIVE;
+    if (!result.keptWithoutVolume) device.reset();
   }
   return result;
+}
+
+SourceStretch StretchOf(const RawDevice& device, std::uint64_t startSector, std::optional<std::uint64_t> sectorCount) {
+  const std::uint64_t size = device.Size();
+  const std::uint64_t offset = std::min(size, startSector * kSectorSize);
+  const std::uint64_t rest = size - offset;
+  return {offset, sectorCount ? std::min(rest, *sectorCount * kSectorSize) : rest};
 }
 
 std::string VolumeOpenResult::Explain(const std::string& sourceGiven, Audience audience) const {

@@ -31,6 +31,9 @@ struct VolumeOpenResult {
   // unlocked; or, when that is empty, not read at all, since it is locked.
   bool bitLocker = false;
   std::string decryptedThrough;
+  // The source holds no NTFS volume at that place (ERROR_INVALID_DRIVE) and
+  // was kept open, as asked, to be searched by its contents.
+  bool keptWithoutVolume = false;
 
   bool Ok() const { return code == ERROR_SUCCESS; }
   // Plain words for the user, naming `source`.
@@ -43,9 +46,20 @@ struct VolumeOpenResult {
 // it, the volume runs to the end of the source). A BitLocker-encrypted
 // volume there is read decrypted, through the device that the system shows
 // under `roots` once it is unlocked (DecryptedVolumePath); a locked one
-// fails with ERROR_FILE_ENCRYPTED. On failure `device` is released.
+// fails with ERROR_FILE_ENCRYPTED. On failure `device` is released, unless
+// `keepWithoutVolume` asks to keep a source that opened but holds no NTFS
+// volume there (keptWithoutVolume tells).
 VolumeOpenResult OpenVolume(const std::string& source, std::uint64_t startSector,
                             std::optional<std::uint64_t> sectorCount, std::unique_ptr<FileDevice>& device,
-                            CNTFSDrive& drive, const SystemRoots& roots = {});
+                            CNTFSDrive& drive, const SystemRoots& roots = {}, bool keepWithoutVolume = false);
+
+// The bytes to search by their contents where no volume was found: from
+// `startSector` (512-byte sectors) for `sectorCount` sectors, or to the
+// device's end.
+struct SourceStretch {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+};
+SourceStretch StretchOf(const RawDevice& device, std::uint64_t startSector, std::optional<std::uint64_t> sectorCount);
 
 }  // namespace velmora

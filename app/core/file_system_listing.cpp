@@ -56,6 +56,13 @@ FileSystemListing ListFileSystems(const DeviceChoice& device, std::string& physi
                       " cannot be read: " + DescribeResult(scan.unreadable.front().code) + ". " + kNoFileSystemHint;
   } else {
     listing.problem = "No NTFS file system found on " + diskPath + ". " + kNoFileSystemHint;
+    // What is left to offer: the whole disk, searched by its contents.
+    DRIVEPACKET whole;
+    whole.Title = kWholeDiskTitle;
+    whole.SectorCount = disk->Size() / kSectorBytes;
+    FileSystemChoice item{whole, diskPath, ""};
+    item.byContents = true;
+    listing.items.push_back(std::move(item));
   }
   return listing;
 }

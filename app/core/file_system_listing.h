@@ -17,6 +17,9 @@ struct FileSystemListing {
   std::string problem;
 };
 
+// The title of the item offered where a disk holds no NTFS volume.
+inline constexpr const char* kWholeDiskTitle = "Whole disk, searched by its contents";
+
 // The work of choosing a drive or a disk image: finds the disk that holds the
 // drive (DriveSource: never the disk of an earlier choice; it updates
 // `physicalDriveName` and writes its diagnostic lines to `diagnostics`), opens

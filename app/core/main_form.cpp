@@ -134,8 +134,9 @@ void MainForm::CheckBoxPreviewHexClick(bool checked) {
   RequestPreview();
 }
 
-// The preview reads through the volume that the scan mounted, only while no
-// other worker runs: the disk is read by one worker at a time.
+// The preview reads through what the scan read (its volume, or the disk it
+// searched by contents), only while no other worker runs: the disk is read
+// by one worker at a time.
 void MainForm::RequestPreview() {
   ++previewRequest_;
   if (!previewRow_ || *previewRow_ >= state_.ListView1.Size()) {
@@ -148,9 +149,9 @@ void MainForm::RequestPreview() {
     view_.ShowPreview(PreviewMessage(kPreviewBusy));
     return;
   }
-  previewWorker_->Request(previewRequest_, [drive = &state_.Drive, row = state_.ListView1[*previewRow_],
+  previewWorker_->Request(previewRequest_, [reader = state_.Reader(), row = state_.ListView1[*previewRow_],
                                             asHex = previewAsHex_](const std::atomic<bool>& cancel) {
-    return ReadRowPreview(RowReader(*drive), row, asHex, &cancel);
+    return ReadRowPreview(reader, row, asHex, &cancel);
   });
 }
 
@@ -355,6 +356,11 @@ void MainForm::ShowFoundVolumes(const LostVolumeOutcome& outcome) {
   if (chosenFileSystem_ >= 0 && static_cast<std::size_t>(chosenFileSystem_) < fileSystems_.size()) {
     chosenStart = fileSystems_[static_cast<std::size_t>(chosenFileSystem_)].packet.StartSector;
   }
+  // A disk that holds NTFS volumes after all is no longer offered whole.
+  if (!outcome.lost.empty()) {
+    const auto offers = std::erase_if(fileSystems_, [](const FileSystemChoice& item) { return item.byContents; });
+    tableFileSystems_ -= std::min(tableFileSystems_, offers);
+  }
   AddLostVolumes(fileSystems_, tableFileSystems_, outcome.lost);
   ShowFileSystems(IndexOfStart(fileSystems_, chosenStart));
   view_.SetStatusMessage(LostVolumeOutcomeText(outcome));
@@ -380,6 +386,7 @@ void MainForm::ForgetList() {
   state_.ListView1.Clear();
   state_.Drive.AttachDevice(nullptr);
   state_.DeviceHandle.reset();
+  state_.WithoutVolume.reset();
   view_.SetStatusPanels(std::string(), std::string());
   view_.SetPanelAllFile({});
   view_.SetStatusMessage({});
@@ -426,6 +433,7 @@ void MainForm::SpeedButton3Click() {
   previewRow_.reset();
   view_.ShowPreview(PreviewMessage(kPreviewNothingChosen));
   state_.DeepListing = view_.DeepListingTicked();
+  state_.CarveListing = view_.CarveTicked();
   FreeDiskForWorker();
   idThreadComponent1_->Start();
   UpdateCommandStates();

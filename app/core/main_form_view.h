@@ -69,6 +69,8 @@ class MainFormView {
   // The preview beside the list: what it shows of the chosen row, or a
   // sentence in its place.
   virtual void ShowPreview(const RowPreview& preview) = 0;
+  // "Also search the free space for files by their contents (slow)", below step 4's folder.
+  virtual bool CarveTicked() const = 0;
 
   // StatusBar1's two panels (a panel without a text keeps its own), the
   // message in plain words beside them, and PanelAllFile's caption.

@@ -643,6 +643,10 @@ bool TFormMainF::DeepListingTicked() const {
   return ::SendMessageW(ui_.CheckBoxDeepListing, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool TFormMainF::CarveTicked() const {
+  return ::SendMessageW(ui_.CheckBoxCarve, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void TFormMainF::SetCheckAll(bool checked) {
   ::SendMessageW(ui_.CheckBox1, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
@@ -699,6 +703,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ::EnableWindow(ui_.ComboBox1, states.chooseSource);
   ::EnableWindow(ui_.SpeedButton3, states.scan);
   ::EnableWindow(ui_.CheckBoxDeepListing, states.scan);
+  ::EnableWindow(ui_.CheckBoxCarve, states.scan);
   ::EnableWindow(ui_.SpeedButton2, states.search);
   ::EnableWindow(ui_.SpeedButton4, states.restore);
 }

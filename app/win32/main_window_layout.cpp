@@ -213,6 +213,7 @@ MainWindowControls BuildMainWindowControls(HWND form, HINSTANCE instance, const 
   c.SpeedButton5 = Control(form, kSpeedButton5);
   c.DelDirPath = Control(form, kDelDirPath);
   c.CheckBoxDeepListing = Control(form, kCheckBoxDeepListing);
+  c.CheckBoxCarve = Control(form, kCheckBoxCarve);
   c.EditFileNameSearch = Control(form, kEditFileNameSearch);
   c.SpeedButton2 = Control(form, kSpeedButton2);
   c.SpeedButton6 = Control(form, kSpeedButton6);

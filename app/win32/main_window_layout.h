@@ -21,6 +21,7 @@ struct MainWindowControls {
   HWND SpeedButton5 = nullptr;
   HWND DelDirPath = nullptr;
   HWND CheckBoxDeepListing = nullptr;  // under step 3, beside step 4's caption
+  HWND CheckBoxCarve = nullptr;        // below step 4's folder
   HWND JvSpecialProgress1 = nullptr;
   HWND PanelAllFile = nullptr;
   HWND EditFileNameSearch = nullptr;

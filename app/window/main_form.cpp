@@ -290,6 +290,7 @@ void TFormMainF::SetResultListEnabled(bool enabled) { ui_.ListView2->setEnabled(
 bool TFormMainF::CheckAllTicked() const { return ui_.CheckBox1->isChecked(); }
 
 bool TFormMainF::DeepListingTicked() const { return ui_.CheckBoxDeepListing->isChecked(); }
+bool TFormMainF::CarveTicked() const { return ui_.CheckBoxCarve->isChecked(); }
 
 void TFormMainF::ShowPreview(const RowPreview& preview) { ui_.PanelPreview->Show(preview); }
 
@@ -339,6 +340,7 @@ void TFormMainF::SetCommandStates(const CommandStates& states) {
   ui_.ComboBox1->setEnabled(states.chooseSource);
   ui_.SpeedButton3->setEnabled(states.scan);
   ui_.CheckBoxDeepListing->setEnabled(states.scan);
+  ui_.CheckBoxCarve->setEnabled(states.scan);
   ui_.SpeedButton2->setEnabled(states.search);
   ui_.SpeedButton4->setEnabled(states.restore);
 }

@@ -113,6 +113,7 @@ class TFormMainF : public QWidget, private MainFormView {
   bool CheckAllTicked() const override;
   bool DeepListingTicked() const override;
   void ShowPreview(const RowPreview& preview) override;
+  bool CarveTicked() const override;
   void SetCheckAll(bool checked) override;
   void SetStatusPanels(const std::optional<std::string>& panel0, const std::optional<std::string>& panel1) override;
   void SetStatusMessage(const std::string& message) override;

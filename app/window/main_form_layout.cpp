@@ -295,6 +295,7 @@ void TakePlanned(const PlannedControls& planned, MainFormControls& c) {
   c.SpeedButton5 = Planned<QPushButton>(planned, kSpeedButton5);
   c.DelDirPath = Planned<QPushButton>(planned, kDelDirPath);
   c.CheckBoxDeepListing = Planned<QCheckBox>(planned, kCheckBoxDeepListing);
+  c.CheckBoxCarve = Planned<QCheckBox>(planned, kCheckBoxCarve);
   c.EditFileNameSearch = Planned<QLineEdit>(planned, kEditFileNameSearch);
   c.SpeedButton2 = Planned<QPushButton>(planned, kSpeedButton2);
   c.SpeedButton6 = Planned<QPushButton>(planned, kSpeedButton6);
@@ -310,8 +311,9 @@ void TakePlanned(const PlannedControls& planned, MainFormControls& c) {
 // and then to the toolbar.
 void SetTabOrder(const MainFormControls& c) {
   QWidget* const chain[] = {c.SpeedButton1, c.ComboBoxDevices,    c.ComboBox1,    c.SpeedButton3, c.SpeedButton5,
-                            c.CheckBoxDeepListing, c.DelDirPath, c.EditFileNameSearch, c.SpeedButton2, c.SpeedButton6,
-                            c.SpeedButton4, c.CheckBoxKeepFolders, c.CheckBox1, c.ListView2, c.PanelPreview->HexBox(), c.ToolButton3,
+                            c.CheckBoxDeepListing, c.DelDirPath, c.CheckBoxCarve, c.EditFileNameSearch, c.SpeedButton2,
+                            c.SpeedButton6, c.SpeedButton4, c.CheckBoxKeepFolders, c.CheckBox1, c.ListView2,
+                            c.PanelPreview->HexBox(), c.ToolButton3,
                             c.ToolButton4, c.ToolButton1};
   for (std::size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -45,6 +45,8 @@ struct MainFormControls {
   QPushButton* DelDirPath = nullptr;
   // Under step 3, beside step 4's caption: the deep listing's option.
   QCheckBox* CheckBoxDeepListing = nullptr;
+  // Below step 4's folder: the content search's option.
+  QCheckBox* CheckBoxCarve = nullptr;
   // Work area: status line, steps 5 and 6, result list.
   QFrame* Panel4 = nullptr;
   ElidedLabel* PanelAllFile = nullptr;

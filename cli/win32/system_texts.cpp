@@ -24,6 +24,7 @@ const char* UsageExamples() {
   velmora-cli recover D: --out E:\restored --all
   velmora-cli list \\?\GLOBALROOT\Device\HarddiskVolumeShadowCopy1 --match .docx
   velmora-cli recover disk.img --partition 1 --out E:\restored --all
+  velmora-cli list E: --carve
 )";
 }
 

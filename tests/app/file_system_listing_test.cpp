@@ -58,8 +58,16 @@ TEST(FileSystemListing, ADiskThatCannotBeReadIsSaidSoAndNotCalledEmpty) {
     const std::string path = (dir / image).string();
     const FileSystemListing listing =
         ListFileSystems({DeviceChoice::Kind::kImage, path, path}, physicalDriveName, diagnostics);
-    EXPECT_TRUE(listing.items.empty());
     EXPECT_EQ(listing.problem, problem);
+    // A disk that reads but holds no NTFS volume is offered whole, to be
+    // searched by its contents.
+    if (image == "blank.img") {
+      ASSERT_EQ(listing.items.size(), 1U);
+      EXPECT_TRUE(listing.items[0].byContents);
+      EXPECT_EQ(listing.items[0].packet.SectorCount, (1U << 16) / 512);
+    } else {
+      EXPECT_TRUE(listing.items.empty());
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -91,6 +91,7 @@ class RecordingView final : public MainFormView {
   bool CheckAllTicked() const override { return checkAll; }
   bool DeepListingTicked() const override { return deepListing; }
   void ShowPreview(const RowPreview& shown) override { preview = shown; }
+  bool CarveTicked() const override { return false; }
   void SetCheckAll(bool checked) override { checkAll = checked; }
   void SetStatusPanels(const std::optional<std::string>& p0, const std::optional<std::string>& p1) override {
     if (p0) panel0 = *p0;

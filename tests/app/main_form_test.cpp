@@ -282,7 +282,7 @@ void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
   QCOMPARE(order, (QStringList{"SpeedButton1", "ComboBoxDevices", "ComboBox1", "SpeedButton3", "SpeedButton5",
-                               "CheckBoxDeepListing", "DelDirPath", "EditFileNameSearch", "SpeedButton2",
+                               "CheckBoxDeepListing", "DelDirPath", "CheckBoxCarve", "EditFileNameSearch", "SpeedButton2",
                                "SpeedButton6", "SpeedButton4", "CheckBoxKeepFolders", "CheckBox1", "ListView2",
                                "CheckBoxPreviewHex", "ToolButton3", "ToolButton4", "ToolButton1"}));
   QCOMPARE(QApplication::focusWidget(), h.Ui().SpeedButton1);

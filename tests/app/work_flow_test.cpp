@@ -181,6 +181,8 @@ class WorkFlowTest : public QObject {
   void aFailedRestoreIsNotASuccess();
   void aRestoreCanBeStoppedAndClosingAsksFirst();
   void theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat();
+  void theContentSearchFindsAndRestoresAFileWhoseRecordWasReused();
+  void aDiskWithNoNtfsVolumeIsOfferedWholeToTheContentSearch();
   void lostVolumesAreFoundListedAndScanned_data();
   void lostVolumesAreFoundListedAndScanned();
   void anAbortedSearchOfEverySectorKeepsWhatItFound();
@@ -440,7 +442,8 @@ void WorkFlowTest::failuresAreSaidInPlainWords() {
   QVERIFY(h.ChooseDevice(QStringLiteral("disk.img")));
   if (damage == "zeros") {
     QCOMPARE(h.StatusMessage(), message.arg(image));
-    QCOMPARE(h.Ui().ComboBox1->count(), 1);
+    // The search for lost volumes, and the whole disk offered to the content search.
+    QCOMPARE(h.Ui().ComboBox1->count(), 2);
     return;
   }
   QVERIFY(h.ChooseFirstFileSystem());
@@ -892,6 +895,70 @@ void WorkFlowTest::theFreeSpaceSearchAddsTheFilesOfAnEarlierFormat() {
   QVERIFY(!h.Ui().CheckBoxDeepListing->isChecked());
 }
 
+void WorkFlowTest::theContentSearchFindsAndRestoresAFileWhoseRecordWasReused() {
+  WindowHarness h({FixtureImage("carving-ntfs")});
+  QVERIFY(h.ChooseDevice(QStringLiteral("volume.img")) && h.ChooseFirstFileSystem());
+  QCOMPARE(h.Ui().CheckBoxCarve->text(), QStringLiteral("Also search the free space for files by their contents (slow)"));
+  QVERIFY(!h.Ui().CheckBoxCarve->isChecked());
+  QVERIFY(h.MakeSystemList());
+  const int mftRows = static_cast<int>(h.ResultNames().size());
+
+  std::optional<FixtureRow> file;
+  for (const FixtureRow& row : ReadFixtureManifest("carving-ntfs")) {
+    if (!file && !row.Flag("record_kept") && row.Flag("whole") && row.Text("type") == "JPEG") file = row;
+  }
+  QVERIFY(file.has_value());
+  const QString name = QStringLiteral("carved-%1.jpg").arg(file->Number("offset"), 10, 10, QLatin1Char('0'));
+  QVERIFY(!h.ResultNames().contains(name));
+
+  QTest::mouseClick(h.Ui().CheckBoxCarve, Qt::LeftButton);
+  QVERIFY(h.MakeSystemList());
+  const QStringList names = h.ResultNames();
+  const auto at = names.indexOf(name);
+  QVERIFY(at >= mftRows);
+  QAbstractItemModel* model = h.Ui().ListView2->model();
+  QVERIFY(model->index(static_cast<int>(at), 2).data().toString().startsWith(QStringLiteral("Carved-")));
+
+  QCOMPARE(h.TickRowsNamed(name), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(FileBytes(output + QLatin1Char('/') + name), AsQByteArray(ExpectedFile("carving-ntfs", file->Text("name"))));
+
+  // It is slow: every start begins without it.
+  h.Restart();
+  QVERIFY(!h.Ui().CheckBoxCarve->isChecked());
+}
+
+void WorkFlowTest::aDiskWithNoNtfsVolumeIsOfferedWholeToTheContentSearch() {
+  const QString image = QString::fromStdString((FixtureDir("carving") / "fat32.img").string());
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QStringLiteral("fat32.img")));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("No NTFS file system found on %1.").arg(image));
+  QVERIFY(h.ChooseFirstFileSystem());
+  QVERIFY(h.Ui().ComboBox1->currentText().startsWith(QStringLiteral("Whole disk, searched by its contents")));
+  QVERIFY(h.MakeSystemList());
+
+  std::optional<FixtureRow> photo;
+  std::size_t deleted = 0;
+  const QStringList names = h.ResultNames();
+  for (const FixtureRow& row : ReadFixtureManifest("carving", "fat32.tsv")) {
+    if (!row.Flag("deleted") || row.Text("offset") == "-1") continue;
+    ++deleted;
+    const QString name = QStringLiteral("carved-%1.jpg").arg(row.Number("offset"), 10, 10, QLatin1Char('0'));
+    QVERIFY2(names.contains(name), qPrintable(name));
+    if (!photo) photo = row;
+  }
+  QVERIFY(deleted >= 6 && photo.has_value());
+
+  const QString name = QStringLiteral("carved-%1.jpg").arg(photo->Number("offset"), 10, 10, QLatin1Char('0'));
+  QCOMPARE(h.TickRowsNamed(name), 1);
+  const QString output = h.NewOutputFolder();
+  h.ChooseOutputFolder(output);
+  QVERIFY(h.Restore());
+  QCOMPARE(FileBytes(output + QLatin1Char('/') + name).size(), static_cast<qsizetype>(photo->Number("size")));
+}
+
 void WorkFlowTest::lostVolumesAreFoundListedAndScanned_data() {
   QTest::addColumn<QString>("image");
   QTest::addColumn<bool>("deep");
@@ -921,7 +988,12 @@ void WorkFlowTest::lostVolumesAreFoundListedAndScanned() {
     }
   }
   const QString search = QStringLiteral("Search for lost volumes\u2026");
-  QCOMPARE(ItemTexts(fileSystems), tables + QStringList{search});
+  // With no volume in a table, the whole disk is offered to the content
+  // search until lost volumes are found.
+  const QString offer =
+      QStringLiteral("Whole disk, searched by its contents (%1)")
+          .arg(QString::fromStdString(FormatByteSize(static_cast<std::uint64_t>(QFileInfo(LostVolumesImage(name)).size()))));
+  QCOMPARE(ItemTexts(fileSystems), (tables.isEmpty() ? QStringList{offer} : tables) + QStringList{search});
 
   QVERIFY(h.SearchForLostVolumes(deep));
   QCOMPARE(h.Prompts().questions.size(), 1);
@@ -950,7 +1022,7 @@ void WorkFlowTest::anAbortedSearchOfEverySectorKeepsWhatItFound() {
   QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && file.resize(qint64{1} << 40));
   WindowHarness h({image});
   QComboBox* fileSystems = h.Ui().ComboBox1;
-  QCOMPARE(fileSystems->count(), 1);
+  QCOMPARE(fileSystems->count(), 2);  // the whole disk offered to the content search, and the search
 
   h.StartSearchForLostVolumes(true);
   QVERIFY(!fileSystems->isEnabled() && !h.Ui().SpeedButton3->isEnabled() && !h.Ui().SpeedButton4->isEnabled());

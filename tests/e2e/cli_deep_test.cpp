@@ -25,27 +25,6 @@ using velmora::testing::ReadFixtureManifest;
 
 std::string FormattedImage() { return (FixtureDir("ntfs-formatted") / "volume.img").string(); }
 
-// The rows of a TSV listing by column name.
-std::vector<std::map<std::string, std::string>> TsvRows(const std::string& text) {
-  std::vector<std::map<std::string, std::string>> rows;
-  std::vector<std::string> header;
-  for (const std::string& line : Lines(text)) {
-    std::vector<std::string> fields{""};
-    for (const char c : line) {
-      if (c == '\t') fields.emplace_back();
-      else fields.back() += c;
-    }
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) row[header[i]] = fields[i];
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 std::vector<FixtureRow> OldFiles() {
   std::vector<FixtureRow> files;
   for (const FixtureRow& row : ReadFixtureManifest("ntfs-formatted")) {

@@ -35,4 +35,24 @@ std::filesystem::path TempDir(const std::string& name) {
   return dir;
 }
 
+std::vector<std::map<std::string, std::string>> TsvRows(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::vector<std::string> header;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> fields{""};
+    for (const char c : line) {
+      if (c == '\t') fields.emplace_back();
+      else fields.back() += c;
+    }
+    if (header.empty()) {
+      header = fields;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) row[header[i]] = fields[i];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace velmora::cli

@@ -2,6 +2,7 @@
 // Runs the command line's commands in the test process, on the fixture
 // volumes and on crafted images.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct CliRun {
 CliRun Cli(std::vector<std::string> args);
 
 std::vector<std::string> Lines(const std::string& text);
+// The rows of a TSV listing by column name.
+std::vector<std::map<std::string, std::string>> TsvRows(const std::string& text);
 
 // A path for a test's folder in the temporary folder, removed if it exists.
 std::filesystem::path TempDir(const std::string& name);

@@ -31,9 +31,9 @@ check() {
 check "--help|cat|drives|list|partitions|recover" velmora-cli ""
 check "list" velmora-cli l
 check "--help" velmora-cli --h
-check "--deep|--format|--help|--match|--no-recoverability|--owners|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli list disk.img --
-check "--all|--deep|--force|--help|--index|--keep-folders|--match|--no-recoverability|--out|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli recover x --
-check "--deep|--force|--help|--index|--match|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli cat x --
+check "--carve|--deep|--format|--help|--match|--no-recoverability|--owners|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli list disk.img --
+check "--all|--carve|--deep|--force|--help|--index|--keep-folders|--match|--no-recoverability|--out|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli recover x --
+check "--carve|--deep|--force|--help|--index|--match|--partition|--run-pause-ms|--start|--whole-volume" velmora-cli cat x --
 check "--deep|--help|--search" velmora-cli partitions -
 check "--help" velmora-cli drives -
 check "json|tsv" velmora-cli list disk.img --format ""

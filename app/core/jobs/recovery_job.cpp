@@ -58,7 +58,8 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
   callbacks.abortRequested = &state_.Progress.AbortFlag();
   // Closing the window drops the file in progress rather than finish it.
   callbacks.abortNowRequested = &state_.Progress.ClosingFlag();
-  RecoverEntries(RowReader(state_.Drive), output, items, callbacks, tally);
+  const RowReader reader = state_.Reader();
+  RecoverEntries(reader, output, items, callbacks, tally);
   return tally.end != RecoveryEnd::kStopped && tally.end != RecoveryEnd::kCancelled;
 }
 

@@ -5,6 +5,7 @@
 #include "ntfs/cluster_bitmap.h"
 #include "search/listing_run.h"
 #include "search/scan_texts.h"
+#include "search/source_content_run.h"
 #include "sources/volume_source.h"
 
 namespace velmora {
@@ -13,6 +14,8 @@ namespace {
 
 // The progress display's text while the free space is searched.
 constexpr const char* kFreeSpaceText = "Searching the free space for older file records ...";
+// The same with the content search.
+constexpr const char* kContentsText = "Searching the free space for files by their contents ...";
 
 // The endings after which the result list shows what the walk found.
 bool Lists(ScanPassOutcome::Ending ending) {
@@ -44,6 +47,7 @@ bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
   // The disk an earlier scan left open is of no more use.
   state_.Drive.AttachDevice(nullptr);
   state_.DeviceHandle.reset();
+  state_.WithoutVolume.reset();
 
   std::optional<FileSystemChoice> choice;
   if (!controls_.ReadSelectedFileSystem(choice)) return false;
@@ -57,7 +61,12 @@ bool ScanJob::ScanVolume(ScanPassOutcome& outcome) {
   const VolumeOpenResult opened =
       OpenVolume(choice->diskPath, choice->packet.StartSector,
                  sectors != 0 ? std::optional<std::uint64_t>(sectors) : std::nullopt, state_.DeviceHandle, state_.Drive,
-                 state_.Roots);
+                 state_.Roots, choice->byContents);
+  if (opened.keptWithoutVolume) {
+    state_.WithoutVolume = StretchOf(*state_.DeviceHandle, choice->packet.StartSector,
+                                     sectors != 0 ? std::optional<std::uint64_t>(sectors) : std::nullopt);
+    return ListByContents(choice->diskPath, outcome);
+  }
   if (!opened.Ok()) {
     state_.Progress.SetText("");
     outcome.ending = ScanPassOutcome::Ending::kNotOpened;
@@ -71,6 +80,7 @@ bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& 
                    ScanPassOutcome& outcome) {
   ListingOptions options;
   options.deep = state_.DeepListing;
+  options.carve = state_.CarveListing;
   ClusterBitmap bitmap;
   const ListingOutcome listed = ListingRun(state_.Drive, found_, bitmap).Run(options, Callbacks());
   state_.Progress.SetText("");
@@ -90,6 +100,18 @@ bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& 
   return true;
 }
 
+bool ScanJob::ListByContents(const std::string& diskPath, ScanPassOutcome& outcome) {
+  const ListingOutcome listed =
+      SourceContentRun(*state_.DeviceHandle, state_.WithoutVolume->offset, state_.WithoutVolume->length, found_)
+          .Run(Callbacks().freeSpace);
+  state_.Progress.SetText("");
+  state_.Progress.SetDetail("");
+  if (!HandOverRows()) return false;
+  outcome.walk = DescribeScanEnd(listed.walk, found_.Size(), diskPath, {});
+  if (listed.Aborted()) outcome.ending = ScanPassOutcome::Ending::kAborted;
+  return true;
+}
+
 ListingCallbacks ScanJob::Callbacks() {
   ListingCallbacks callbacks;
   callbacks.walk.onProgressText = [this](const std::string& name) {
@@ -101,9 +123,14 @@ ListingCallbacks ScanJob::Callbacks() {
     state_.Progress.SetDetail(RecordsDoneText(done, total));
   };
   callbacks.walk.abortRequested = &state_.Progress.AbortFlag();
-  callbacks.freeSpace.onStart = [this](const ListingOutcome&) { state_.Progress.SetText(kFreeSpaceText); };
+  callbacks.freeSpace.onStart = [this](const ListingOutcome&) {
+    state_.Progress.SetText(state_.CarveListing || state_.WithoutVolume ? kContentsText : kFreeSpaceText);
+  };
   callbacks.freeSpace.onProgress = [this](const FreeSpaceProgress& searched) {
-    state_.Progress.SetDetail(FreeSpaceDoneText(searched.bytesDone, searched.bytesTotal, searched.olderFilesFound));
+    state_.Progress.SetDetail(state_.CarveListing || state_.WithoutVolume
+                                  ? ContentsDoneText(searched.bytesDone, searched.bytesTotal, searched.olderFilesFound,
+                                                     searched.filesFoundByContents)
+                                  : FreeSpaceDoneText(searched.bytesDone, searched.bytesTotal, searched.olderFilesFound));
   };
   callbacks.freeSpace.abortRequested = &state_.Progress.AbortFlag();
   return callbacks;

@@ -26,6 +26,9 @@ class ScanJob final : public WorkerJob {
   bool ScanVolume(ScanPassOutcome& outcome);
   // Lists the opened volume: its MFT, then, when asked, its free space.
   bool List(const std::string& diskPath, const std::vector<std::string>& backupsUsed, ScanPassOutcome& outcome);
+  // Lists a disk with no NTFS volume by its contents, the whole stretch
+  // that state_.WithoutVolume names.
+  bool ListByContents(const std::string& diskPath, ScanPassOutcome& outcome);
   // How the listing shows its progress, hands rows over and hears Abort.
   ListingCallbacks Callbacks();
   // Hands the rows found since the last hand-over to the master list.

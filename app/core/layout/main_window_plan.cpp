@@ -30,6 +30,8 @@ constexpr ControlPlan kControls[] = {
     {kDelDirPath, "DelDirPath", Kind::kFolderButton, StepBand::kFolder, {36, 15, 725, 22}, "Choose"},
     {kCheckBoxDeepListing, "CheckBoxDeepListing", Kind::kCheckBox, StepBand::kFolder, {430, 0, 331, 15},
      "Also search the free space for older file records (slow)"},
+    {kCheckBoxCarve, "CheckBoxCarve", Kind::kCheckBox, StepBand::kFolder, {430, 39, 331, 15},
+     "Also search the free space for files by their contents (slow)"},
     {kLabel11, "Label11", Kind::kStepLabel, StepBand::kSearch, {8, 6, 0, 0}, "5;"},
     // As wide as there is room before the question-mark button.
     {kLabel13, "Label13", Kind::kHintLabel, StepBand::kSearch, {35, 6, 290 - 2 - 35, 0},

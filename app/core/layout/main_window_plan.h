@@ -40,6 +40,7 @@ enum ControlId : int {
   kListView2,
   kStatusBar1,
   kCheckBoxDeepListing,  // "Also search the free space for older file records (slow)"
+  kCheckBoxCarve,        // "Also search the free space for files by their contents (slow)"
   // The preview right of the list: "Show as hex", which part it shows, the
   // picture or the text, and what the row's recoverability means for it.
   kCheckBoxPreviewHex,
@@ -118,7 +119,7 @@ struct MainWindowPlan {
   // The bands' heights, top to bottom.
   static constexpr int kToolBarHeight = 28;     // Panel1
   static constexpr int kStepsHeight = 97;       // Panel2
-  static constexpr int kFolderHeight = 41;      // Panel3
+  static constexpr int kFolderHeight = 57;      // Panel3: step 4, and the second search option under step 3
   static constexpr int kStatusLineHeight = 24;  // PanelAllFile
   static constexpr int kSearchHeight = 48;      // Panel5
   static constexpr int kStatusBarHeight = 20;   // StatusBar1
