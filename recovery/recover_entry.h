@@ -33,9 +33,9 @@ struct RecoveryOutcome {
 };
 
 // Writes the file of `row`, as `reader` reads it, into a new file in
-// `folder`, streamed a chunk at a time under a temporary name, which becomes
-// the file's name (made safe, never replacing anything; the row's number
-// where the name gives none) once the file is whole; a read-only file gives
+// `folder` under the file's name (made safe, never replacing anything; the
+// row's number where the name gives none), which stands only for a whole
+// file (see PendingOutputFile); a read-only file gives
 // a file without write permission. The file gets its stored times; with
 // `folder` keeping folders, it goes into its folders from the disk,
 // recreated below `folder` (under "_unknown folder" where they are not
