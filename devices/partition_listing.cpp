@@ -35,7 +35,12 @@ bool PartitionListing::HoldsNtfs(const DRIVEPACKET& packet, ResultCode& code) co
 
 void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
   packet.DriveNumber = nextDriveNumber_++;
-  if (!mayHoldNtfs) return;
+  if (!mayHoldNtfs) {
+    // A lost-volume search still finds NTFS there (a hidden or recovery
+    // partition): it is in a partition table all the same.
+    if (ToListedUnits(packet)) unlisted_.push_back(std::move(packet));
+    return;
+  }
   ResultCode code = ERROR_SUCCESS;
   if (HoldsNtfs(packet, code)) {
     List(std::move(packet));
@@ -46,12 +51,17 @@ void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
   }
 }
 
-void PartitionListing::List(DRIVEPACKET packet) {
+bool PartitionListing::ToListedUnits(DRIVEPACKET& packet) const {
   // A place that 512-byte units cannot count is on no disk: damage.
   if (!disk_.ToUnits(packet.StartSector, packet.StartSector) || !disk_.ToUnits(packet.SectorCount, packet.SectorCount)) {
-    return;
+    return false;
   }
   packet.Title = "NTFS Drive " + std::to_string(packet.DriveNumber);
+  return true;
+}
+
+void PartitionListing::List(DRIVEPACKET packet) {
+  if (!ToListedUnits(packet)) return;
   items_.push_back(std::move(packet));
   if (onListed_) onListed_(items_.back());
 }
