@@ -55,7 +55,7 @@ void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOu
 }
 
 std::string CountLine(const RecoveryTally& tally) {
-  std::string line = std::to_string(tally.written) + " files written, ";
+  std::string line = std::to_string(tally.written) + (tally.written == 1 ? " file written, " : " files written, ");
   if (tally.partial != 0) line += std::to_string(tally.partial) + " partial, ";
   return line + std::to_string(tally.failed) + " failed.";
 }
