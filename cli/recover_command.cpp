@@ -91,10 +91,12 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
 
 // One line per file on `out`, the file in progress on the progress line.
 RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out,
-                                     const std::vector<Recoverability>& recoverability) {
+                                     const std::vector<Recoverability>& recoverability, const RecoveryTally& tally) {
   const std::size_t count = recoverability.size();
   RecoveryCallbacks callbacks;
-  callbacks.onStart = [&progress, count](std::size_t position, const RecoveryItem& item) {
+  callbacks.onStart = [&progress, &tally, count](std::size_t position, const RecoveryItem& item) {
+    // An interrupt during this file still tells what the files before it came to.
+    InterruptCleanup::SetLastWords(CountLine(tally) + '\n');
     progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.Name());
   };
   callbacks.onDone = [&progress, &out, &recoverability](std::size_t position, const RecoveryItem& item,
@@ -160,7 +162,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     // An interrupt in the middle of a file removes that file.
     const InterruptCleanup cleanup;
     folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
-    RecoverEntries(RowReader(session.drive), folder, items, ReportingCallbacks(progress, out, recoverability), tally);
+    RecoverEntries(RowReader(session.drive), folder, items, ReportingCallbacks(progress, out, recoverability, tally), tally);
     folder.SetTemporaryFileHooks({});
   }
   out << CountLine(tally) << '\n';

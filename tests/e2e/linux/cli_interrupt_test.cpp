@@ -45,11 +45,13 @@ TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
   fs::create_directories(out);
   const std::string image = (FixtureDir(volume) / "volume.img").string();
   const std::string index = std::to_string(big.entry - 30);
+  const fs::path stdoutPath = TempDir("interrupted-said-" + std::to_string(signal));
   const pid_t child = ::fork();
   if (child == 0) {
     // A pause before each of the file's 25 runs keeps it in progress for seconds.
     const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, STDOUT_FILENO);
+    const int said = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(said, STDOUT_FILENO);
     ::dup2(quiet, STDERR_FILENO);
     ::execl(VELMORA_CLI_PATH, "velmora-cli", "recover", image.c_str(), "--out", out.c_str(), "--index", index.c_str(),
             "--run-pause-ms", "300", static_cast<char*>(nullptr));
@@ -68,6 +70,10 @@ TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
   ASSERT_TRUE(inProgress) << "the file never came to be written";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
   EXPECT_TRUE(fs::is_empty(out)) << "left behind: " << fs::directory_iterator(out)->path();
+  // It still tells what the files before this one came to: none.
+  std::ifstream said(stdoutPath);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}), "0 files written, 0 failed.\n");
+  fs::remove(stdoutPath);
   velmora::testing::RemoveTree(out);
 }
 
