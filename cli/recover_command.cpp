@@ -6,6 +6,7 @@
 
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "devices/byte_size_text.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/result_text.h"
 #include "platform/utf8_path.h"
@@ -98,6 +99,10 @@ RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out,
     // An interrupt during this file still tells what the files before it came to.
     InterruptCleanup::SetLastWords(CountLine(tally) + '\n');
     progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.Name());
+  };
+  callbacks.onData = [&progress, count](std::size_t position, const RecoveryItem& item, std::uint64_t bytesRead) {
+    progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.Name() + "  " +
+                  FormatByteSize(bytesRead));
   };
   callbacks.onDone = [&progress, &out, &recoverability](std::size_t position, const RecoveryItem& item,
                                                        const RecoveryOutcome& outcome) {

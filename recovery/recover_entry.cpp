@@ -47,7 +47,7 @@ std::string PartialReason(std::uint64_t unreadableBytes) {
 }
 
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested) {
+                           const std::atomic<bool>* abortRequested, const DataProgress& onData) {
   RecoveryOutcome outcome;
   RowFile file;
   ResultCode code = reader.Describe(row, file);
@@ -69,8 +69,10 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
   ReadSummary summary;
   code = reader.ReadData(
       row,
-      [&output, abortRequested](ByteSpan chunk) {
+      [&output, abortRequested, &onData, bytesRead = std::uint64_t{0}](ByteSpan chunk) mutable {
         if (abortRequested != nullptr && abortRequested->load()) return ERROR_OPERATION_ABORTED;
+        bytesRead += chunk.size();
+        if (onData) onData(bytesRead);
         return output.Write(chunk);
       },
       summary);

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "recovery/output_folder.h"
@@ -44,8 +45,11 @@ struct RecoveryOutcome {
 // A failed recovery leaves no file behind; so does one aborted through
 // `abortRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
+// `onData`, when given, hears after each chunk how many bytes of the data
+// have been read so far.
+using DataProgress = std::function<void(std::uint64_t bytesRead)>;
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested = nullptr);
+                           const std::atomic<bool>* abortRequested = nullptr, const DataProgress& onData = {});
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -409,6 +411,28 @@ TEST_F(Recovery, ASmallFileIsWrittenUnderItsOwnNameAndALargeOneThroughATemporary
     }
     EXPECT_EQ(gone, 2) << "each file is reported whole once written";
   }
+}
+
+TEST_F(Recovery, AFileBeingReadReportsTheBytesReadSoFar) {
+  VolumeBuilder v;
+  v.totalClusters = 768;
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"note.txt").ResidentData(ToBytes("small")).Build());
+  // 2.5 MiB: read in chunks of at most 1 MiB.
+  v.SetRecord(31, RecordBuilder().InUse(false).FileName(u"large.bin")
+                      .NonResidentData(testing::EncodeRuns({{640, 100}}), 0, 639, 640 * 4096).Build());
+  Mount(v);
+  std::map<std::size_t, std::vector<std::uint64_t>> reported;
+  RecoveryCallbacks callbacks;
+  callbacks.onData = [&reported](std::size_t position, const RecoveryItem&, std::uint64_t bytesRead) {
+    reported[position].push_back(bytesRead);
+  };
+  RecoveryTally tally;
+  RecoverEntries(RowReader(drive_), folder_, {{30, "note.txt"}, {31, "large.bin"}}, callbacks, tally);
+  EXPECT_EQ(tally.written, 2U);
+  EXPECT_EQ(reported[1], std::vector<std::uint64_t>{5});
+  ASSERT_GE(reported[2].size(), 3U);
+  EXPECT_TRUE(std::ranges::is_sorted(reported[2]));
+  EXPECT_EQ(reported[2].back(), 640U * 4096);
 }
 
 TEST_F(Recovery, OnlyTheInitializedPartOfAFileIsReadFromTheDisk) {
