@@ -149,6 +149,16 @@ class Tool:
         self.extra = {}
 
 
+def script_arguments(runs):
+    """The arguments every benchmark script takes from its shell script:
+    velmora-cli, the work folder, the repository, RESULTS.md, timed runs."""
+    p = argparse.ArgumentParser()
+    for name in ("--cli", "--work", "--repo", "--out"):
+        p.add_argument(name, required=True)
+    p.add_argument("--runs", type=int, default=runs)
+    return p
+
+
 def run_benchmark(runner, tools, runs, workdir, name, cold=False, on_warmup=None):
     """Warm-up turn (checked by on_warmup), then `runs` timed turns."""
     def one(tool, keep_output):
@@ -503,7 +513,8 @@ def run_window(harness, img, runs):
 KEPT_SECTIONS = [("<!-- lost-volume-search:begin -->", "<!-- lost-volume-search:end -->"),
                  ("<!-- recoverability:begin -->", "<!-- recoverability:end -->"),
                  ("<!-- carving:begin -->", "<!-- carving:end -->"),
-                 ("<!-- carving-formats:begin -->", "<!-- carving-formats:end -->")]
+                 ("<!-- carving-formats:begin -->", "<!-- carving-formats:end -->"),
+                 ("<!-- small-files:begin -->", "<!-- small-files:end -->")]
 
 
 def write_section(path, text, begin, end):

@@ -28,7 +28,10 @@ int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& er
   }
   const auto disk = FindSourceDisk(options.source, err);
   if (!disk) return kExitSourceFailed;
-  const PartitionScan scan = ScanPartitions(disk->diskPath);
+  return ReportPartitions(ScanPartitions(disk->diskPath), disk->diskPath, out, err);
+}
+
+int ReportPartitions(const PartitionScan& scan, const std::string& diskPath, std::ostream& out, std::ostream& err) {
   for (const DRIVEPACKET& partition : scan.items) {
     out << partition.Title << '\t' << partition.StartSector << '\t' << partition.SectorCount << '\n';
   }
@@ -41,15 +44,19 @@ int RunPartitions(const CliOptions& options, std::ostream& out, std::ostream& er
   }
   if (scan.code != ERROR_SUCCESS) {
     if (scan.items.empty()) {
-      err << "velmora-cli: cannot read the partition table of " << disk->diskPath << ": " << DescribeResult(scan.code)
+      err << "velmora-cli: cannot read the partition table of " << diskPath << ": " << DescribeResult(scan.code)
           << '\n';
+      // A disk that ends before its first sector holds nothing to search.
+      if (scan.code != ERROR_HANDLE_EOF) {
+        err << "The volumes behind it may still be found with: velmora-cli partitions " << diskPath << " --search\n";
+      }
       return kExitSourceFailed;
     }
-    err << "velmora-cli: sector 0 of " << disk->diskPath << " cannot be read (" << DescribeResult(scan.code)
+    err << "velmora-cli: sector 0 of " << diskPath << " cannot be read (" << DescribeResult(scan.code)
         << "); the volumes above were found through a copy of its GUID partition table\n";
   }
   if (scan.items.empty()) {
-    err << "velmora-cli: no NTFS volume found on " << disk->diskPath << '\n';
+    err << "velmora-cli: no NTFS volume found on " << diskPath << '\n';
     return kExitSourceFailed;
   }
   return kExitOk;

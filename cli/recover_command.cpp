@@ -6,6 +6,7 @@
 
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "devices/byte_size_text.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/result_text.h"
 #include "platform/utf8_path.h"
@@ -55,7 +56,7 @@ void ReportOutcome(std::ostream& out, const RecoveryItem& item, const RecoveryOu
 }
 
 std::string CountLine(const RecoveryTally& tally) {
-  std::string line = std::to_string(tally.written) + " files written, ";
+  std::string line = std::to_string(tally.written) + (tally.written == 1 ? " file written, " : " files written, ");
   if (tally.partial != 0) line += std::to_string(tally.partial) + " partial, ";
   return line + std::to_string(tally.failed) + " failed.";
 }
@@ -91,11 +92,17 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
 
 // One line per file on `out`, the file in progress on the progress line.
 RecoveryCallbacks ReportingCallbacks(ProgressLine& progress, std::ostream& out,
-                                     const std::vector<Recoverability>& recoverability) {
+                                     const std::vector<Recoverability>& recoverability, const RecoveryTally& tally) {
   const std::size_t count = recoverability.size();
   RecoveryCallbacks callbacks;
-  callbacks.onStart = [&progress, count](std::size_t position, const RecoveryItem& item) {
+  callbacks.onStart = [&progress, &tally, count](std::size_t position, const RecoveryItem& item) {
+    // An interrupt during this file still tells what the files before it came to.
+    InterruptCleanup::SetLastWords(CountLine(tally) + '\n');
     progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.Name());
+  };
+  callbacks.onData = [&progress, count](std::size_t position, const RecoveryItem& item, std::uint64_t bytesRead) {
+    progress.Show("Recovering " + std::to_string(position) + "/" + std::to_string(count) + "  " + item.Name() + "  " +
+                  FormatByteSize(bytesRead));
   };
   callbacks.onDone = [&progress, &out, &recoverability](std::size_t position, const RecoveryItem& item,
                                                        const RecoveryOutcome& outcome) {
@@ -160,7 +167,7 @@ int RunRecover(const CliOptions& options, std::ostream& out, std::ostream& err) 
     // An interrupt in the middle of a file removes that file.
     const InterruptCleanup cleanup;
     folder.SetTemporaryFileHooks({InterruptCleanup::Arm, InterruptCleanup::Disarm});
-    RecoverEntries(session.Reader(), folder, items, ReportingCallbacks(progress, out, recoverability), tally);
+    RecoverEntries(session.Reader(), folder, items, ReportingCallbacks(progress, out, recoverability, tally), tally);
     folder.SetTemporaryFileHooks({});
   }
   out << CountLine(tally) << '\n';

@@ -132,11 +132,17 @@ bool ExplainPartitionedDisk(const std::string& source, std::ostream& err) {
   return true;
 }
 
+std::string ScanningText(const std::string& recordsDone, std::size_t found, const std::string& name) {
+  // Until the first records are done there is no count of them to show.
+  const std::string records = recordsDone.empty() ? "" : recordsDone + ", ";
+  return "Scanning: " + records + std::to_string(found) + " deleted files found  " + name;
+}
+
 void ListVolume(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err) {
   std::string name;
   std::string done;
   const auto show = [&] {
-    progress.Show("Scanning: " + done + ", " + std::to_string(session.rows.Size()) + " deleted files found  " + name);
+    progress.Show(ScanningText(done, session.rows.Size(), name));
   };
   ListingCallbacks callbacks;
   callbacks.walk.onProgressText = [&](const std::string& text) {

@@ -54,6 +54,9 @@ bool ExplainPartitionedDisk(const std::string& source, std::ostream& err);
 // progress, and says on `err` what the listing could not read. With --deep,
 // the files in records outside the MFT follow the MFT's, and Ctrl-C stops
 // that search.
+// The progress line of a listing: the records done (empty before any are),
+// the files found so far and the name last seen.
+std::string ScanningText(const std::string& recordsDone, std::size_t found, const std::string& name);
 void ListVolume(const CliOptions& options, VolumeSession& session, ProgressLine& progress, std::ostream& err);
 
 // One line each: the unreadable records, where the MFT was cut, a device

@@ -85,8 +85,12 @@ class LostVolumeSearch {
 
 LostVolumeSearch::LostVolumeSearch(RawDevice& disk, const LostVolumeSearchOptions& options)
     : disk_(disk), options_(options), diskBytes_(disk.Size() / kDiskSectorSize * kDiskSectorSize) {
-  const auto partitions = options.partitions ? *options.partitions : ScanPartitions(disk).items;
+  PartitionScan scan = ScanPartitions(disk);
+  const auto& partitions = options.partitions ? *options.partitions : scan.items;
   for (const DRIVEPACKET& partition : partitions) partitions_.emplace(partition.StartSector, partition);
+  // A volume in a partition of another type (hidden NTFS, a recovery
+  // partition) is in a partition table too.
+  for (const DRIVEPACKET& partition : scan.unlisted) partitions_.emplace(partition.StartSector, partition);
 }
 
 LostVolumeSearchResult LostVolumeSearch::Run() {

@@ -39,7 +39,12 @@ PartitionListing::Held PartitionListing::VolumeHeld(const DRIVEPACKET& packet, R
 
 void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
   packet.DriveNumber = nextDriveNumber_++;
-  if (!mayHoldNtfs) return;
+  if (!mayHoldNtfs) {
+    // A lost-volume search still finds NTFS there (a hidden or recovery
+    // partition): it is in a partition table all the same.
+    if (ToListedUnits(packet)) unlisted_.push_back(std::move(packet));
+    return;
+  }
   ResultCode code = ERROR_SUCCESS;
   if (const Held held = VolumeHeld(packet, code); held != Held::kNothingListed) {
     List(std::move(packet), held);
@@ -50,13 +55,19 @@ void PartitionListing::AddDataPartition(DRIVEPACKET packet, bool mayHoldNtfs) {
   }
 }
 
-void PartitionListing::List(DRIVEPACKET packet, Held held) {
+bool PartitionListing::ToListedUnits(DRIVEPACKET& packet) const {
   // A place that 512-byte units cannot count is on no disk: damage.
   if (!disk_.ToUnits(packet.StartSector, packet.StartSector) || !disk_.ToUnits(packet.SectorCount, packet.SectorCount)) {
-    return;
+    return false;
   }
+  packet.Title = "NTFS Drive " + std::to_string(packet.DriveNumber);
+  return true;
+}
+
+void PartitionListing::List(DRIVEPACKET packet, Held held) {
+  if (!ToListedUnits(packet)) return;
   packet.BitLocker = held == Held::kBitLocker;
-  packet.Title = (packet.BitLocker ? "BitLocker Drive " : "NTFS Drive ") + std::to_string(packet.DriveNumber);
+  if (packet.BitLocker) packet.Title = "BitLocker Drive " + std::to_string(packet.DriveNumber);
   items_.push_back(std::move(packet));
   if (onListed_) onListed_(items_.back());
 }

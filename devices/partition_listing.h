@@ -36,6 +36,9 @@ class PartitionListing {
 
   std::vector<DRIVEPACKET> TakeItems() { return std::move(items_); }
   std::vector<UnreadablePartition> TakeUnreadable() { return std::move(unreadable_); }
+  // The data partitions of types not looked into, numbered and counted as
+  // the items are.
+  std::vector<DRIVEPACKET> TakeUnlisted() { return std::move(unlisted_); }
 
  private:
   enum class Held { kNothingListed, kNtfs, kBitLocker };
@@ -43,11 +46,15 @@ class PartitionListing {
   // why the first sector could not be read.
   Held VolumeHeld(const DRIVEPACKET& packet, ResultCode& code) const;
   void List(DRIVEPACKET packet, Held held);
+  // Counts the packet in 512-byte units and gives it its title; false when
+  // those units cannot count it.
+  bool ToListedUnits(DRIVEPACKET& packet) const;
 
   const DiskSectors& disk_;
   PartitionListed onListed_;
   std::vector<DRIVEPACKET> items_;
   std::vector<UnreadablePartition> unreadable_;
+  std::vector<DRIVEPACKET> unlisted_;
   std::uint32_t nextDriveNumber_ = 0;
 };
 

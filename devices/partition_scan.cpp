@@ -66,6 +66,7 @@ PartitionScan ScanPartitions(RawDevice& disk, const PartitionListed& onListed) {
   }
   scan.items = listing.TakeItems();
   scan.unreadable = listing.TakeUnreadable();
+  scan.unlisted = listing.TakeUnlisted();
   return scan;
 }
 

@@ -18,6 +18,9 @@ struct PartitionScan {
   ResultCode code = ERROR_SUCCESS;
   // Partitions that may hold NTFS but could not be looked into.
   std::vector<UnreadablePartition> unreadable;
+  // The other data partitions, whose type says they hold no (visible) NTFS
+  // volume, numbered and counted as the items.
+  std::vector<DRIVEPACKET> unlisted;
   // The disk's logical sector size, which its tables count in.
   std::uint32_t sectorSize = 512;
 };

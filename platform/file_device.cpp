@@ -16,6 +16,9 @@ FileDevice::FileDevice(NativeHandle handle, std::string path, std::uint64_t size
       sectorSize_(sectorSize),
       logicalSectorSize_(logicalSectorSize) {}
 
-FileDevice::~FileDevice() { CloseNativeHandle(handle_); }
+FileDevice::~FileDevice() {
+  CloseNativeHandle(handle_);
+  if (directHandle_ != kNoNativeHandle) CloseNativeHandle(directHandle_);
+}
 
 }  // namespace velmora

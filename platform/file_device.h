@@ -38,12 +38,16 @@ class FileDevice final : public RawDevice {
   // Reads of the device start and end on multiples of this (1 where any
   // byte range can be read); ReadAt takes care of it for its callers.
   std::uint32_t SectorSize() const { return sectorSize_; }
+  // Linux: the block device opened a second time, for reads that pass the
+  // page cache (kNoNativeHandle where it could not be). Windows: unused.
+  NativeHandle DirectHandle() const { return directHandle_; }
 
  private:
   FileDevice(NativeHandle handle, std::string path, std::uint64_t size, bool isBlock, std::uint32_t sectorSize,
              std::uint32_t logicalSectorSize);
 
   NativeHandle handle_;
+  NativeHandle directHandle_ = kNoNativeHandle;
   std::string path_;
   std::uint64_t size_;
   bool isBlockDevice_;

@@ -22,6 +22,9 @@ class InterruptCleanup {
   static void Arm(const FolderHandle& folder, const std::string& name);
   // Nothing to remove any more (the file got its final name, or is gone).
   static void Disarm();
+  // Text written to the standard output when an interrupt ends the program:
+  // what was done until then. Each call replaces it; at most 511 bytes.
+  static void SetLastWords(const std::string& text);
 };
 
 }  // namespace velmora

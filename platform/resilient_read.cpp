@@ -43,7 +43,10 @@ ResultCode ReadResilient(RawDevice& device, std::uint64_t offset, std::span<std:
   if (goneInARow >= kGoneAfterFailures) return code;
   pieceSize = std::max<std::uint64_t>(pieceSize, 1);
   for (std::uint64_t done = 0; done < destination.size();) {
-    const std::uint64_t length = std::min<std::uint64_t>(pieceSize, destination.size() - done);
+    // Pieces end on multiples of `pieceSize` from the device's start, where
+    // sectors do, so that a read that starts within a sector loses no more.
+    const std::uint64_t toBoundary = pieceSize - (offset + done) % pieceSize;
+    const std::uint64_t length = std::min<std::uint64_t>(toBoundary, destination.size() - done);
     const auto piece = destination.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(length));
     if (IsSet(abortRequested)) return ERROR_OPERATION_ABORTED;
     code = ReadWithRetries(device, offset + done, piece, goneInARow, abortRequested);

@@ -29,8 +29,9 @@ using UnreadableSink = std::function<void(const UnreadablePiece&)>;
 bool IsDeviceGone(ResultCode code);
 
 // Fills `destination` from `offset`. A read that fails is tried kReadAttempts
-// times, then split into pieces of `pieceSize` bytes (the last may be
-// shorter), each tried kReadAttempts times; a piece that still fails is
+// times, then split into pieces that end on multiples of `pieceSize` bytes
+// from the device's start (the first and last may be shorter), each tried
+// kReadAttempts times; a piece that still fails is
 // zero-filled and handed to `onUnreadable`. Returns ERROR_SUCCESS when every
 // piece was read or passed over that way, and the device's code at once when
 // the device is gone (kGoneAfterFailures failures in a row that say so).

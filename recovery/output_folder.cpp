@@ -95,6 +95,7 @@ ResultCode OutputFolder::OpenSubfolder(const SourceFolderPath& source, OutputFol
   sub.path_ = path_;
   for (const std::string& name : chosen) sub.path_ /= PathFromUtf8(name);
   sub.hooks_ = hooks_;
+  sub.heldFileBytes_ = heldFileBytes_;
   sub.handle_.UseRenameMethod(handle_.Method());
   return ERROR_SUCCESS;
 }
@@ -129,20 +130,38 @@ ResultCode OutputFolder::CreateTemporaryFile(NewFile& file, std::string& tempora
   return ERROR_FILE_EXISTS;
 }
 
-ResultCode OutputFolder::Publish(const std::string& temporaryName, const std::string& safeName,
-                                 std::string& chosenName) {
+ResultCode OutputFolder::TakeFreeName(const std::string& safeName, std::string& chosenName,
+                                      const std::function<ResultCode(const std::string&)>& take) {
   for (unsigned number = 1; number <= kMaxNumberedNames; ++number) {
     chosenName = NumberedName(safeName, number, nameLimit_);
-    const ResultCode code = handle_.RenameNoReplace(temporaryName, chosenName);
-    if (code == ERROR_FILE_EXISTS) continue;
-    if (code == ERROR_SUCCESS && hooks_.gone) hooks_.gone();
-    return code;
+    const ResultCode code = take(chosenName);
+    if (code != ERROR_FILE_EXISTS) return code;
   }
   return ERROR_FILE_EXISTS;
 }
 
-void OutputFolder::RemoveTemporary(const std::string& temporaryName) {
-  handle_.RemoveFile(temporaryName);
+ResultCode OutputFolder::Publish(const std::string& temporaryName, const std::string& safeName,
+                                 std::string& chosenName) {
+  const ResultCode code = TakeFreeName(safeName, chosenName, [&](const std::string& name) {
+    return handle_.RenameNoReplace(temporaryName, name);
+  });
+  if (code == ERROR_SUCCESS && hooks_.gone) hooks_.gone();
+  return code;
+}
+
+ResultCode OutputFolder::CreateFinalFile(const std::string& safeName, NewFile& file, std::string& chosenName) {
+  const ResultCode code =
+      TakeFreeName(safeName, chosenName, [&](const std::string& name) { return handle_.CreateNew(name, file); });
+  if (code == ERROR_SUCCESS && hooks_.created) hooks_.created(handle_, chosenName);
+  return code;
+}
+
+void OutputFolder::FileWhole() {
+  if (hooks_.gone) hooks_.gone();
+}
+
+void OutputFolder::RemoveUnfinished(const std::string& name) {
+  handle_.RemoveFile(name);
   if (hooks_.gone) hooks_.gone();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,10 +14,13 @@
 
 namespace velmora {
 
-// The folder that recovered files are written into. A file is written under
-// a temporary name (".velmora-<random>.part", which no recovered file is ever
-// given) and takes its final name only once it is whole, so an interrupted
-// run never leaves a cut-short file under a real name. A name that exists (a
+// The folder that recovered files are written into. A name in it means a
+// whole file: a large file is written under a temporary name
+// (".velmora-<random>.part", which no recovered file is ever given) and
+// takes its final name only once it is whole; a small one, read whole into
+// memory first, is created under its final name and written at once, and
+// the temporary-file hooks remove it if the program is interrupted
+// meanwhile (a rename per file would double the folder's work). A name that exists (a
 // file of the user's, one recovered earlier, a link) is never opened,
 // replaced or followed; the next free "name (2).ext", "name (3).ext", ... is
 // taken instead. Files can keep their folders from the disk, recreated
@@ -27,9 +31,10 @@ class OutputFolder {
   // parents breaks), with the part of their path below the break.
   static constexpr const char* kUnknownFolderName = "_unknown folder";
 
-  // Told when a temporary file appears in the folder and when it is gone
-  // again (given its name, or removed), so that a program being interrupted
-  // can remove it. Called on the thread that writes the file.
+  // Told when a file not yet whole appears in the folder (a temporary file,
+  // or a small file under its final name) and when it is gone again or
+  // whole, so that a program being interrupted can remove it. Called on the
+  // thread that writes the file.
   struct TemporaryFileHooks {
     std::function<void(const FolderHandle& folder, const std::string& name)> created;
     std::function<void()> gone;
@@ -62,13 +67,28 @@ class OutputFolder {
   // disk: once every file is in them, since each new file moves them on.
   void StampFolders();
 
+  // How large a file may be to be read whole into memory and written under
+  // its final name at once (kHeldFileBytes unless a test makes it smaller).
+  static constexpr std::uint64_t kHeldFileBytes = 1 << 20;
+  void HoldFilesUpTo(std::uint64_t bytes) { heldFileBytes_ = bytes; }
+  std::uint64_t HeldFileBytes() const { return heldFileBytes_; }
+
+  // Creates the first free one of `safeName`, "name (2).ext", ... as a new,
+  // empty file, open for writing in `file`, for a file written at once;
+  // `chosenName` tells which. The hooks count it as not yet whole until
+  // FileWhole or RemoveUnfinished.
+  ResultCode CreateFinalFile(const std::string& safeName, NewFile& file, std::string& chosenName);
+  // The file made by CreateFinalFile is whole (and closed).
+  void FileWhole();
+
   // Creates a new, empty temporary file, open for writing in `file`.
   ResultCode CreateTemporaryFile(NewFile& file, std::string& temporaryName);
   // Gives the whole (closed) temporary file its final name, the first free
   // one of `safeName`, "name (2).ext", ...; `chosenName` tells which.
   ResultCode Publish(const std::string& temporaryName, const std::string& safeName, std::string& chosenName);
-  // Removes a temporary file that this folder created (a recovery that failed).
-  void RemoveTemporary(const std::string& temporaryName);
+  // Removes a file not yet whole that this folder created, temporary or
+  // under its final name (a recovery that failed).
+  void RemoveUnfinished(const std::string& name);
 
   // Whether `name` has the form of a temporary file's name.
   static bool IsTemporaryName(std::string_view name);
@@ -87,12 +107,18 @@ class OutputFolder {
   ResultCode OpenPath(const std::vector<std::string>& names, bool nextFree, FolderHandle& target,
                       std::vector<std::string>& chosen, std::vector<std::size_t>& made);
 
+  // Calls `take` with `safeName`, then "name (2).ext", ... while it answers
+  // ERROR_FILE_EXISTS; `chosenName` gets the last name tried.
+  ResultCode TakeFreeName(const std::string& safeName, std::string& chosenName,
+                          const std::function<ResultCode(const std::string&)>& take);
+
   std::filesystem::path path_;
   FolderHandle handle_;
   // How long a name its file system takes; asked when it opens.
   FileNameLimit nameLimit_;
   TemporaryFileHooks hooks_;
   bool keepFolders_ = false;
+  std::uint64_t heldFileBytes_ = kHeldFileBytes;
   std::vector<MadeFolder> madeFolders_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "ntfs/reader_result_text.h"
 #include "platform/utf8_path.h"
-#include "recovery/output_file_writer.h"
+#include "recovery/pending_output_file.h"
 #include "recovery/safe_name.h"
 #include "recovery/source_folder_path.h"
 
@@ -33,26 +33,14 @@ SourceFolderPath FoldersOf(const RowReader& reader, const FoundRow& row, const R
   return FindSourceFolderPath(*reader.Drive(), *file.parentReference);
 }
 
-// Writes the row's data into `output` and closes it; the bytes that could
-// not be read go to `summary`. `readFailed` tells whether reading failed.
-ResultCode WriteData(const RowReader& reader, const FoundRow& row, const RowFile& file, NewFile& output,
-                     const std::atomic<bool>* abortRequested, ReadSummary& summary, bool& readFailed) {
-  OutputFileWriter writer(output);
-  const ResultCode readCode = reader.ReadData(
-      row,
-      [&writer, abortRequested](ByteSpan chunk) {
-        if (abortRequested != nullptr && abortRequested->load()) return ERROR_OPERATION_ABORTED;
-        return writer.Write(chunk);
-      },
-      summary);
-  readFailed = readCode != ERROR_SUCCESS;
-  ResultCode code = readFailed ? readCode : writer.Finish();
-  // After the last write, so that they stick. A time that cannot be set
-  // (a file system without it) costs nothing of the data.
-  if (code == ERROR_SUCCESS) output.SetTimes(file.times);
-  if (code == ERROR_SUCCESS && file.readOnly) code = output.MakeReadOnly();
-  if (const ResultCode closed = output.Close(); code == ERROR_SUCCESS) code = closed;
-  return code;
+// What a failure in `step` of writing the file is called.
+std::string FailedWriting(PendingOutputFile::Step step) {
+  switch (step) {
+    case PendingOutputFile::Step::kCreate: return "cannot create the file";
+    case PendingOutputFile::Step::kFinish: return "cannot finish the file";
+    case PendingOutputFile::Step::kName: return "cannot give the file its name";
+    default: return "cannot read or write the data";
+  }
 }
 
 }  // namespace
@@ -63,7 +51,7 @@ std::string PartialReason(std::uint64_t unreadableBytes) {
 }
 
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested) {
+                           const std::atomic<bool>* abortRequested, const DataProgress& onData) {
   RecoveryOutcome outcome;
   RowFile file;
   ResultCode code = reader.Describe(row, file);
@@ -81,24 +69,24 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
     if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create its folder");
   }
 
-  NewFile output;
-  std::string temporaryName;
-  code = target.CreateTemporaryFile(output, temporaryName);
-  if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create the file");
-
+  PendingOutputFile output(target);
   ReadSummary summary;
-  bool readFailed = false;
-  code = WriteData(reader, row, file, output, abortRequested, summary, readFailed);
-  if (code != ERROR_SUCCESS) {
-    target.RemoveTemporary(temporaryName);
-    return Failed(outcome, code, readFailed ? "cannot read or write the data" : "cannot finish the file");
-  }
+  code = reader.ReadData(
+      row,
+      [&output, abortRequested, &onData, bytesRead = std::uint64_t{0}](ByteSpan chunk) mutable {
+        if (abortRequested != nullptr && abortRequested->load()) return ERROR_OPERATION_ABORTED;
+        bytesRead += chunk.size();
+        if (onData) onData(bytesRead);
+        return output.Write(chunk);
+      },
+      summary);
+  // An abort after the last chunk still drops the file, as one between chunks does.
+  if (code == ERROR_SUCCESS && abortRequested != nullptr && abortRequested->load()) code = ERROR_OPERATION_ABORTED;
   std::string chosenName;
-  code = target.Publish(temporaryName, SafeOutputName(file.name, row.entryNumber), chosenName);
-  if (code != ERROR_SUCCESS) {
-    target.RemoveTemporary(temporaryName);
-    return Failed(outcome, code, "cannot give the file its name");
+  if (code == ERROR_SUCCESS) {
+    code = output.Finish(SafeOutputName(file.name, row.entryNumber), file.times, file.readOnly, chosenName);
   }
+  if (code != ERROR_SUCCESS) return Failed(outcome, code, FailedWriting(output.FailedStep()));
   outcome.path = target.Path() / PathFromUtf8(chosenName);
   outcome.unreadableBytes = summary.unreadableBytes;
   outcome.firstPieceOnly = row.carvedEnd == carving::CarvedEnd::kFirstPiece;

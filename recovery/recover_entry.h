@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "recovery/output_folder.h"
@@ -40,9 +41,9 @@ inline constexpr const char* kCarvedFolderName = "_by contents";
 inline constexpr const char* kFirstPieceReason = "first piece only: the rest of the file was not found";
 
 // Writes the file of `row`, as `reader` reads it, into a new file in
-// `folder`, streamed a chunk at a time under a temporary name, which becomes
-// the file's name (made safe, never replacing anything; the row's number
-// where the name gives none) once the file is whole; a read-only file gives
+// `folder` under the file's name (made safe, never replacing anything; the
+// row's number where the name gives none), which stands only for a whole
+// file (see PendingOutputFile); a read-only file gives
 // a file without write permission. The file gets its stored times; with
 // `folder` keeping folders, it goes into its folders from the disk,
 // recreated below `folder` (under "_unknown folder" where they are not
@@ -51,8 +52,11 @@ inline constexpr const char* kFirstPieceReason = "first piece only: the rest of 
 // A failed recovery leaves no file behind; so does one aborted through
 // `abortRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
+// `onData`, when given, hears after each chunk how many bytes of the data
+// have been read so far.
+using DataProgress = std::function<void(std::uint64_t bytesRead)>;
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested = nullptr);
+                           const std::atomic<bool>* abortRequested = nullptr, const DataProgress& onData = {});
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

@@ -69,6 +69,9 @@ struct RecoveryTally {
 struct RecoveryCallbacks {
   // Before each item; `position` counts from 1.
   std::function<void(std::size_t position, const RecoveryItem& item)> onStart;
+  // While an item's data is read, after each chunk (up to 1 MiB): the bytes
+  // of it read so far, so that a slow disk still shows progress in a large file.
+  std::function<void(std::size_t position, const RecoveryItem& item, std::uint64_t bytesRead)> onData;
   // After each item, with its outcome; false stops the pass there.
   std::function<bool(std::size_t position, const RecoveryItem& item, const RecoveryOutcome& outcome)> onDone;
   // Tested after each file; when set, no further file is begun.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/direct_retry_read.h"
 #include "platform/linux/errno_mapping.h"
 
 namespace velmora {
@@ -14,6 +15,24 @@ namespace velmora {
 namespace {
 // The only flags a source is opened with: reading, nothing that could change it.
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+
+// Reads all of `destination` from `offset` of `fd`.
+ResultCode ReadFully(int fd, std::uint64_t offset, std::span<std::byte> destination) {
+  std::size_t done = 0;
+  while (done < destination.size()) {
+    const std::uint64_t position = offset + done;
+    if (position < offset || position > static_cast<std::uint64_t>(INT64_MAX)) return ERROR_HANDLE_EOF;
+    const ssize_t got = ::pread(fd, destination.data() + done, destination.size() - done,
+                                static_cast<off_t>(position));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return ResultFromErrno(errno);
+    }
+    if (got == 0) return ERROR_HANDLE_EOF;
+    done += static_cast<std::size_t>(got);
+  }
+  return ERROR_SUCCESS;
+}
 }  // namespace
 
 ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>& device) {
@@ -48,25 +67,27 @@ ResultCode FileDevice::Open(const std::string& path, std::unique_ptr<FileDevice>
   }
   // Block devices read through the page cache take any byte range.
   device.reset(new FileDevice(fd, path, size, isBlock, 1, logicalSectorSize));
+  // The page cache fails a whole page for one bad sector; direct reads fail
+  // only the sectors that fail. Without them a read narrows down to a page.
+  if (isBlock) {
+    const int direct = ::open(path.c_str(), kOpenFlags | O_DIRECT);
+    if (direct >= 0) device->directHandle_ = direct;
+  }
   return ERROR_SUCCESS;
 }
 
 ResultCode FileDevice::ReadAt(std::uint64_t offset, std::span<std::byte> destination) {
   const int fd = static_cast<int>(handle_);
-  std::size_t done = 0;
-  while (done < destination.size()) {
-    const std::uint64_t position = offset + done;
-    if (position < offset || position > static_cast<std::uint64_t>(INT64_MAX)) return ERROR_HANDLE_EOF;
-    const ssize_t got = ::pread(fd, destination.data() + done, destination.size() - done,
-                                static_cast<off_t>(position));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return ResultFromErrno(errno);
-    }
-    if (got == 0) return ERROR_HANDLE_EOF;
-    done += static_cast<std::size_t>(got);
-  }
-  return ERROR_SUCCESS;
+  if (directHandle_ == kNoNativeHandle) return ReadFully(fd, offset, destination);
+  if (offset > size_ || destination.size() > size_ - offset) return ERROR_HANDLE_EOF;
+  const int direct = static_cast<int>(directHandle_);
+  // Direct reads need whole sectors; where the device does not say its
+  // size, a size that divides the device's serves.
+  const std::uint32_t sectorSize = logicalSectorSize_ != 0 ? logicalSectorSize_ : FallbackSectorSize(size_);
+  return ReadCachedThenDirect(
+      offset, destination, sectorSize,
+      [fd](std::uint64_t at, std::span<std::byte> part) { return ReadFully(fd, at, part); },
+      [direct](std::uint64_t at, std::span<std::byte> part) { return ReadFully(direct, at, part); });
 }
 
 void FileDevice::ReadSoon(std::uint64_t offset, std::uint64_t length) {

@@ -16,6 +16,9 @@ constexpr int kSignals[] = {SIGINT, SIGTERM};
 // -1, so a handler never sees half a name.
 std::atomic<int> armedFolder{-1};
 char armedName[256];
+// The last words, read the same way: their length is 0 while they change.
+std::atomic<std::size_t> lastWordsLength{0};
+char lastWords[512];
 struct sigaction previous[std::size(kSignals)];
 bool installed[std::size(kSignals)];
 
@@ -25,6 +28,9 @@ void RemoveArmedFile(int signal) {
   const int savedErrno = errno;
   const int folder = armedFolder.exchange(-1);
   if (folder >= 0) ::unlinkat(folder, armedName, 0);
+  if (const std::size_t length = lastWordsLength.exchange(0); length != 0) {
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, lastWords, length);
+  }
   errno = savedErrno;
   // SA_RESETHAND has put back the default action; it ends the program once
   // this handler returns.
@@ -48,6 +54,7 @@ InterruptCleanup::InterruptCleanup() {
 
 InterruptCleanup::~InterruptCleanup() {
   Disarm();
+  lastWordsLength.store(0);
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     if (installed[i]) ::sigaction(kSignals[i], &previous[i], nullptr);
   }
@@ -61,5 +68,12 @@ void InterruptCleanup::Arm(const FolderHandle& folder, const std::string& name) 
 }
 
 void InterruptCleanup::Disarm() { armedFolder.store(-1); }
+
+void InterruptCleanup::SetLastWords(const std::string& text) {
+  lastWordsLength.store(0);
+  if (text.size() >= sizeof lastWords) return;
+  std::memcpy(lastWords, text.data(), text.size());
+  lastWordsLength.store(text.size());
+}
 
 }  // namespace velmora

@@ -14,6 +14,7 @@ namespace {
 // a path half written.
 std::mutex lock;
 std::wstring armedPath;
+std::string lastWords;
 
 BOOL WINAPI RemoveArmedFile(DWORD) {
   {
@@ -21,6 +22,12 @@ BOOL WINAPI RemoveArmedFile(DWORD) {
     // The file is open, but shared for deleting: it goes when the program ends.
     if (!armedPath.empty()) ::DeleteFileW(armedPath.c_str());
     armedPath.clear();
+    if (!lastWords.empty()) {
+      DWORD written = 0;
+      ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), lastWords.data(), static_cast<DWORD>(lastWords.size()), &written,
+                  nullptr);
+      lastWords.clear();
+    }
   }
   // Not handled: the next handler, the system's, ends the program.
   return FALSE;
@@ -32,6 +39,7 @@ InterruptCleanup::InterruptCleanup() { ::SetConsoleCtrlHandler(RemoveArmedFile, 
 
 InterruptCleanup::~InterruptCleanup() {
   Disarm();
+  SetLastWords("");
   ::SetConsoleCtrlHandler(RemoveArmedFile, FALSE);
 }
 
@@ -46,6 +54,11 @@ void InterruptCleanup::Arm(const FolderHandle& folder, const std::string& name) 
 void InterruptCleanup::Disarm() {
   const std::lock_guard guard(lock);
   armedPath.clear();
+}
+
+void InterruptCleanup::SetLastWords(const std::string& text) {
+  const std::lock_guard guard(lock);
+  lastWords = text.size() < 512 ? text : std::string();
 }
 
 }  // namespace velmora

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "devices/disk_sector.h"
+#include "devices/mbr_layout.h"
 #include "devices/quick_search_plan.h"
 #include "faulty_device.h"
 #include "ntfs/layout.h"
@@ -79,6 +80,16 @@ class CraftedDisk {
     Put64(b, field, value);
     return Put(sector * kDiskSectorSize, b);
   }
+  // Sets entry `slot` of the partition table in sector 0.
+  CraftedDisk& Entry(std::size_t slot, std::uint8_t type, std::uint32_t start, std::uint32_t sectors) {
+    Bytes sector = Get(0, kDiskSectorSize);
+    const std::size_t at = mbr_layout::kFirstEntry + slot * mbr_layout::kEntrySize;
+    sector[at + mbr_layout::entry::kType] = std::byte{type};
+    testing::Put32(sector, at + mbr_layout::entry::kFirstSector, start);
+    testing::Put32(sector, at + mbr_layout::entry::kSectorCount, sectors);
+    Put16(sector, mbr_layout::kBootSignature, 0xAA55);
+    return Put(0, sector);
+  }
   MemoryDevice Device() const { return MemoryDevice(bytes_); }
 
  private:
@@ -139,6 +150,27 @@ TEST(LostVolumeSearch, QuickFindsVolumesAtTheUsualPlacesAndDeepFindsThemAnywhere
     EXPECT_FALSE(volume.InPartitionTable());
     EXPECT_EQ(volume.Title, "Lost NTFS Drive at sector " + std::to_string(volume.StartSector));
   }
+}
+
+TEST(LostVolumeSearch, AVolumeInAPartitionOfAHiddenTypeIsInAPartitionTable) {
+  // NTFS (0x07), hidden NTFS (0x17) and a Windows recovery partition (0x27);
+  // the last volume is in no entry.
+  MemoryDevice disk = CraftedDisk()
+                          .Entry(0, 0x07, 2048, 2048)
+                          .Entry(1, 0x17, 4096, 2048)
+                          .Entry(2, 0x27, 6144, 2048)
+                          .Volume(2048)
+                          .Volume(4096)
+                          .Volume(6144)
+                          .Volume(8192)
+                          .Device();
+  const auto found = Search(disk, SearchDepth::kQuick);
+  std::vector<std::pair<std::string, bool>> titles;
+  for (const FoundVolume& v : found.volumes) titles.emplace_back(v.Title, v.InPartitionTable());
+  EXPECT_EQ(titles, (std::vector<std::pair<std::string, bool>>{{"NTFS Drive 0", true},
+                                                               {"NTFS Drive 1", true},
+                                                               {"NTFS Drive 2", true},
+                                                               {"Lost NTFS Drive at sector 8192", false}}));
 }
 
 struct BackupCase {

@@ -147,7 +147,7 @@ TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[0], "failed\t5\tno listed deleted file has this index");
   EXPECT_EQ(lines[1], "written\t" + RowOutput::TsvField(PathToUtf8(out / "photo2.jpg")));
-  EXPECT_EQ(lines[2], "1 files written, 1 failed.");
+  EXPECT_EQ(lines[2], "1 file written, 1 failed.");
   EXPECT_EQ(velmora::testing::ReadWholeFile(out / "photo2.jpg"), ExpectedData(GetParam(), photo.entry));
   velmora::testing::RemoveTree(out);
 }
@@ -442,6 +442,22 @@ TEST(CliSources, ADiskWhoseFirstSectorCannotBeReadIsAReadErrorNotAnEmptyDisk) {
   EXPECT_EQ(run.err, "velmora-cli: cannot read the partition table of " + (dir / "empty.img").string() +
                          ": the device ends early (truncated image?)\n");
   velmora::testing::RemoveTree(dir);
+}
+
+TEST(CliTexts, TheProgressLineLeavesOutWhatIsNotKnownYet) {
+  EXPECT_EQ(ScanningText("", 0, ""), "Scanning: 0 deleted files found  ");
+  EXPECT_EQ(ScanningText("2000 of 4000 records", 7, "a.txt"), "Scanning: 2000 of 4000 records, 7 deleted files found  a.txt");
+}
+
+TEST(CliSources, AnUnreadableFirstSectorPointsAtTheSearch) {
+  PartitionScan scan;
+  scan.code = ERROR_READ_FAULT;
+  std::ostringstream out, err;
+  EXPECT_EQ(ReportPartitions(scan, "/dev/sdz", out, err), kExitSourceFailed);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("velmora-cli: cannot read the partition table of /dev/sdz: "), std::string::npos);
+  EXPECT_NE(err.str().find("\nThe volumes behind it may still be found with: velmora-cli partitions /dev/sdz --search\n"),
+            std::string::npos);
 }
 
 // A GPT disk with 4096-byte logical sectors made by fdisk -b 4096 and mkntfs -s 4096.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -343,6 +345,8 @@ TEST_F(Recovery, ClosingDuringAFileDropsItAndEndsThePass) {
                       .NonResidentData(testing::EncodeRuns({{1, 40}}), 0, 0, 4096).Build());
   v.SetRecord(32, RecordBuilder().InUse(false).FileName(u"last.bin").ResidentData(ToBytes("never")).Build());
   Mount(v);
+  // Every file through a temporary file, as a large one goes.
+  folder_.HoldFilesUpTo(0);
   std::atomic<bool> closing{false};
   std::vector<std::string> created;
   int gone = 0;
@@ -363,6 +367,72 @@ TEST_F(Recovery, ClosingDuringAFileDropsItAndEndsThePass) {
   ASSERT_EQ(created.size(), 2U);
   EXPECT_TRUE(OutputFolder::IsTemporaryName(created[1]));
   EXPECT_EQ(gone, 2) << "each temporary file is reported gone: renamed or removed";
+}
+
+TEST_F(Recovery, ASmallFileIsWrittenUnderItsOwnNameAndALargeOneThroughATemporaryFile) {
+  VolumeBuilder v;
+  v.SetCluster(40, Bytes(4096, std::byte{'a'}));
+  v.SetCluster(41, Bytes(4096, std::byte{'b'}));
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"note.txt").ResidentData(ToBytes("small")).Build());
+  v.SetRecord(31, RecordBuilder().InUse(false).FileName(u"two.bin")
+                      .NonResidentData(testing::EncodeRuns({{1, 40}, {1, 41}}), 0, 1, 8192).Build());
+  Mount(v);
+  std::ofstream(out_ / "note.txt") << "the user's own";
+  struct Case {
+    std::uint64_t held;
+    std::vector<bool> temporary;  // of the files created, in order
+  } cases[] = {
+      {OutputFolder::kHeldFileBytes, {false, false}},
+      {4096, {false, true}},  // two.bin outgrows it at its second chunk
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    for (const auto& name : {"note (2).txt", "two.bin"}) fs::remove(out_ / name);
+    folder_.HoldFilesUpTo(c.held);
+    std::vector<std::string> created;
+    std::vector<bool> existedWhenCreated;
+    int gone = 0;
+    folder_.SetTemporaryFileHooks({[&](const FolderHandle& folder, const std::string& name) {
+                                     created.push_back(name);
+                                     existedWhenCreated.push_back(fs::exists(folder.Path() / name));
+                                   },
+                                   [&gone] { ++gone; }});
+    RecoveryTally tally;
+    RecoverEntries(RowReader(drive_), folder_, {{30, "note.txt"}, {31, "two.bin"}}, RecoveryCallbacks{}, tally);
+    EXPECT_EQ(tally.written, 2U);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"note (2).txt", "note.txt", "two.bin"}));
+    EXPECT_EQ(Contents(out_ / "note (2).txt"), "small");
+    EXPECT_EQ(Contents(out_ / "note.txt"), "the user's own");
+    EXPECT_EQ(Contents(out_ / "two.bin"), std::string(4096, 'a') + std::string(4096, 'b'));
+    ASSERT_EQ(created.size(), c.temporary.size());
+    for (std::size_t i = 0; i < created.size(); ++i) {
+      EXPECT_EQ(OutputFolder::IsTemporaryName(created[i]), c.temporary[i]) << created[i];
+      EXPECT_TRUE(existedWhenCreated[i]) << "an interrupt then finds the file it is to remove";
+    }
+    EXPECT_EQ(gone, 2) << "each file is reported whole once written";
+  }
+}
+
+TEST_F(Recovery, AFileBeingReadReportsTheBytesReadSoFar) {
+  VolumeBuilder v;
+  v.totalClusters = 768;
+  v.SetRecord(30, RecordBuilder().InUse(false).FileName(u"note.txt").ResidentData(ToBytes("small")).Build());
+  // 2.5 MiB: read in chunks of at most 1 MiB.
+  v.SetRecord(31, RecordBuilder().InUse(false).FileName(u"large.bin")
+                      .NonResidentData(testing::EncodeRuns({{640, 100}}), 0, 639, 640 * 4096).Build());
+  Mount(v);
+  std::map<std::size_t, std::vector<std::uint64_t>> reported;
+  RecoveryCallbacks callbacks;
+  callbacks.onData = [&reported](std::size_t position, const RecoveryItem&, std::uint64_t bytesRead) {
+    reported[position].push_back(bytesRead);
+  };
+  RecoveryTally tally;
+  RecoverEntries(RowReader(drive_), folder_, {{30, "note.txt"}, {31, "large.bin"}}, callbacks, tally);
+  EXPECT_EQ(tally.written, 2U);
+  EXPECT_EQ(reported[1], std::vector<std::uint64_t>{5});
+  ASSERT_GE(reported[2].size(), 3U);
+  EXPECT_TRUE(std::ranges::is_sorted(reported[2]));
+  EXPECT_EQ(reported[2].back(), 640U * 4096);
 }
 
 TEST_F(Recovery, OnlyTheInitializedPartOfAFileIsReadFromTheDisk) {

@@ -1,5 +1,6 @@
 #include "app/core/jobs/recovery_job.h"
 
+#include "devices/byte_size_text.h"
 #include "platform/result_text.h"
 #include "recovery/output_folder.h"
 
@@ -54,6 +55,10 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
     if (!controls_.SetStatusPanels(std::nullopt, std::to_string(position))) return false;
     state_.Progress.SetText(item.Name());
     return true;
+  };
+  // A slow disk still shows a large file moving on.
+  callbacks.onData = [this](std::size_t, const RecoveryItem& item, std::uint64_t bytesRead) {
+    state_.Progress.SetText(item.Name() + "  " + FormatByteSize(bytesRead));
   };
   callbacks.abortRequested = &state_.Progress.AbortFlag();
   // Closing the window drops the file in progress rather than finish it.
