@@ -36,7 +36,7 @@ int ReportPartitions(const PartitionScan& scan, const std::string& diskPath, std
     out << partition.Title << '\t' << partition.StartSector << '\t' << partition.SectorCount << '\n';
   }
   for (const DRIVEPACKET& partition : scan.items) {
-    if (partition.BitLocker) err << "velmora-cli: " << BitLockerPartitionNote(disk->diskPath, partition) << '\n';
+    if (partition.BitLocker) err << "velmora-cli: " << BitLockerPartitionNote(diskPath, partition) << '\n';
   }
   for (const UnreadablePartition& partition : scan.unreadable) {
     err << "velmora-cli: the boot sector of partition " << partition.driveNumber << " (at sector "

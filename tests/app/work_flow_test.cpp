@@ -934,7 +934,7 @@ void WorkFlowTest::aDiskWithNoNtfsVolumeIsOfferedWholeToTheContentSearch() {
   const QString image = QString::fromStdString((FixtureDir("carving") / "fat32.img").string());
   WindowHarness h({image});
   QVERIFY(h.ChooseDevice(QStringLiteral("fat32.img")));
-  QCOMPARE(h.StatusMessage(), QStringLiteral("No NTFS file system found on %1.").arg(image));
+  QCOMPARE(h.StatusMessage(), QStringLiteral("No NTFS file system found on %1. %2").arg(image, QString::fromUtf8(kNoFileSystemHint)));
   QVERIFY(h.ChooseFirstFileSystem());
   QVERIFY(h.Ui().ComboBox1->currentText().startsWith(QStringLiteral("Whole disk, searched by its contents")));
   QVERIFY(h.MakeSystemList());
