@@ -238,8 +238,10 @@ Options:
                      not, except the MFT's own.
   --owners           list: add the column overwritten_by, the path of the live
                      file that holds the first taken cluster of a partly or
-                     wholly overwritten file (empty when none is known). This
-                     reads every MFT record once more.
+                     wholly overwritten file, or, where no live file holds
+                     any, of the deleted file written into its clusters after
+                     it (empty when none is known). This reads every MFT
+                     record once more.
   --no-recoverability
                      list and recover: leave recoverability out (state
                      unknown); for timing the listing without it.

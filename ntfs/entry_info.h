@@ -32,6 +32,8 @@ struct ENTRYINFO {
   std::uint64_t ParentReference = 0;
   // The record header's sequence number and flags (in use, directory).
   std::uint16_t SequenceNumber = 0;
+  // The record header's log sequence number: higher in a record changed later.
+  std::uint64_t LogSequenceNumber = 0;
   std::uint16_t RecordFlags = 0;
   // The record header's base reference: 0 in a base record; in an extension
   // record, the file it belongs to (whatever its sequence part).

@@ -399,6 +399,7 @@ void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize,
   info.DataFlags = dataFlags;
   info.ParentReference = fileName.parentReference;
   info.SequenceNumber = record.SequenceNumber();
+  info.LogSequenceNumber = record.Header().logSequenceNumber;
   info.RecordFlags = record.Flags();
   info.BaseReference = record.BaseRecord();
   info.StandardFlags = standard.fileAttributes;

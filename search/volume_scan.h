@@ -55,7 +55,8 @@ struct ScanOutcome {
 // The walk over a mounted volume from entry FirstScannedEntry on: every
 // deleted, named entry that is neither a folder nor encrypted becomes a row
 // of `rows`, in walk order, with its recoverability measured against the
-// volume's cluster bitmap. Extension records (the attributes
+// volume's cluster bitmap and against the other deleted rows (a cluster that
+// several claim is the latest one's). Extension records (the attributes
 // of another entry) never do. A record that is not a valid MFT record, or
 // that cannot be read, is counted and passed over; the walk ends at the end
 // of the MFT, at the end of a device cut short, or when the device is gone.

@@ -131,6 +131,52 @@ TEST(VolumeScan, MeasuresRecoverabilityAgainstTheBitmap) {
   EXPECT_STREQ(RecoverabilityStateKey(s.rows[3].recoverability.state), "partial");
 }
 
+// Deleted files that claim the same free clusters: the one written later
+// holds them, by log sequence number where both records carry one,
+// otherwise by MFT change time.
+TEST(VolumeScan, ClustersThatALaterDeletedFileClaimsAreNotIntact) {
+  struct Case {
+    const char* what;
+    std::uint64_t lsnA, changeA, lsnB, changeB;
+    const char* stateA;
+    const char* stateB;
+  };
+  const Case cases[] = {
+      {"B changed later", 0, 10, 0, 20, "partly overwritten 50%", "intact 100%"},
+      {"A changed later", 0, 20, 0, 10, "intact 100%", "partly overwritten 33%"},
+      {"B logged later, though changed earlier", 5, 20, 9, 10, "partly overwritten 50%", "intact 100%"},
+      {"one record without a number: the times decide", 0, 20, 9, 10, "intact 100%", "partly overwritten 33%"},
+  };
+  for (const Case& c : cases) {
+    VolumeBuilder v = RecoverabilityVolume(true);
+    // A: clusters 10-13; B: 12-14. Cluster 51 (in use) is no one's here.
+    const auto record = [](std::u16string_view name, std::uint64_t lcn, std::uint64_t count, std::uint64_t lsn,
+                           std::uint64_t change) {
+      Bytes bytes = RecordBuilder()
+                        .InUse(false)
+                        .StandardInformation(1, 2, change, 4)
+                        .FileName(name, 1, fa::kArchive, 0, kRoot)
+                        .NonResidentData(testing::EncodeRuns({{count, lcn}}), 0, count - 1, count * 4096)
+                        .Build();
+      std::memcpy(bytes.data() + ntfs_layout::record::kLogSequenceNumber, &lsn, sizeof lsn);
+      return bytes;
+    };
+    v.SetRecord(40, record(u"a.bin", 10, 4, c.lsnA, c.changeA));
+    v.SetRecord(41, record(u"b.bin", 12, 3, c.lsnB, c.changeB));
+    Scanned s(v);
+    ASSERT_EQ(s.rows.Size(), 8U) << c.what;
+    EXPECT_EQ(s.rows.Text(s.rows[6], RowColumn::kRecoverable), c.stateA) << c.what;
+    EXPECT_EQ(s.rows.Text(s.rows[7], RowColumn::kRecoverable), c.stateB) << c.what;
+    // The other rows claim no cluster twice and keep what the bitmap says.
+    EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kRecoverable), "intact 100%") << c.what;
+    const bool aLost = std::string(c.stateA) != "intact 100%";
+    const FoundRow* later = s.rows.LaterClaimantOf(aLost ? 40 : 41);
+    ASSERT_NE(later, nullptr) << c.what;
+    EXPECT_EQ(later->fileName, aLost ? "b.bin" : "a.bin") << c.what;
+    EXPECT_EQ(s.rows.LaterClaimantOf(aLost ? 41 : 40), nullptr) << c.what;
+  }
+}
+
 TEST(VolumeScan, WithoutABitmapEveryStateIsUnknown) {
   Scanned noBitmap(RecoverabilityVolume(false));
   ASSERT_EQ(noBitmap.rows.Size(), 6U);
