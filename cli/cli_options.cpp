@@ -163,10 +163,12 @@ Commands:
                 clusters, size, created, modified, path, data_modified,
                 accessed, recoverable and state (and overwritten_by with
                 --owners). attributes holds C- for a file stored
-                NTFS-compressed (restored decompressed). recoverable is the
-                share of the file's clusters that the volume still marks
-                free, in whole percent rounded down (100 for data kept inside
-                its MFT record); state is intact (no cluster taken by another
+                NTFS-compressed (restored decompressed). clusters is what its
+                unnamed $DATA takes (1 for data inside its MFT record).
+                recoverable is the share of the file's clusters that the
+                volume still marks free and that no deleted file written
+                after it claims too, in whole percent rounded down (100 for
+                data kept inside its MFT record); state is intact (no cluster taken by another
                 file), partial or overwritten (every cluster taken); where the
                 volume's cluster bitmap cannot be read, recoverable is empty
                 (null in JSON) and state unknown. In TSV, a backslash, tab,

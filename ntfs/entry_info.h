@@ -17,7 +17,9 @@ struct ENTRYINFO {
   // The $FILE_NAME flags: the Windows attribute bits and NTFS's index bits
   // (ntfs_layout::file_attribute).
   std::uint32_t Attributes = 0;
-  // The $FILE_NAME allocated size in clusters, at least 1.
+  // The clusters that the unnamed $DATA takes (its first extent's allocated
+  // size, or stored size where compressed or sparse, rounded up), at least
+  // 1: 1 for resident data or none.
   std::uint64_t Clusters = 1;
   std::uint8_t Deleted = 0;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "recovery/output_folder.h"
 #include "search/found_row.h"
@@ -39,13 +40,14 @@ struct RecoveryOutcome {
 // a file without write permission. The file gets its stored times; with
 // `folder` keeping folders, it goes into its folders from the disk,
 // recreated below `folder` (under "_unknown folder" where they are not
-// known). Sectors that cannot be read are written as zeros and make the file
+// known); a row whose folders the MFT does not hold (one found outside it)
+// goes into `listedFolder`, the folder path its list shows. Sectors that cannot be read are written as zeros and make the file
 // partial; data of which no byte could be read fails with ERROR_READ_FAULT.
 // A failed recovery leaves no file behind; so does one aborted through
 // `abortRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested = nullptr);
+                           const std::atomic<bool>* abortRequested = nullptr, std::string_view listedFolder = {});
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

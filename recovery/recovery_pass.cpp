@@ -40,7 +40,7 @@ void RecoverInOrder(const RowReader& reader, OutputFolder& folder, const std::ve
       return;
     }
     if (callbacks.onStart) callbacks.onStart(position, item);
-    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.abortNowRequested);
+    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.abortNowRequested, item.listedFolder);
     if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.abortNowRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;

@@ -48,7 +48,9 @@ bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, bool abortReques
   }
   ++outcome.entriesExamined;
   if (code == ERROR_INVALID_PARAMETER) {
-    ++(drive_.EntryCause(entry) == InvalidCause::kEmpty ? outcome.unusedRecords : outcome.damagedRecords);
+    const InvalidCause cause = drive_.EntryCause(entry);
+    ++(cause == InvalidCause::kEmpty ? outcome.unusedRecords : outcome.damagedRecords);
+    if (cause == InvalidCause::kWrongNumber) ++outcome.misnumberedRecords;
     ++outcome.skippedRecords;
   } else {
     outcome.unreadableRecords.push_back(entry);

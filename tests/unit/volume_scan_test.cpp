@@ -177,6 +177,45 @@ TEST(VolumeScan, ClustersThatALaterDeletedFileClaimsAreNotIntact) {
   }
 }
 
+// The clusters column comes from the unnamed $DATA, whatever $FILE_NAME's
+// allocated size says (Windows leaves it at 0 or stale there).
+TEST(VolumeScan, ClustersComeFromTheDataAttribute) {
+  VolumeBuilder v;
+  v.SetRecord(30, Deleted(u"resident.txt").ResidentData(testing::ToBytes("in the record")).Build());
+  v.SetRecord(31, RecordBuilder()
+                      .InUse(false)
+                      .StandardInformation(1, 2, 3, 4)
+                      .FileName(u"stale.bin", 1, fa::kArchive, 9 * 4096, kRoot)
+                      .NonResidentData(testing::EncodeRuns({{2, 20}, {3, 40}}), 0, 4, 5 * 4096 - 10)
+                      .Build());
+  v.SetRecord(32, Deleted(u"zero in the name.bin").NonResidentData(testing::EncodeRuns({{7, 60}}), 0, 6, 7 * 4096).Build());
+  v.SetRecord(33, Deleted(u"empty.txt").Build());
+  Scanned s(v);
+  const std::vector<std::string> expected = {"1", "5", "7", "1"};
+  ASSERT_EQ(s.rows.Size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(s.rows.Text(s.rows[i], RowColumn::kClusters), expected[i]) << s.rows[i].fileName;
+  }
+}
+
+// A record that names another entry as its own (a wrong run in $MFT's run
+// list puts it there) is not listed under this entry's number: it is
+// passed over as damaged, counted apart, and the walk is not complete.
+TEST(VolumeScan, ARecordCarryingAnotherEntrysNumberIsReportedNotListed) {
+  VolumeBuilder v;
+  v.SetRecord(30, Deleted(u"own number.txt").Build());
+  Bytes moved = Deleted(u"moved here.txt").Build();
+  const std::uint32_t other = 77;
+  std::memcpy(moved.data() + ntfs_layout::record::kRecordNumber, &other, sizeof other);
+  v.SetRecord(31, moved);
+  Scanned s(v);
+  EXPECT_EQ(s.Names(), std::vector<std::string>{"own number.txt"});
+  EXPECT_EQ(s.outcome.misnumberedRecords, 1U);
+  EXPECT_EQ(s.outcome.damagedRecords, 1U);
+  EXPECT_FALSE(s.outcome.Complete());
+  EXPECT_EQ(s.drive.EntryCause(31), InvalidCause::kWrongNumber);
+}
+
 TEST(VolumeScan, WithoutABitmapEveryStateIsUnknown) {
   Scanned noBitmap(RecoverabilityVolume(false));
   ASSERT_EQ(noBitmap.rows.Size(), 6U);
