@@ -179,10 +179,12 @@ Commands:
                 clusters, size, created, modified, path, data_modified,
                 accessed, recoverable and state (and overwritten_by with
                 --owners). attributes holds C- for a file stored
-                NTFS-compressed (restored decompressed). recoverable is the
-                share of the file's clusters that the volume still marks
-                free, in whole percent rounded down (100 for data kept inside
-                its MFT record); state is intact (no cluster taken by another
+                NTFS-compressed (restored decompressed). clusters is what its
+                unnamed $DATA takes (1 for data inside its MFT record).
+                recoverable is the share of the file's clusters that the
+                volume still marks free and that no deleted file written
+                after it claims too, in whole percent rounded down (100 for
+                data kept inside its MFT record); state is intact (no cluster taken by another
                 file), partial or overwritten (every cluster taken); where the
                 volume's cluster bitmap cannot be read, recoverable is empty
                 (null in JSON) and state unknown. In TSV, a backslash, tab,
@@ -283,8 +285,10 @@ Options:
                      With --carve, the same for the content search.
   --owners           list: add the column overwritten_by, the path of the live
                      file that holds the first taken cluster of a partly or
-                     wholly overwritten file (empty when none is known). This
-                     reads every MFT record once more.
+                     wholly overwritten file, or, where no live file holds
+                     any, of the deleted file written into its clusters after
+                     it (empty when none is known). This reads every MFT
+                     record once more.
   --no-recoverability
                      list and recover: leave recoverability out (state
                      unknown); for timing the listing without it.

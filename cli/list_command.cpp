@@ -23,6 +23,11 @@ void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream&
   if (outcome.damagedRecords != 0) err << ", " << outcome.damagedRecords << " damaged MFT records";
   if (outcome.skippedRecords != 0) err << " passed over";
   err << ".\n";
+  if (outcome.misnumberedRecords != 0) {
+    err << outcome.misnumberedRecords
+        << " MFT records carry another entry's number: the MFT's run list places them wrongly, and their files "
+           "are not listed.\n";
+  }
   if (const auto& deep = session.listing.deep) {
     err << deep->rowsAdded << " files found in records outside the MFT (" << deep->recordsFound
         << " records found, " << deep->copiesPassedOver << " of them copies of records listed once).\n";
@@ -39,7 +44,8 @@ void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream&
   const ScanOutcome& outcome = session.listing.walk;
   err << "{\"listed\": " << listed << ", \"deleted_entries\": " << outcome.deletedCount
       << ", \"mft_records\": " << outcome.totalRecords << ", \"never_used_records\": " << outcome.unusedRecords
-      << ", \"damaged_records\": " << outcome.damagedRecords << ", \"unreadable_records\": [";
+      << ", \"damaged_records\": " << outcome.damagedRecords
+      << ", \"misnumbered_records\": " << outcome.misnumberedRecords << ", \"unreadable_records\": [";
   for (std::size_t i = 0; i < outcome.unreadableRecords.size(); ++i) err << (i ? ", " : "") << outcome.unreadableRecords[i];
   err << "], \"mft_cut_at_record\": ";
   if (outcome.cutAtRecord) {

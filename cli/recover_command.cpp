@@ -84,7 +84,7 @@ std::vector<RecoveryItem> ChooseItems(const CliOptions& options, const RowStore&
   std::vector<RecoveryItem> items;
   items.reserve(chosen.size());
   for (std::size_t index : chosen) {
-    items.emplace_back(rows[index]);
+    items.emplace_back(rows[index], rows.Folder(rows[index].folderId));
     recoverability.push_back(rows[index].recoverability);
   }
   return items;

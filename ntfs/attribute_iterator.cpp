@@ -54,6 +54,11 @@ std::optional<NonResidentHeader> ReadNonResidentHeader(const AttributeView& attr
   header.firstVcn = *ReadU64(b, attribute_layout::kFirstVcn);
   header.lastVcn = *ReadU64(b, attribute_layout::kLastVcn);
   header.allocatedSize = *ReadU64(b, attribute_layout::kAllocatedSize);
+  header.storedSize = header.allocatedSize;
+  const bool packed = (attribute.flags & (attribute_layout::kFlagCompressed | attribute_layout::kFlagSparse)) != 0;
+  if (const auto stored = ReadU64(b, attribute_layout::kStoredSize); packed && header.firstVcn == 0 && stored) {
+    header.storedSize = *stored;
+  }
   header.realSize = *ReadU64(b, attribute_layout::kRealSize);
   header.initializedSize = *ReadU64(b, attribute_layout::kInitializedSize);
   header.compressionUnit = *ReadU8(b, attribute_layout::kCompressionUnit);

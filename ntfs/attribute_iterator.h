@@ -20,6 +20,9 @@ struct NonResidentHeader {
   std::uint64_t firstVcn = 0;
   std::uint64_t lastVcn = 0;
   std::uint64_t allocatedSize = 0;
+  // What its clusters really take: the stored size of a compressed or
+  // sparse stream where the header holds one, otherwise allocatedSize.
+  std::uint64_t storedSize = 0;
   std::uint64_t realSize = 0;
   std::uint64_t initializedSize = 0;
   std::uint8_t compressionUnit = 0;  // log2 of the clusters per compression unit; 0: not compressed

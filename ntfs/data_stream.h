@@ -28,6 +28,7 @@ struct DataExtent {
   std::uint64_t firstVcn = 0;
   std::uint64_t lastVcn = 0;
   std::uint64_t allocatedSize = 0;
+  std::uint64_t storedSize = 0;  // the bytes of the clusters really stored (NonResidentHeader::storedSize)
   std::uint64_t realSize = 0;
   std::uint64_t initializedSize = 0;
   std::uint8_t compressionUnit = 0;  // log2 of the clusters per compression unit; 0: not compressed

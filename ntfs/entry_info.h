@@ -17,7 +17,9 @@ struct ENTRYINFO {
   // The $FILE_NAME flags: the Windows attribute bits and NTFS's index bits
   // (ntfs_layout::file_attribute).
   std::uint32_t Attributes = 0;
-  // The $FILE_NAME allocated size in clusters, at least 1.
+  // The clusters that the unnamed $DATA takes (its first extent's allocated
+  // size, or stored size where compressed or sparse, rounded up), at least
+  // 1: 1 for resident data or none.
   std::uint64_t Clusters = 1;
   std::uint8_t Deleted = 0;
 
@@ -32,6 +34,8 @@ struct ENTRYINFO {
   std::uint64_t ParentReference = 0;
   // The record header's sequence number and flags (in use, directory).
   std::uint16_t SequenceNumber = 0;
+  // The record header's log sequence number: higher in a record changed later.
+  std::uint64_t LogSequenceNumber = 0;
   std::uint16_t RecordFlags = 0;
   // The record header's base reference: 0 in a base record; in an extension
   // record, the file it belongs to (whatever its sequence part).

@@ -10,6 +10,8 @@ const char* DescribeInvalidCause(InvalidCause cause) {
       return "an MFT record was only partly written (torn)";
     case InvalidCause::kEmpty:
       return "the MFT record holds only zeros (never used)";
+    case InvalidCause::kWrongNumber:
+      return "the MFT record carries another entry's number (the MFT's run list places it wrongly)";
     case InvalidCause::kNone:
     case InvalidCause::kNotARecord:
       break;

@@ -11,6 +11,7 @@ enum class InvalidCause : std::uint8_t {
   kNotARecord,   // the bytes are no MFT record: no "FILE", or a header that does not hold together
   kEmpty,        // a record never used: all zeros
   kTornRecord,   // a record whose update sequence does not check out: written only in part
+  kWrongNumber,  // a record that carries another entry's number: the MFT's run list places it wrongly
 };
 
 // Plain words for the user; the same as for the result code when there is no cause.

@@ -69,6 +69,9 @@ inline constexpr std::size_t kAllocatedSize = 0x28;   // u64
 inline constexpr std::size_t kRealSize = 0x30;        // u64
 inline constexpr std::size_t kInitializedSize = 0x38; // u64
 inline constexpr std::size_t kNonResidentHeaderSize = 0x40;
+// In the first extent of a compressed or sparse stream: the bytes of the
+// clusters it really stores.
+inline constexpr std::size_t kStoredSize = 0x40;      // u64
 inline constexpr std::uint16_t kFlagCompressed = 0x0001;
 inline constexpr std::uint16_t kFlagEncrypted = 0x4000;
 inline constexpr std::uint16_t kFlagSparse = 0x8000;

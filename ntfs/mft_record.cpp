@@ -83,6 +83,7 @@ DataExtent CMFTRecord::MakeExtent(const AttributeView& attribute, DataMode mode)
     extent.firstVcn = header->firstVcn;
     extent.lastVcn = header->lastVcn;
     extent.allocatedSize = header->allocatedSize;
+    extent.storedSize = header->storedSize;
     extent.realSize = header->realSize;
     extent.initializedSize = header->initializedSize;
     extent.compressionUnit = header->compressionUnit;

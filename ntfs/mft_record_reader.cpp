@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ntfs/record_fixup.h"
+#include "ntfs/record_header.h"
 #include "platform/resilient_read.h"
 
 namespace velmora {
@@ -95,7 +96,15 @@ ResultCode MftRecordReader::ReadRecords(std::uint64_t first, std::uint64_t count
   }
   for (std::uint64_t i = 0; i < count; ++i) {
     if (outcomes[i].code != ERROR_SUCCESS) continue;
-    outcomes[i].cause = FixUpRecord(destination.subspan(i * p.recordSize, p.recordSize));
+    const MutableByteSpan record = destination.subspan(i * p.recordSize, p.recordSize);
+    outcomes[i].cause = FixUpRecord(record);
+    // An NTFS 3.1 record names its own entry: another number means that the
+    // run list put another entry's record here. (A record formatted but
+    // never used may carry 0.)
+    const std::optional<std::uint32_t> number = RecordNumberOf(record);
+    if (outcomes[i].cause == InvalidCause::kNone && number && *number != 0 && *number != first + i) {
+      outcomes[i].cause = InvalidCause::kWrongNumber;
+    }
   }
   return ERROR_SUCCESS;
 }

@@ -368,22 +368,18 @@ void CNTFSDrive::Summarize(CMFTRecord& record, std::uint64_t index, const Record
                            ENTRYINFO& info) const {
   // The size comes from the stream's first extent, which may lie in an extension record.
   const DataStream* unnamed = record.UnnamedStream();
-  std::uint64_t dataSize = unnamed != nullptr ? unnamed->Size() : 0;
-  std::uint16_t dataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
-  if (dataSize == 0 && record.AttributeList() && fetch) {
-    DataStream data;
+  DataStream data;
+  if ((unnamed == nullptr || unnamed->Size() == 0) && record.AttributeList() && fetch) {
     CollectStream(record, index, {}, fetch, data);
-    dataSize = data.Size();
-    dataFlags = data.Flags();
+    unnamed = &data;
   }
   // A file with many attributes can have its names in extension records.
   VisitExtensions(record, index, ntfs_layout::attribute_type::kFileName, {}, fetch,
                   [&record](const CMFTRecord& extension) { record.TakeFileNameFrom(extension); });
-  FillEntryInfo(record, dataSize, dataFlags, info);
+  FillEntryInfo(record, unnamed, info);
 }
 
-void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags,
-                               ENTRYINFO& info) const {
+void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, const DataStream* unnamed, ENTRYINFO& info) const {
   const StandardInformation& standard = record.StandardInfo();
   const FileNameAttribute fileName = record.FileName().value_or(FileNameAttribute{});
   info = ENTRYINFO{};
@@ -393,12 +389,17 @@ void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize,
   info.MftChangeTime = standard.mftChangeTime;
   info.AccessTime = standard.accessTime;
   info.Attributes = fileName.flags;
-  info.Clusters = std::max<std::uint64_t>(1, fileName.allocatedSize / clusterSize_);
+  // The unnamed stream's own allocated size: Windows leaves the one in
+  // $FILE_NAME at 0 or stale.
+  const DataExtent* first = unnamed != nullptr ? unnamed->FirstExtent() : nullptr;
+  const std::uint64_t allocated = first != nullptr && !first->resident ? first->storedSize : 0;
+  info.Clusters = std::max<std::uint64_t>(1, allocated / clusterSize_ + (allocated % clusterSize_ != 0 ? 1 : 0));
   info.Deleted = record.InUse() ? 0 : 1;
-  info.DataSize = dataSize;
-  info.DataFlags = dataFlags;
+  info.DataSize = unnamed != nullptr ? unnamed->Size() : 0;
+  info.DataFlags = unnamed != nullptr ? unnamed->Flags() : 0;
   info.ParentReference = fileName.parentReference;
   info.SequenceNumber = record.SequenceNumber();
+  info.LogSequenceNumber = record.Header().logSequenceNumber;
   info.RecordFlags = record.Flags();
   info.BaseReference = record.BaseRecord();
   info.StandardFlags = standard.fileAttributes;

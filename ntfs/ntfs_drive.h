@@ -170,7 +170,8 @@ class CNTFSDrive {
   ResultCode OpenStream(RecordAddress address, std::string_view name, DataStream& stream);
   ResultCode PlacementOf(const DataStream& stream, StreamPlacement& placement) const;
   // Fills `info` from a parsed record and its unnamed stream's size and flags.
-  void FillEntryInfo(const CMFTRecord& record, std::uint64_t dataSize, std::uint16_t dataFlags, ENTRYINFO& info) const;
+  // `unnamed`: the unnamed data stream, null without one.
+  void FillEntryInfo(const CMFTRecord& record, const DataStream* unnamed, ENTRYINFO& info) const;
 
   RawDevice* device_ = nullptr;
   std::uint64_t startSector_ = 0;

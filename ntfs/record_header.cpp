@@ -9,6 +9,7 @@ std::optional<RecordHeader> ParseRecordHeader(ByteSpan record) {
     return std::nullopt;
   }
   RecordHeader header;
+  header.logSequenceNumber = *ReadU64(record, record_layout::kLogSequenceNumber);
   header.sequenceNumber = *ReadU16(record, record_layout::kSequenceNumber);
   header.firstAttributeOffset = *ReadU16(record, record_layout::kFirstAttributeOffset);
   header.flags = *ReadU16(record, record_layout::kFlags);

@@ -9,6 +9,7 @@ namespace velmora {
 
 // The header of one MFT record, read out of its bytes and checked.
 struct RecordHeader {
+  std::uint64_t logSequenceNumber = 0;  // of the last change logged to it
   std::uint16_t sequenceNumber = 0;
   std::uint16_t firstAttributeOffset = 0;
   std::uint16_t flags = 0;

@@ -22,13 +22,16 @@ RecoveryOutcome Failed(RecoveryOutcome outcome, ResultCode code, const std::stri
   return Failed(std::move(outcome), code, what, DescribeReaderResult(code));
 }
 
-// The folders above the file on the disk, for the folders kept: known only
-// for a file that the volume's MFT places in a folder now. A file found by
-// its contents goes under its type's folder in kCarvedFolderName.
-SourceFolderPath FoldersOf(const RowReader& reader, const FoundRow& row, const RowFile& file) {
+// The folders above the file on the disk, for the folders kept: a file
+// found by its contents goes under its type's folder in kCarvedFolderName;
+// those that the list showed for a file found outside the MFT; those of the
+// volume's MFT for a file that it places in a folder now; otherwise none known.
+SourceFolderPath FoldersOf(const RowReader& reader, const FoundRow& row, const RowFile& file,
+                           std::string_view listedFolder) {
   if (row.Origin() == RowOrigin::kCarved) {
     return SourceFolderPath{{{kCarvedFolderName, 0, {}}, {std::string(row.address.CarvedType()), 0, {}}}, true};
   }
+  if (row.Origin() == RowOrigin::kFound) return SourceFolderPathOfText(listedFolder);
   if (!file.parentReference || reader.Drive() == nullptr) return SourceFolderPath{{}, false};
   return FindSourceFolderPath(*reader.Drive(), *file.parentReference);
 }
@@ -51,7 +54,8 @@ std::string PartialReason(std::uint64_t unreadableBytes) {
 }
 
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested, const DataProgress& onData) {
+                           const std::atomic<bool>* abortRequested, std::string_view listedFolder,
+                           const DataProgress& onData) {
   RecoveryOutcome outcome;
   RowFile file;
   ResultCode code = reader.Describe(row, file);
@@ -65,7 +69,7 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
   OutputFolder subfolder;
   OutputFolder& target = folder.KeepsFolders() ? subfolder : folder;
   if (folder.KeepsFolders()) {
-    code = folder.OpenSubfolder(FoldersOf(reader, row, file), subfolder);
+    code = folder.OpenSubfolder(FoldersOf(reader, row, file, listedFolder), subfolder);
     if (code != ERROR_SUCCESS) return Failed(outcome, code, "cannot create its folder");
   }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "recovery/output_folder.h"
 #include "search/found_row.h"
@@ -47,8 +48,9 @@ inline constexpr const char* kFirstPieceReason = "first piece only: the rest of 
 // a file without write permission. The file gets its stored times; with
 // `folder` keeping folders, it goes into its folders from the disk,
 // recreated below `folder` (under "_unknown folder" where they are not
-// known). Sectors that cannot be read are written as zeros and make the file
-// partial; data of which no byte could be read fails with ERROR_READ_FAULT.
+// known); a row whose folders the MFT does not hold (one found outside it)
+// goes into `listedFolder`, the folder path its list shows. Sectors that
+// cannot be read are written as zeros and make the file partial; data of which no byte could be read fails with ERROR_READ_FAULT.
 // A failed recovery leaves no file behind; so does one aborted through
 // `abortRequested` (tested between chunks of data), which ends with
 // ERROR_OPERATION_ABORTED.
@@ -56,7 +58,8 @@ inline constexpr const char* kFirstPieceReason = "first piece only: the rest of 
 // have been read so far.
 using DataProgress = std::function<void(std::uint64_t bytesRead)>;
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
-                           const std::atomic<bool>* abortRequested = nullptr, const DataProgress& onData = {});
+                           const std::atomic<bool>* abortRequested = nullptr, std::string_view listedFolder = {},
+                           const DataProgress& onData = {});
 
 // The reason given for a partial file.
 std::string PartialReason(std::uint64_t unreadableBytes);

@@ -44,7 +44,8 @@ void RecoverInOrder(const RowReader& reader, OutputFolder& folder, const std::ve
     if (callbacks.onData) {
       onData = [&callbacks, &item, position](std::uint64_t bytesRead) { callbacks.onData(position, item, bytesRead); };
     }
-    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.abortNowRequested, onData);
+    const RecoveryOutcome outcome = RecoverRow(reader, item.row, folder, callbacks.abortNowRequested, item.listedFolder,
+                                                    onData);
     if (outcome.code == ERROR_OPERATION_ABORTED && IsSet(callbacks.abortNowRequested)) {
       tally.notAttempted += left + 1;
       tally.end = RecoveryEnd::kCancelled;

@@ -18,13 +18,16 @@ namespace velmora {
 // One row to recover; its name is the one its list shows.
 struct RecoveryItem {
   RecoveryItem() = default;
-  explicit RecoveryItem(FoundRow listed) : row(std::move(listed)) {}
+  explicit RecoveryItem(FoundRow listed, std::string folder = {}) : row(std::move(listed)), listedFolder(std::move(folder)) {}
   // MFT entry `entry`, listed as `name`.
   RecoveryItem(std::uint64_t entry, std::string name);
 
   const std::string& Name() const { return row.fileName; }
 
   FoundRow row;
+  // The folder path its list shows, for a file whose folders the MFT does
+  // not hold.
+  std::string listedFolder;
 };
 
 // One file that could not be recovered, and why.

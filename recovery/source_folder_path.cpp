@@ -30,4 +30,21 @@ SourceFolderPath FindSourceFolderPath(CNTFSDrive& drive, std::uint64_t parentRef
   return path;
 }
 
+SourceFolderPath SourceFolderPathOfText(std::string_view path) {
+  SourceFolderPath source;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    if (name == "?") {
+      source.known = false;
+      source.folders.clear();
+    } else if (!name.empty()) {
+      source.folders.push_back({std::string(name), 0, {}});
+    }
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return source;
+}
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ntfs/ntfs_drive.h"
@@ -27,5 +28,11 @@ struct SourceFolderPath {
 // its parent, followed up through deleted folders as the list's path column
 // is.
 SourceFolderPath FindSourceFolderPath(CNTFSDrive& drive, std::uint64_t parentReference);
+
+// The folders of a path as the list's folder column shows it ("Photos/2019";
+// "?" where the chain broke, the part below the last "?" kept): for a file
+// whose folders the volume's MFT no longer holds, such as one found outside
+// it. The folders have no times.
+SourceFolderPath SourceFolderPathOfText(std::string_view path);
 
 }  // namespace velmora

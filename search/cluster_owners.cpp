@@ -41,7 +41,12 @@ std::string ClusterOwners::OverwrittenBy(const FoundRow& row, const ClusterBitma
   StreamPlacement placement;
   if (drive_.EntryDataPlacement(row.entryNumber, placement) != ERROR_SUCCESS) return {};
   const auto taken = FirstTakenCluster(placement, bitmap);
-  if (!taken) return {};
+  if (!taken) {
+    const FoundRow* later = row.Origin() == RowOrigin::kMft ? rows_.LaterClaimantOf(row.entryNumber) : nullptr;
+    if (later == nullptr) return {};
+    const std::string& folder = rows_.Folder(later->folderId);
+    return folder.empty() ? later->fileName : folder + "/" + later->fileName;
+  }
   const auto owner = OwnerOf(*taken);
   return owner ? EntryPath(*owner) : std::string();
 }

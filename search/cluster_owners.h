@@ -18,15 +18,16 @@ namespace velmora {
 // have no owner here.
 class ClusterOwners {
  public:
-  ClusterOwners(CNTFSDrive& drive, RowStore& store) : drive_(drive), paths_(drive, store) {}
+  ClusterOwners(CNTFSDrive& drive, RowStore& store) : drive_(drive), rows_(store), paths_(drive, store) {}
 
   // Walks the MFT; the entries that cannot be read are passed over.
   void Build();
   // The entry whose data holds cluster `lcn`, if any.
   std::optional<std::uint64_t> OwnerOf(std::uint64_t lcn) const;
   // The path of the live file that holds the first of `row`'s clusters
-  // (in file order) that the bitmap marks in use; empty when none does or
-  // its holder is unknown.
+  // (in file order) that the bitmap marks in use; where the bitmap marks
+  // none, the deleted file written later into its clusters (the store's
+  // later claimant); empty when neither is known.
   std::string OverwrittenBy(const FoundRow& row, const ClusterBitmap& bitmap);
 
  private:
@@ -40,6 +41,7 @@ class ClusterOwners {
   std::string EntryPath(std::uint64_t entry);
 
   CNTFSDrive& drive_;
+  const RowStore& rows_;
   FolderPathResolver paths_;
   std::vector<Range> ranges_;
 };

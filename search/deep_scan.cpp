@@ -98,6 +98,8 @@ void FoundRecords::Take(std::uint64_t offset, ByteSpan record) {
   file.row.fileName = std::move(info.FileName);
   file.row.creationTime = info.CreationTime;
   file.row.mftChangeTime = info.MftChangeTime;
+  file.row.modificationTime = info.ModificationTime;
+  file.row.accessTime = info.AccessTime;
   file.row.clusters = info.Clusters;
   file.row.size = info.DataSize;
   file.row.attributes = info.Attributes;

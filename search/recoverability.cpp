@@ -18,16 +18,13 @@ std::uint8_t PercentOf(std::uint64_t freeClusters, std::uint64_t total) {
 
 // The share of the stored runs' clusters that the bitmap marks free.
 Recoverability Measure(const std::vector<DataRun>& runs, const ClusterBitmap& bitmap) {
-  std::uint64_t total = 0;
-  std::uint64_t used = 0;
+  ClusterCounts counts;
   for (const DataRun& run : runs) {
     if (run.sparse) continue;
-    total += run.length;
-    used += bitmap.CountInUse(run.lcn, run.length);
+    counts.stored += run.length;
+    counts.inUse += bitmap.CountInUse(run.lcn, run.length);
   }
-  if (used == 0) return {RecoverabilityState::kIntact, 100};
-  if (used >= total) return {RecoverabilityState::kOverwritten, 0};
-  return {RecoverabilityState::kPartial, PercentOf(total - used, total)};
+  return RecoverabilityOf(counts);
 }
 
 // The clusters that a carved file's pieces touch, as runs.
@@ -45,6 +42,12 @@ std::vector<DataRun> ClustersOf(std::span<const FilePiece> pieces, std::uint64_t
 }
 
 }  // namespace
+
+Recoverability RecoverabilityOf(ClusterCounts counts) {
+  if (counts.inUse == 0) return {RecoverabilityState::kIntact, 100};
+  if (counts.inUse >= counts.stored) return {RecoverabilityState::kOverwritten, 0};
+  return {RecoverabilityState::kPartial, PercentOf(counts.stored - counts.inUse, counts.stored)};
+}
 
 Recoverability MeasureRecoverability(const StreamPlacement& placement, const ClusterBitmap& bitmap) {
   if (!bitmap.IsLoaded()) return {};

@@ -26,6 +26,16 @@ struct Recoverability {
   std::uint8_t percent = 0;
 };
 
+// A stream's stored clusters (runs that are not sparse) and how many of them
+// are taken.
+struct ClusterCounts {
+  std::uint64_t stored = 0;
+  std::uint64_t inUse = 0;
+};
+
+// The state and percent of stored clusters of which `inUse` are taken.
+Recoverability RecoverabilityOf(ClusterCounts counts);
+
 // Measures a stream against the bitmap: the stored clusters (runs that are
 // not sparse) that the bitmap marks free. Resident and empty data is intact.
 Recoverability MeasureRecoverability(const StreamPlacement& placement, const ClusterBitmap& bitmap);

@@ -1,5 +1,7 @@
 #include "search/row_store.h"
 
+#include <algorithm>
+
 #include "search/attribute_text.h"
 #include "search/carved_rows.h"
 #include "search/date_text.h"
@@ -11,6 +13,15 @@ RowStore::RowStore() { Clear(); }
 void RowStore::Clear() {
   rows_.clear();
   folders_.assign(1, std::string());
+  laterClaimants_.clear();
+}
+
+const FoundRow* RowStore::LaterClaimantOf(std::uint64_t entry) const {
+  // The MFT's rows come in entry order, and the notes in row order.
+  const auto note = std::ranges::lower_bound(laterClaimants_, entry, {},
+                                             [this](const auto& n) { return rows_[n.first].entryNumber; });
+  if (note == laterClaimants_.end() || rows_[note->first].entryNumber != entry) return nullptr;
+  return &rows_[note->second];
 }
 
 std::uint32_t RowStore::AddFolder(std::string path) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search/found_row.h"
@@ -24,6 +26,14 @@ class RowStore {
   const std::vector<FoundRow>& Rows() const { return rows_; }
   std::size_t Size() const { return rows_.size(); }
   const FoundRow& operator[](std::size_t i) const { return rows_[i]; }
+  // Measured again once the walk has seen every deleted row.
+  void SetRecoverability(std::size_t i, Recoverability recoverability) { rows_[i].recoverability = recoverability; }
+
+  // Row `row` lost clusters to row `laterRow`, a deleted file written there
+  // after it (noted in ascending order of `row`).
+  void NoteLaterClaimant(std::size_t row, std::size_t laterRow) { laterClaimants_.emplace_back(row, laterRow); }
+  // The deleted row that took clusters of the MFT row of entry `entry`, if any.
+  const FoundRow* LaterClaimantOf(std::uint64_t entry) const;
 
   // Folder paths: id 0 is the empty path (the root).
   std::uint32_t AddFolder(std::string path);
@@ -35,6 +45,7 @@ class RowStore {
  private:
   std::vector<FoundRow> rows_;
   std::vector<std::string> folders_;
+  std::vector<std::pair<std::size_t, std::size_t>> laterClaimants_;
 };
 
 // A time of the row as the list shows it; none for a carved file, which has no times.

@@ -3,6 +3,7 @@
 #include "ntfs/layout.h"
 #include "platform/resilient_read.h"
 #include "search/attribute_text.h"
+#include "search/deleted_claims.h"
 #include "search/folder_paths.h"
 
 namespace velmora {
@@ -47,7 +48,9 @@ bool VolumeScan::PassOver(std::uint64_t entry, ResultCode code, bool abortReques
   }
   ++outcome.entriesExamined;
   if (code == ERROR_INVALID_PARAMETER) {
-    ++(drive_.EntryCause(entry) == InvalidCause::kEmpty ? outcome.unusedRecords : outcome.damagedRecords);
+    const InvalidCause cause = drive_.EntryCause(entry);
+    ++(cause == InvalidCause::kEmpty ? outcome.unusedRecords : outcome.damagedRecords);
+    if (cause == InvalidCause::kWrongNumber) ++outcome.misnumberedRecords;
     ++outcome.skippedRecords;
   } else {
     outcome.unreadableRecords.push_back(entry);
@@ -80,6 +83,8 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
     ~StopReset() { drive.SetMftReadAbort(nullptr); }
   } stopReset{drive_};
   const auto aborted = [&] { return callbacks.abortRequested != nullptr && callbacks.abortRequested->load(); };
+  DeletedClaims claims;
+  StreamPlacement placement;
   std::uint64_t entry = FirstScannedEntry;
   for (;; ++entry) {
     if (callbacks.onRecordsDone && entry % kProgressRecordInterval == 0) {
@@ -101,7 +106,10 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
       if (!inUse && info.BaseReference == 0) {
         if (!info.FileName.empty() && !IsLeftOutOfList(info)) {
           FoundRow row = MakeRow(entry, info, folders);
-          if (measure_) row.recoverability = MeasureRowRecoverability(drive_, row.address, bitmap);
+          if (measure_ && bitmap.IsLoaded() && drive_.EntryDataPlacement(entry, placement) == ERROR_SUCCESS) {
+            row.recoverability = velmora::MeasureRecoverability(placement, bitmap);
+            claims.Add(rows_.Size(), info.LogSequenceNumber, placement);
+          }
           rows_.Add(std::move(row));
           if (callbacks.onRow) callbacks.onRow(rows_.Size() - 1);
           if (callbacks.onDeletedCount) callbacks.onDeletedCount(outcome.deletedCount);
@@ -115,6 +123,7 @@ ScanOutcome VolumeScan::Run(const ScanCallbacks& callbacks) {
       break;
     }
   }
+  if (measure_) claims.Settle(rows_, bitmap);
   if (callbacks.onRecordsDone) callbacks.onRecordsDone(std::min(entry, outcome.totalRecords), outcome.totalRecords);
   return outcome;
 }

@@ -40,6 +40,10 @@ struct ScanOutcome {
   std::uint64_t deletedCount = 0;    // deleted entries met, listed or not
   std::uint64_t unusedRecords = 0;   // never used: all zeros
   std::uint64_t damagedRecords = 0;  // no valid MFT record (not one, or torn)
+  // Of the damaged ones, records that carry another entry's number: the
+  // MFT's run list places them wrongly, so their files are not listed under
+  // a number that is not theirs.
+  std::uint64_t misnumberedRecords = 0;
   std::uint64_t skippedRecords = 0;  // both of the above
   // Records that could not be read, in entry order.
   std::vector<std::uint64_t> unreadableRecords;
@@ -49,13 +53,16 @@ struct ScanOutcome {
   std::uint64_t entriesExamined = 0;
 
   // Whether every record of the MFT was read and examined.
-  bool Complete() const { return code == ERROR_SUCCESS && !aborted && unreadableRecords.empty() && !cutAtRecord; }
+  bool Complete() const {
+    return code == ERROR_SUCCESS && !aborted && unreadableRecords.empty() && !cutAtRecord && misnumberedRecords == 0;
+  }
 };
 
 // The walk over a mounted volume from entry FirstScannedEntry on: every
 // deleted, named entry that is neither a folder nor encrypted becomes a row
 // of `rows`, in walk order, with its recoverability measured against the
-// volume's cluster bitmap. Extension records (the attributes
+// volume's cluster bitmap and against the other deleted rows (a cluster that
+// several claim is the latest one's). Extension records (the attributes
 // of another entry) never do. A record that is not a valid MFT record, or
 // that cannot be read, is counted and passed over; the walk ends at the end
 // of the MFT, at the end of a device cut short, or when the device is gone.

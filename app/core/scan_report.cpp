@@ -64,6 +64,10 @@ ScanReport DescribeScanEnd(const ScanOutcome& outcome, std::size_t rowsFound, co
   if (outcome.damagedRecords > 0) {
     Add(message, std::to_string(outcome.damagedRecords) + " damaged MFT records were passed over.");
   }
+  if (outcome.misnumberedRecords > 0) {
+    Add(message, std::to_string(outcome.misnumberedRecords) +
+                     " MFT records carry another entry's number: the MFT's run list places them wrongly.");
+  }
   if (outcome.unusedRecords > 0) {
     Add(message, std::to_string(outcome.unusedRecords) + " never-used MFT records were passed over.");
   }

@@ -118,6 +118,42 @@ TEST_F(DeepListing, RecoverWritesTheOldFilesWhoseClustersAreStillFree) {
   velmora::testing::RemoveTree(out);
 }
 
+// A found row carries all four of its record's times, and, with the folders
+// kept, goes into the folder path that the list shows.
+TEST_F(DeepListing, FoundRowsHaveTheirDataTimesAndKeepTheirListedFolders) {
+  std::size_t found = 0;
+  for (const auto& row : TsvRows(listing_->out)) {
+    if (row.at("origin") != "found") continue;
+    ++found;
+    EXPECT_NE(row.at("data_modified").rfind("1601-01-01", 0), 0U) << row.at("name") << " " << row.at("data_modified");
+    EXPECT_NE(row.at("accessed").rfind("1601-01-01", 0), 0U) << row.at("name") << " " << row.at("accessed");
+  }
+  ASSERT_GT(found, 0U);
+
+  const fs::path out = TempDir("deep-keep-folders");
+  const CliRun run = Cli({"recover", FormattedImage(), "--deep", "--all", "--keep-folders", "--out", out.string()});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto rows = TsvRows(listing_->out);
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), rows.size() + 1);
+  std::size_t inFolders = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].at("origin") != "found") continue;
+    const std::string written = lines[i].substr(8, lines[i].find('\t', 8) - 8);
+    const fs::path relative = PathFromUtf8(written).lexically_relative(out);
+    const std::string listed = rows[i].at("path");
+    const bool broken = listed.rfind("?", 0) == 0;
+    if (broken) {
+      EXPECT_EQ(PathToUtf8(*relative.begin()), "_unknown folder") << written;
+      continue;
+    }
+    EXPECT_EQ(relative.parent_path().generic_string(), listed) << written;
+    inFolders += listed.empty() ? 0 : 1;
+  }
+  EXPECT_GT(inFolders, 1000U);
+  velmora::testing::RemoveTree(out);
+}
+
 TEST_F(DeepListing, AFoundRowIsRecoveredByItsIndexOnlyWithDeep) {
   std::map<std::string, std::string> found;
   for (const auto& row : TsvRows(listing_->out)) {

@@ -74,6 +74,43 @@ TEST(CliRecoverability, EveryDeletedFileMatchesTheClustersStillFree) {
   EXPECT_NE(left.out.find("\"recoverable\": null, \"state\": \"unknown\""), std::string::npos) << left.out;
 }
 
+// Deleted fragmented files whose clusters later files took and gave up
+// again: the bitmap calls them free, yet they hold the later files' bytes.
+TEST(CliRecoverability, NoFileWhoseClustersHoldOtherBytesSaysIntact) {
+  const std::string image = PathToUtf8(FixtureDir("ntfs-fragmented") / "volume.img");
+  const CliRun run = Cli({"list", image, "--owners"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const auto rows = RowsByName(run.out);
+  const auto manifest = velmora::testing::ReadFixtureManifest("ntfs-fragmented");
+  std::map<std::string, std::string> nameOfEntry;
+  for (const auto& expected : manifest) nameOfEntry[expected.Text("entry")] = expected.Text("name");
+  int differ = 0;
+  int own = 0;
+  for (const auto& expected : manifest) {
+    if (!expected.Flag("deleted")) continue;
+    const std::string& name = expected.Text("name");
+    ASSERT_TRUE(rows.count(name)) << name;
+    const auto& row = rows.at(name);
+    if (expected.Flag("own_bytes")) {
+      // Nothing took them: the bitmap and the other records agree.
+      EXPECT_EQ(row.at("state"), "intact") << name;
+      ++own;
+      continue;
+    }
+    ++differ;
+    EXPECT_NE(row.at("state"), "intact") << name;
+    EXPECT_NE(row.at("overwritten_by"), "") << name;
+  }
+  EXPECT_GT(differ, 40);
+  EXPECT_GT(own, 20);
+  // r1_06 (clusters 633, 634, 636) lost 633 to r2_04 and 636 to r2_05,
+  // both deleted after it; the bitmap marks none of them in use.
+  EXPECT_EQ(rows.at("r1_06.dat").at("state"), "partial");
+  EXPECT_EQ(rows.at("r1_06.dat").at("recoverable"), "33");
+  EXPECT_EQ(rows.at("r1_06.dat").at("overwritten_by"), "r2_04.dat");
+  EXPECT_EQ(rows.at("r2_05.dat").at("state"), "intact");
+}
+
 TEST(CliRecoverability, RecoverWritesEveryFileAndSaysWhatWasTaken) {
   const fs::path out = TempDir("reused");
   const CliRun run = Cli({"recover", ReusedImage(), "--out", PathToUtf8(out), "--all"});

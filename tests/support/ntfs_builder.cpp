@@ -126,6 +126,11 @@ RecordBuilder& RecordBuilder::Sequence(std::uint16_t sequence) {
   sequence_ = sequence;
   return *this;
 }
+
+RecordBuilder& RecordBuilder::Number(std::uint32_t number) {
+  number_ = number;
+  return *this;
+}
 RecordBuilder& RecordBuilder::BaseRecord(std::uint64_t reference) {
   baseRecord_ = reference;
   return *this;
@@ -208,6 +213,7 @@ Bytes RecordBuilder::Build(bool withFixups) const {
   Put16(r, rec::kUpdateSequenceOffset, rec::kHeaderSize31);
   Put16(r, rec::kUpdateSequenceCount, usaCount);
   Put16(r, rec::kSequenceNumber, sequence_);
+  Put32(r, rec::kRecordNumber, number_);
   Put16(r, rec::kLinkCount, 1);
   Put16(r, rec::kFirstAttributeOffset, static_cast<std::uint16_t>(firstAttribute));
   Put16(r, rec::kFlags, flags_);
@@ -237,7 +243,16 @@ std::uint32_t VolumeBuilder::RecordSize() const {
   return 1U << (-clustersPerRecord);
 }
 
-void VolumeBuilder::SetRecord(std::uint64_t index, Bytes record) { records_[index] = std::move(record); }
+void VolumeBuilder::SetRecord(std::uint64_t index, Bytes record) {
+  // A record carries its own number, as NTFS 3.1 writes it, unless the test set one.
+  const auto number = ReadU32(record, rec::kRecordNumber);
+  const auto sequenceOffset = ReadU16(record, rec::kUpdateSequenceOffset);
+  if (HasAsciiAt(record, rec::kSignature, "FILE") && number && *number == 0 && sequenceOffset &&
+      *sequenceOffset >= rec::kHeaderSize31) {
+    Put32(record, rec::kRecordNumber, static_cast<std::uint32_t>(index));
+  }
+  records_[index] = std::move(record);
+}
 
 void VolumeBuilder::SetCluster(std::uint64_t lcn, const Bytes& bytes) { clusters_[lcn] = bytes; }
 

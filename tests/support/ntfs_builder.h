@@ -46,6 +46,9 @@ class RecordBuilder {
   RecordBuilder& InUse(bool inUse);
   RecordBuilder& Directory(bool directory);
   RecordBuilder& Sequence(std::uint16_t sequence);
+  // The record's own MFT number in its header (VolumeBuilder::SetRecord
+  // fills in the entry's where this leaves 0).
+  RecordBuilder& Number(std::uint32_t number);
   RecordBuilder& BaseRecord(std::uint64_t reference);
   // The $STANDARD_INFORMATION flags that the next StandardInformation writes
   // (archive until told otherwise).
@@ -74,6 +77,7 @@ class RecordBuilder {
   std::uint32_t size_;
   std::uint16_t flags_ = ntfs_layout::record::kFlagInUse;
   std::uint16_t sequence_ = 1;
+  std::uint32_t number_ = 0;
   std::uint64_t baseRecord_ = 0;
   std::uint32_t standardFlags_ = ntfs_layout::file_attribute::kArchive;
   Bytes attributes_;

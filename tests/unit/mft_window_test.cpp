@@ -44,6 +44,7 @@ Bytes DeletedFile(std::uint64_t entry) {
   const std::string name = "file" + std::to_string(entry) + ".txt";
   return RecordBuilder()
       .InUse(false)
+      .Number(static_cast<std::uint32_t>(entry))
       .StandardInformation(1, 2, 3, 4)
       .FileName(std::u16string(name.begin(), name.end()))
       .Build();

@@ -203,7 +203,7 @@ TEST(NtfsDrive, EntryInfoComesFromTheRightAttributes) {
   EXPECT_EQ(info.MftChangeTime, 103U);
   EXPECT_EQ(info.AccessTime, 104U);
   EXPECT_EQ(info.Attributes, 0x21U);
-  EXPECT_EQ(info.Clusters, 3U);
+  EXPECT_EQ(info.Clusters, 1U) << "resident data: $FILE_NAME's allocated size does not count";
   EXPECT_EQ(info.Deleted, 1);
   EXPECT_EQ(info.DataSize, 5U);
   EXPECT_EQ(info.ParentReference, 42 | (3ULL << 48));

@@ -132,6 +132,91 @@ TEST(VolumeScan, MeasuresRecoverabilityAgainstTheBitmap) {
   EXPECT_STREQ(RecoverabilityStateKey(s.rows[3].recoverability.state), "partial");
 }
 
+// Deleted files that claim the same free clusters: the one written later
+// holds them, by log sequence number where both records carry one,
+// otherwise by MFT change time.
+TEST(VolumeScan, ClustersThatALaterDeletedFileClaimsAreNotIntact) {
+  struct Case {
+    const char* what;
+    std::uint64_t lsnA, changeA, lsnB, changeB;
+    const char* stateA;
+    const char* stateB;
+  };
+  const Case cases[] = {
+      {"B changed later", 0, 10, 0, 20, "partly overwritten 50%", "intact 100%"},
+      {"A changed later", 0, 20, 0, 10, "intact 100%", "partly overwritten 33%"},
+      {"B logged later, though changed earlier", 5, 20, 9, 10, "partly overwritten 50%", "intact 100%"},
+      {"one record without a number: the times decide", 0, 20, 9, 10, "intact 100%", "partly overwritten 33%"},
+  };
+  for (const Case& c : cases) {
+    VolumeBuilder v = RecoverabilityVolume(true);
+    // A: clusters 10-13; B: 12-14. Cluster 51 (in use) is no one's here.
+    const auto record = [](std::u16string_view name, std::uint64_t lcn, std::uint64_t count, std::uint64_t lsn,
+                           std::uint64_t change) {
+      Bytes bytes = RecordBuilder()
+                        .InUse(false)
+                        .StandardInformation(1, 2, change, 4)
+                        .FileName(name, 1, fa::kArchive, 0, kRoot)
+                        .NonResidentData(testing::EncodeRuns({{count, lcn}}), 0, count - 1, count * 4096)
+                        .Build();
+      std::memcpy(bytes.data() + ntfs_layout::record::kLogSequenceNumber, &lsn, sizeof lsn);
+      return bytes;
+    };
+    v.SetRecord(40, record(u"a.bin", 10, 4, c.lsnA, c.changeA));
+    v.SetRecord(41, record(u"b.bin", 12, 3, c.lsnB, c.changeB));
+    Scanned s(v);
+    ASSERT_EQ(s.rows.Size(), 8U) << c.what;
+    EXPECT_EQ(s.rows.Text(s.rows[6], RowColumn::kRecoverable), c.stateA) << c.what;
+    EXPECT_EQ(s.rows.Text(s.rows[7], RowColumn::kRecoverable), c.stateB) << c.what;
+    // The other rows claim no cluster twice and keep what the bitmap says.
+    EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kRecoverable), "intact 100%") << c.what;
+    const bool aLost = std::string(c.stateA) != "intact 100%";
+    const FoundRow* later = s.rows.LaterClaimantOf(aLost ? 40 : 41);
+    ASSERT_NE(later, nullptr) << c.what;
+    EXPECT_EQ(later->fileName, aLost ? "b.bin" : "a.bin") << c.what;
+    EXPECT_EQ(s.rows.LaterClaimantOf(aLost ? 41 : 40), nullptr) << c.what;
+  }
+}
+
+// The clusters column comes from the unnamed $DATA, whatever $FILE_NAME's
+// allocated size says (Windows leaves it at 0 or stale there).
+TEST(VolumeScan, ClustersComeFromTheDataAttribute) {
+  VolumeBuilder v;
+  v.SetRecord(30, Deleted(u"resident.txt").ResidentData(testing::ToBytes("in the record")).Build());
+  v.SetRecord(31, RecordBuilder()
+                      .InUse(false)
+                      .StandardInformation(1, 2, 3, 4)
+                      .FileName(u"stale.bin", 1, fa::kArchive, 9 * 4096, kRoot)
+                      .NonResidentData(testing::EncodeRuns({{2, 20}, {3, 40}}), 0, 4, 5 * 4096 - 10)
+                      .Build());
+  v.SetRecord(32, Deleted(u"zero in the name.bin").NonResidentData(testing::EncodeRuns({{7, 60}}), 0, 6, 7 * 4096).Build());
+  v.SetRecord(33, Deleted(u"empty.txt").Build());
+  Scanned s(v);
+  const std::vector<std::string> expected = {"1", "5", "7", "1"};
+  ASSERT_EQ(s.rows.Size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(s.rows.Text(s.rows[i], RowColumn::kClusters), expected[i]) << s.rows[i].fileName;
+  }
+}
+
+// A record that names another entry as its own (a wrong run in $MFT's run
+// list puts it there) is not listed under this entry's number: it is
+// passed over as damaged, counted apart, and the walk is not complete.
+TEST(VolumeScan, ARecordCarryingAnotherEntrysNumberIsReportedNotListed) {
+  VolumeBuilder v;
+  v.SetRecord(30, Deleted(u"own number.txt").Build());
+  Bytes moved = Deleted(u"moved here.txt").Build();
+  const std::uint32_t other = 77;
+  std::memcpy(moved.data() + ntfs_layout::record::kRecordNumber, &other, sizeof other);
+  v.SetRecord(31, moved);
+  Scanned s(v);
+  EXPECT_EQ(s.Names(), std::vector<std::string>{"own number.txt"});
+  EXPECT_EQ(s.outcome.misnumberedRecords, 1U);
+  EXPECT_EQ(s.outcome.damagedRecords, 1U);
+  EXPECT_FALSE(s.outcome.Complete());
+  EXPECT_EQ(s.drive.EntryCause(31), InvalidCause::kWrongNumber);
+}
+
 TEST(VolumeScan, WithoutABitmapEveryStateIsUnknown) {
   Scanned noBitmap(RecoverabilityVolume(false));
   ASSERT_EQ(noBitmap.rows.Size(), 6U);

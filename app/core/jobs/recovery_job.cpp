@@ -41,7 +41,7 @@ bool RecoveryJob::RecoverRows(const std::vector<std::size_t>& masterIndexes, con
   items.reserve(masterIndexes.size());
   for (std::size_t index : masterIndexes) {
     const FoundRow& row = state_.ListView1[index];
-    items.emplace_back(row);
+    items.emplace_back(row, state_.ListView1.Folder(row.folderId));
     states.push_back(row.recoverability.state);
   }
   RecoveryCallbacks callbacks;

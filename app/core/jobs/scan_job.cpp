@@ -86,6 +86,11 @@ bool ScanJob::List(const std::string& diskPath, const std::vector<std::string>& 
   state_.Progress.SetText("");
   state_.Progress.SetDetail("");
   if (!HandOverRows()) return false;
+  // Rows handed over during the walk may have been measured again at its end.
+  if (!controls_.ChangeMasterList([this](RowStore& master) { copier_.CopyRecoverability(found_, master); })) {
+    windowGone_ = true;
+    return false;
+  }
 
   outcome.walk = DescribeScanEnd(listed.walk, found_.Size(), diskPath, backupsUsed);
   // The volume stays mounted, whatever ended the listing: the files listed
