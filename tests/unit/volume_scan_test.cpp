@@ -143,10 +143,10 @@ TEST(VolumeScan, ClustersThatALaterDeletedFileClaimsAreNotIntact) {
     const char* stateB;
   };
   const Case cases[] = {
-      {"B changed later", 0, 10, 0, 20, "partly overwritten 50%", "intact 100%"},
-      {"A changed later", 0, 20, 0, 10, "intact 100%", "partly overwritten 33%"},
-      {"B logged later, though changed earlier", 5, 20, 9, 10, "partly overwritten 50%", "intact 100%"},
-      {"one record without a number: the times decide", 0, 20, 9, 10, "intact 100%", "partly overwritten 33%"},
+      {"B changed later", 0, 10, 0, 20, "50% recoverable", "100% recoverable"},
+      {"A changed later", 0, 20, 0, 10, "100% recoverable", "33% recoverable"},
+      {"B logged later, though changed earlier", 5, 20, 9, 10, "50% recoverable", "100% recoverable"},
+      {"one record without a number: the times decide", 0, 20, 9, 10, "100% recoverable", "33% recoverable"},
   };
   for (const Case& c : cases) {
     VolumeBuilder v = RecoverabilityVolume(true);
@@ -169,8 +169,8 @@ TEST(VolumeScan, ClustersThatALaterDeletedFileClaimsAreNotIntact) {
     EXPECT_EQ(s.rows.Text(s.rows[6], RowColumn::kRecoverable), c.stateA) << c.what;
     EXPECT_EQ(s.rows.Text(s.rows[7], RowColumn::kRecoverable), c.stateB) << c.what;
     // The other rows claim no cluster twice and keep what the bitmap says.
-    EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kRecoverable), "intact 100%") << c.what;
-    const bool aLost = std::string(c.stateA) != "intact 100%";
+    EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kRecoverable), "100% recoverable") << c.what;
+    const bool aLost = std::string(c.stateA) != "100% recoverable";
     const FoundRow* later = s.rows.LaterClaimantOf(aLost ? 40 : 41);
     ASSERT_NE(later, nullptr) << c.what;
     EXPECT_EQ(later->fileName, aLost ? "b.bin" : "a.bin") << c.what;
