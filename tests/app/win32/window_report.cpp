@@ -149,11 +149,17 @@ void WindowReport::ClickTickBox(int row) const {
 }
 
 void WindowReport::ClickHeader(int column) const {
-  const HWND header = ListView_GetHeader(form_.ui_.ListView2);
+  const HWND list = form_.ui_.ListView2;
+  const HWND header = ListView_GetHeader(list);
   RECT cell{};
-  if (Header_GetItemRect(header, column, &cell)) {
-    PostClick(header, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
-  }
+  if (!Header_GetItemRect(header, column, &cell)) return;
+  // A column right of what the list shows is scrolled into view first, as a
+  // user would before clicking it; posted, so that clicks posted before it
+  // land where they were aimed.
+  RECT shown{};
+  ::GetClientRect(list, &shown);
+  if (cell.right > shown.right) ::PostMessageW(list, LVM_SCROLL, static_cast<WPARAM>(cell.right - shown.right), 0);
+  PostClick(header, POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
 }
 
 void WindowReport::TickRowsNamed(const std::wstring& name) {
