@@ -1,6 +1,7 @@
 // list --carve and recover --carve: on a volume whose deleted files' records
 // were taken by new files (tests/fixtures: carving-ntfs), and on a FAT32 card
-// with no NTFS volume (carving: fat32.img).
+// with no NTFS volume (carving: fat32.img); beside the deep listing, on a
+// volume quick-formatted over photos (carving-formatted).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@ using velmora::testing::ReadFixtureManifest;
 using velmora::testing::ReadWholeFile;
 
 std::string CarvingVolume() { return (FixtureDir("carving-ntfs") / "volume.img").string(); }
+std::string FormattedPhotos() { return (FixtureDir("carving-formatted") / "volume.img").string(); }
 std::string CardImage() { return (FixtureDir("carving") / "fat32.img").string(); }
 
 std::string CarvedName(std::uint64_t offset, const std::string& extension) {
@@ -59,6 +61,35 @@ TEST(CarveListing, ListsEachFileWhoseRecordWasTakenAndNoFileTwice) {
     EXPECT_EQ(found->second.at("state"), "intact");
     EXPECT_EQ(found->second.at("end"), "structure");
   }
+}
+
+TEST(CarveListing, BesideTheDeepListingListsEachPhotoOnceAndByNameWhereItsOldRecordSurvives) {
+  const CliRun run = Cli({"list", FormattedPhotos(), "--deep", "--carve"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  std::map<std::string, std::size_t> foundNames;
+  std::set<std::uint64_t> carvedOffsets;
+  for (const auto& row : TsvRows(run.out)) {
+    if (row.at("origin") == "found") ++foundNames[row.at("name")];
+    if (row.at("origin") == "carved") carvedOffsets.insert(std::stoull(row.at("offset")));
+  }
+  std::size_t named = 0;
+  std::size_t lost = 0;
+  for (const FixtureRow& photo : ReadFixtureManifest("carving-formatted")) {
+    SCOPED_TRACE(photo.Text("name"));
+    ASSERT_TRUE(photo.Flag("whole"));
+    const bool carved = carvedOffsets.contains(photo.Number("offset"));
+    if (photo.Flag("record_survives")) {
+      ++named;
+      EXPECT_EQ(foundNames[photo.Text("name")], 1U);
+      EXPECT_FALSE(carved);
+    } else {
+      ++lost;
+      EXPECT_EQ(foundNames[photo.Text("name")], 0U);
+      EXPECT_TRUE(carved);
+    }
+  }
+  EXPECT_GE(named, 2U);
+  EXPECT_GE(lost, 2U);
 }
 
 TEST(CarveRecovery, GivesBackEveryWholeFileByteIdenticalUnderItsType) {
