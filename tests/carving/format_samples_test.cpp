@@ -213,6 +213,21 @@ Bytes Make(std::initializer_list<int> bytes, const std::string& text = "") {
   return out;
 }
 
+// `frames` MPEG-1 layer III frames (128 kbit/s, 44.1 kHz: 417 bytes each),
+// after an empty ID3v2 tag or, without one, with a Xing header in the first.
+Bytes Mp3Frames(std::size_t frames, bool tagged) {
+  constexpr std::size_t kFrameBytes = 417;
+  constexpr std::size_t kXingAt = 36;
+  Bytes out = tagged ? Make({'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0}) : Bytes{};
+  for (std::size_t i = 0; i < frames; ++i) {
+    Bytes frame = Make({0xFF, 0xFB, 0x90, 0x64});
+    frame.resize(kFrameBytes);
+    if (i == 0 && !tagged) std::memcpy(frame.data() + kXingAt, "Xing", 4);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  return out;
+}
+
 // Headers that carry a format's signature but not its structure.
 std::vector<FalseStart> FalseStarts() {
   return {
@@ -246,6 +261,30 @@ TEST(FormatSamples, FalseStartsAreRejected) {
     CraftedArea area(256 * 1024, 15);
     area.Put(8192, start.bytes);
     EXPECT_TRUE(Carve(area.BytesOf(), 512).empty()) << start.what;
+  }
+}
+
+// The fourth frame in succession makes an MP3, with or without its ID3v2
+// tag, also where the area ends right after the frames; fewer make none.
+TEST(FormatSamples, AnMp3StartsAtItsFourthFrame) {
+  for (const bool tagged : {true, false}) {
+    for (const std::size_t frames : {1, 2, 3, 4}) {
+      const Bytes mp3 = Mp3Frames(frames, tagged);
+      for (const std::size_t size : {std::size_t{256 * 1024}, 8192 + mp3.size()}) {
+        SCOPED_TRACE(std::to_string(frames) + (tagged ? " frames after ID3v2 in " : " frames in ") +
+                     std::to_string(size));
+        CraftedArea area(size, 15);
+        area.Put(8192, mp3);
+        const auto found = Carve(area.BytesOf(), 512);
+        if (frames < 4) {
+          EXPECT_TRUE(found.empty());
+          continue;
+        }
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].kind.type, "MP3");
+        EXPECT_EQ(found[0].length, mp3.size());
+      }
+    }
   }
 }
 

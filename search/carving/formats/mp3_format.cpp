@@ -133,6 +133,8 @@ class Mp3Parser final : public RecordParser {
     Gather(tagged ? id3::kHeaderBytes : mpeg::kHeaderBytes);
   }
   FileKind Kind() const override { return kMp3Kind; }
+  // A few frame headers in a row come by chance in other data.
+  bool Confirmed() const override { return frames_ >= kMinFrames; }
 
  private:
   enum class Stage { kId3, kFrame, kApeFooter, kId3v1 };
