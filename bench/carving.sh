@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Times the content search against PhotoRec, foremost and dd reading the same
-# 1 GiB image, counts the files each gives back byte-identical per format, and
-# writes its section of bench/RESULTS.md. Makes the image
-# (bench/work/carving.img) the first time and reuses it.
+# Times the content search through the command line (list --carve, recover
+# --carve --all) against PhotoRec, foremost and dd reading the same 1 GiB NTFS
+# volume whose deleted files' records were reused, counts the deleted files
+# each gives back byte-identical per format, and writes its section of
+# bench/RESULTS.md. Makes the volume (bench/work/carving-ntfs.img, mkntfs and
+# an ntfs-3g mount) the first time and reuses it.
 #
 # Usage: bench/carving.sh [--runs N] [--cold-runs N] [--regenerate]
-#   --runs N        timed runs per command after one warm-up (default 3)
-#   --cold-runs N   runs with the page cache dropped first (default 2; 0: none)
-#   --regenerate    make the image again even if it exists
+#   --runs N        timed runs per command after one warm-up (default 2)
+#   --cold-runs N   runs with the page cache dropped first (default 1; 0: none)
+#   --regenerate    make the volume again even if it exists
 set -euo pipefail
 
 BENCH_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -23,5 +25,5 @@ ensure_more_packages testdisk foremost imagemagick libimage-exiftool-perl ffmpeg
 build_release_cli
 cmake --build "$BUILD" --target velmora-carve-image >>"$WORK/build.log" 2>&1 || { tail -40 "$WORK/build.log"; exit 1; }
 
-python3 "$BENCH_DIR/carving_bench.py" --carver "$BUILD/velmora-carve-image" --work "$WORK" --repo "$REPO" \
+python3 "$BENCH_DIR/carving_bench.py" --cli "$CLI" --carver "$BUILD/velmora-carve-image" --work "$WORK" --repo "$REPO" \
   --out "$BENCH_DIR/RESULTS.md" "${ARGS[@]}"

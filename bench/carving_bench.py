@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Times the content search (velmora-carve-image, the engine over a whole
-image) beside PhotoRec and foremost and dd reading the same bytes, on a
-1 GiB image holding many formats, and counts per format the files each gives
-back byte-identical. Writes the section "Content search" of
-bench/RESULTS.md (between its markers). Called by bench/carving.sh.
+"""Times the content search through the command line (velmora-cli list
+--carve and recover --carve --all) beside PhotoRec and foremost and dd reading
+the same bytes, on a 1 GiB NTFS volume holding many formats, and counts per
+format the deleted files each gives back byte-identical. Writes the section
+"Content search" of bench/RESULTS.md (between its markers). Called by
+bench/carving.sh.
 
-The image (bench/work/carving.img, made once and kept) is a used disk with
-no file system: sample files of every format (made by
-tests/fixtures/carving_samples.py) at 4 KiB boundaries, as an NTFS volume's
-clusters hold them, with runs of other data between them (noise as
-compressed files leave, text, zeros), and some JPEGs in two pieces with
-other data between the pieces. carving.json lists every file laid there.
+The volume (bench/work/carving-ntfs.img, made once and kept) is made by mkntfs
+and written through ntfs-3g: sample files of every format (made by
+tests/fixtures/carving_samples.py) with files of other data (noise as
+compressed files leave, text, zeros) between them, some of those deleted on the
+way so that later files may fill their holes. Then every sample is deleted
+and small notes are written, as many as the files deleted: their data stays
+in their records, so they take the deleted files' records and no clusters,
+and only the files' contents are left to find them. carving-ntfs.json lists
+every deleted sample: its format, first cluster's offset, length, sha256 and
+pieces (the runs its record gave).
 """
 
 import argparse
@@ -28,6 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures"))
 import bench  # noqa: E402
 import carving_samples as samples  # noqa: E402
+import fixture_tools as ft  # noqa: E402
 
 BEGIN = "<!-- carving:begin -->"
 END = "<!-- carving:end -->"
@@ -55,8 +61,9 @@ POOL = {
     "HEIC": (samples.heic, 4, 0.02),
     "PDF": (lambda s: samples.pdf(s, updates=s % 3, stream_bytes=20_000 + 30_000 * (s % 6)), 8, 0.05),
 }
-OTHER_SHARE = 0.17       # runs of other data between files
-TWO_PIECE_SHARE = 0.03   # of the JPEGs: in two pieces
+OTHER_SHARE = 0.17       # files of other data between the samples
+HOLE_SHARE = 0.3         # of those: deleted while the volume fills, leaving holes
+FILLED = 0.85            # of the volume's bytes written before the deletion
 
 
 def make_pool(work):
@@ -90,59 +97,92 @@ def other_data(rnd, size):
     return bytes(size)
 
 
-def make_image(work, force):
-    img = os.path.join(work, "carving.img")
-    facts = os.path.join(work, "carving.json")
+def make_volume(work, force):
+    img = os.path.join(work, "carving-ntfs.img")
+    facts = os.path.join(work, "carving-ntfs.json")
     if os.path.exists(img) and os.path.exists(facts) and not force:
-        print("== carving.img exists (--regenerate to make it again)")
+        print("== carving-ntfs.img exists (--regenerate to make it again)")
         return img, json.load(open(facts))
     pool = make_pool(work)
     blobs = {fmt: [open(p, "rb").read() for p in paths] for fmt, paths in pool.items()}
+    print(f"== making carving-ntfs.img ({IMAGE_BYTES >> 20} MiB, mkntfs and ntfs-3g)")
+    partial = img + ".partial"
+    ft.mkntfs(partial, IMAGE_BYTES, "-c", str(CLUSTER), "-L", "CARVING")
+    mnt = os.path.join(work, "carving-mnt")
+    laid, deleted_fillers = fill_volume(partial, mnt, blobs)
+    # Where each sample lies, read while its record still says so.
+    vol = ft.Image(partial)
+    for f in laid:
+        f["runs"] = [(lcn, n) for lcn, n in vol.data_runs(f.pop("entry")) if lcn is not None]
+    vol.f.close()
+    with ft.Mount(partial, mnt):
+        for f in laid:
+            os.unlink(os.path.join(mnt, f["path"]))
+    with ft.Mount(partial, mnt):
+        for i in range(len(laid) + deleted_fillers):
+            with open(os.path.join(mnt, f"note {i:05d}.txt"), "wb") as out:
+                out.write(f"note {i}\n".encode() * 10)
+    files = describe_deleted(partial, laid)
+    os.replace(partial, img)
+    json.dump(files, open(facts, "w"))
+    return img, files
+
+
+def fill_volume(img, mnt, blobs):
+    """Writes samples and other data until the volume is FILLED; returns each
+    sample written (its format, type, path, sha256, length and MFT entry) and
+    how many files of other data were deleted on the way."""
     rnd = random.Random(2026)
     formats = list(POOL)
     weights = [POOL[f][2] for f in formats]
-    files = []
-    print(f"== making carving.img ({IMAGE_BYTES >> 20} MiB)")
-    with open(img + ".partial", "wb") as out:
-        at = 0
-
-        def write(data):
-            nonlocal at
-            out.write(data)
-            at += len(data)
-
-        def pad():
-            write(bytes(-at % CLUSTER))
-
-        while True:
+    laid, fillers = [], []
+    written = deleted = 0
+    with ft.Mount(img, mnt):
+        os.makedirs(os.path.join(mnt, "Files"))
+        while written < FILLED * IMAGE_BYTES:
             if rnd.random() < OTHER_SHARE / (1 - OTHER_SHARE) * 0.5:
-                write(other_data(rnd, CLUSTER * rnd.randint(1, 64)))
-                pad()
+                path = os.path.join(mnt, "Files", f"other {len(fillers):05d}.bin")
+                size = CLUSTER * rnd.randint(1, 64) - rnd.randint(0, CLUSTER - 1)
+                with open(path, "wb") as out:
+                    out.write(other_data(rnd, size))
+                fillers.append(path)
+                written += size
+                if rnd.random() < HOLE_SHARE and len(fillers) > 4:
+                    gone = fillers.pop(rnd.randrange(len(fillers) - 1))
+                    written -= os.path.getsize(gone)
+                    os.unlink(gone)
+                    deleted += 1
             fmt = rnd.choices(formats, weights)[0]
             data = rnd.choice(blobs[fmt])
-            if at + len(data) + 64 * CLUSTER * 2 > IMAGE_BYTES:
-                break
-            kind = fmt.split()[0]
-            digest = hashlib.sha256(data).hexdigest()
-            if fmt == "JPEG" and rnd.random() < TWO_PIECE_SHARE / 0.22 and len(data) > 4 * CLUSTER:
-                split = CLUSTER * rnd.randint(1, len(data) // CLUSTER - 1)
-                start = at
-                write(data[:split])
-                gap = other_data(rnd, CLUSTER * rnd.randint(1, 16))
-                write(gap)
-                second = at
-                write(data[split:])
-                files.append(dict(format="JPEG (two pieces)", type=kind, offset=start, length=len(data),
-                                  sha256=digest, pieces=[[start, split], [second, len(data) - split]]))
-            else:
-                files.append(dict(format=fmt, type=kind, offset=at, length=len(data), sha256=digest,
-                                  pieces=[[at, len(data)]]))
-                write(data)
-            pad()
-        write(bytes(IMAGE_BYTES - at))
-    os.replace(img + ".partial", img)
-    json.dump(files, open(facts, "w"))
-    return img, files
+            rel = os.path.join("Files", f"sample {len(laid):05d}")
+            with open(os.path.join(mnt, rel), "wb") as out:
+                out.write(data)
+            laid.append(dict(format=fmt, type=fmt.split()[0], path=rel, length=len(data),
+                             sha256=hashlib.sha256(data).hexdigest(),
+                             entry=os.stat(os.path.join(mnt, rel)).st_ino))
+            written += len(data)
+    return laid, deleted
+
+
+def describe_deleted(img, laid):
+    """Each deleted sample as the benchmark counts it: at its first cluster,
+    a format of its own where its record gave it more than one piece, and
+    whether its clusters are all still free."""
+    vol = ft.Image(img)
+    files = []
+    for f in laid:
+        runs = f["runs"]
+        pieces, left = [], f["length"]
+        for lcn, n in runs:
+            take = min(left, n * CLUSTER)
+            pieces.append([lcn * CLUSTER, take])
+            left -= take
+        free = all(not vol.allocated(c) for lcn, n in runs for c in range(lcn, lcn + n))
+        files.append(dict(format=f["format"] + (" (in pieces)" if len(runs) > 1 else ""), type=f["type"],
+                          offset=pieces[0][0], length=f["length"], sha256=f["sha256"], pieces=pieces,
+                          free=free))
+    vol.f.close()
+    return files
 
 
 def sha_of(path):
@@ -184,14 +224,22 @@ def count_identical(tool, folder, files):
     return per_format
 
 
+def free_per_format(files):
+    free = {}
+    for f in files:
+        free[f["format"]] = free.get(f["format"], 0) + bool(f["free"])
+    return free
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--carver", required=True)
+    p.add_argument("--cli", required=True)
     p.add_argument("--work", required=True)
     p.add_argument("--repo", required=True)
     p.add_argument("--out", required=True)
-    p.add_argument("--runs", type=int, default=3)
-    p.add_argument("--cold-runs", type=int, default=2)
+    p.add_argument("--runs", type=int, default=2)
+    p.add_argument("--cold-runs", type=int, default=1)
     p.add_argument("--regenerate", action="store_true")
     p.add_argument("--report-only", action="store_true",
                    help="write the section again from WORK/carving-results.json, timing nothing")
@@ -204,7 +252,7 @@ def main():
         return
 
     started = datetime.datetime.now(datetime.timezone.utc)
-    img, files = make_image(args.work, args.regenerate)
+    img, files = make_volume(args.work, args.regenerate)
     scratch = os.path.join(args.work, "carving-scratch")
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
@@ -221,8 +269,8 @@ def main():
     tools = {
         "dd": lambda: ["dd", f"if={img}", "of=/dev/null", "bs=4M"],
         "velmora-scan": lambda: [args.carver, img, "--align", str(CLUSTER), "--no-join"],
-        "velmora-list": lambda: [args.carver, img, "--align", str(CLUSTER)],
-        "velmora": lambda: [args.carver, img, "--align", str(CLUSTER), "--out", out_dir("velmora")],
+        "velmora-list": lambda: [args.cli, "list", img, "--carve"],
+        "velmora": lambda: [args.cli, "recover", img, "--carve", "--all", "--out", out_dir("velmora")],
         "photorec": lambda: ["photorec", "/log", "/d", os.path.join(out_dir("photorec"), "recup"), "/cmd", img,
                              "partition_none,options,paranoid,fileopt,everything,enable,search"],
         "foremost": lambda: ["foremost", "-Q", "-t", "all", "-i", img, "-o", out_dir("foremost")],
@@ -244,8 +292,8 @@ def main():
                 (cold if is_cold else warm)[key].append(sample)
         print(f"== turn {turn} done")
     data = {"started": started.isoformat(), "warm": warm,
-            "commit": bench.tool_versions(args.carver, args.repo)["velmora-cli"], "cold": cold if args.cold_runs else None,
-            "counts": counts, "files": len(files),
+            "commit": bench.tool_versions(args.cli, args.repo)["velmora-cli"], "cold": cold if args.cold_runs else None,
+            "counts": counts, "files": len(files), "free": free_per_format(files),
             "versions": {"photorec": bench.sh("photorec", "/version").splitlines()[0:3],
                          "foremost": bench.sh("foremost", "-V").splitlines()[0:1]}}
     json.dump(data, open(samples_file, "w"), indent=1)
@@ -257,31 +305,35 @@ def report(args, started, data):
     warm, cold, counts = data["warm"], data["cold"], data["counts"]
     L = [BEGIN, "## Content search", ""]
     w = L.append
-    commit = data.get("commit") or bench.tool_versions(args.carver, args.repo)["velmora-cli"]
+    commit = data.get("commit") or bench.tool_versions(args.cli, args.repo)["velmora-cli"]
     w(f"Written by `bench/carving.sh` on {started.strftime('%Y-%m-%d %H:%M %Z')}, {commit}; "
       f"{' '.join(data['versions']['photorec'][:1])}; {' '.join(data['versions']['foremost'])}.")
     w("")
-    w(f"The image: {IMAGE_BYTES >> 20} MiB with no file system, {data['files']} files of {len(POOL)} kinds laid at "
-      f"4 KiB boundaries (made by `tests/fixtures/carving_samples.py`), runs of other data (noise, text, zeros) "
-      "between them, and some JPEGs in two pieces with other data between the pieces. Velmora is the engine "
-      "over the whole image at 4 KiB alignment (`velmora-carve-image`, the test driver; the command line's "
-      "`--carve` comes later): the pass alone (`--no-join`), the pass and the JPEG joining step, listing "
-      "only, and both writing every file; PhotoRec 7.1 (`partition_none`, paranoid, "
-      "every file type) and foremost (`-t all`) write every file they find. Each command ran once as a warm-up "
-      f"(whose output was checked), then {len(warm['dd'])} times in turns with the image in the page cache"
+    w(f"The volume: {IMAGE_BYTES >> 20} MiB of NTFS (mkntfs, 4 KiB clusters) written through ntfs-3g with "
+      f"{data['files']} files of {len(POOL)} kinds (made by `tests/fixtures/carving_samples.py`) and files of "
+      "other data (noise, text, zeros) between them, some of those deleted on the way, leaving holes that later "
+      "files filled. Then every sample was deleted and as many small notes written, whose data stays in their "
+      "records: they took every deleted file's record, so only the contents are left to find them "
+      "(*in pieces*: files whose record gave them more than one run). Velmora is the command line, "
+      "`velmora-cli list --carve` (the MFT, the bitmap, then the content search of the free clusters) and "
+      "`velmora-cli recover --carve --all` writing every deleted file to a folder; beside them the engine's "
+      "pass alone over the whole image (`velmora-carve-image --no-join`, the tests' driver, no joining of "
+      "broken JPEGs). PhotoRec 7.1 (`partition_none`, paranoid, every file type) and foremost (`-t all`) search "
+      "the whole image and write every file they find. Each command ran once as a warm-up (whose output was "
+      f"checked), then {len(warm['dd'])} times in turns with the image in the page cache"
       + (f", then {len(cold['dd'])} times with the page cache dropped first." if cold and cold['dd'] else "."))
     w("")
-    w("### Files given back byte-identical")
+    w("### Deleted files given back byte-identical")
     w("")
-    w("| format | laid | Velmora | PhotoRec | foremost |")
-    w("| --- | ---: | ---: | ---: | ---: |")
-    formats = [f for f in counts["velmora"] if f != "files written"]
+    w("| format | deleted | clusters still free | Velmora | PhotoRec | foremost |")
+    w("| --- | ---: | ---: | ---: | ---: | ---: |")
+    formats = sorted(f for f in counts["velmora"] if f != "files written")
     for fmt in formats:
         total = counts["velmora"][fmt][0]
         cells = [str(counts[t].get(fmt, (0, 0))[1]) for t in ("velmora", "photorec", "foremost")]
-        w(f"| {fmt} | {total} | " + " | ".join(cells) + " |")
-    w("| files written in all | | " + " | ".join(str(counts[t]["files written"][1])
-                                               for t in ("velmora", "photorec", "foremost")) + " |")
+        w(f"| {fmt} | {total} | {data['free'].get(fmt, 0)} | " + " | ".join(cells) + " |")
+    w("| files written in all | | | " + " | ".join(str(counts[t]["files written"][1])
+                                                  for t in ("velmora", "photorec", "foremost")) + " |")
     w("")
     w("### Time")
     w("")
@@ -289,8 +341,8 @@ def report(args, started, data):
     w("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
     med = lambda samples_, f="wall": statistics.median(s[f] for s in samples_)  # noqa: E731
     labels = {"dd": "dd bs=4M (floor)", "velmora-scan": "velmora-carve-image --no-join (the pass alone)",
-              "velmora-list": "velmora-carve-image (list)",
-              "velmora": "velmora-carve-image --out (write files)", "photorec": "photorec", "foremost": "foremost"}
+              "velmora-list": "velmora-cli list --carve",
+              "velmora": "velmora-cli recover --carve --all", "photorec": "photorec", "foremost": "foremost"}
     has_cold = bool(cold and cold["dd"])
     for key, samples_ in warm.items():
         if not samples_:
@@ -319,15 +371,13 @@ def report(args, started, data):
           "load*), so every command that needs the processor waited for it and the warm wall times say more "
           "about the machine than about the work; the CPU column is the steadier measure.")
     w(f"- Where the time goes, warm: dd's {cpu['dd']:.2f} s of CPU is the kernel copying the cached bytes, which "
-      "the search pays too (it reads with `pread` into an 8 MiB buffer). "
-      + (f"The pass alone (`--no-join`) takes {cpu['velmora-scan']:.2f} s of CPU; the joining step the rest, "
-         f"{cpu['velmora-list'] - cpu['velmora-scan']:.2f} s: it decodes each broken JPEG from its start "
-         "(and the second piece to its end) to tell where the good data stops and where it goes on. "
-         if "velmora-scan" in cpu else
-         "Most of the rest is the joining step, which decodes each broken JPEG from its start (and the second "
-         "piece to its end) to tell where the good data stops and where it goes on. ")
-      + "Both run one after the other on one core; cold, the disk is the limit and the search keeps up with dd "
-      "(the next chunk is asked for before the current one is examined).")
+      "the search pays too (it reads with `pread` into 8 MiB chunks). "
+      f"The engine's pass alone over the whole image (`--no-join`) takes {cpu['velmora-scan']:.2f} s of CPU; "
+      f"the listing {cpu['velmora-list']:.2f} s, which holds the MFT walk and bitmap and the rows; recovering "
+      f"{cpu['velmora'] - cpu['velmora-list']:.2f} s more, writing {counts['velmora']['files written'][1]} files. "
+      "The reading and the search run one after the other on one core, so warm the search's CPU adds to dd's; "
+      "cold, the disk is the limit and the search keeps up with dd (the next chunk is asked for before the "
+      "current one is examined).")
     w(END)
     return "\n".join(L)
 
