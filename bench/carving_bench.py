@@ -141,7 +141,7 @@ def fill_volume(img, mnt, blobs):
         os.makedirs(os.path.join(mnt, "Files"))
         while written < FILLED * IMAGE_BYTES:
             if rnd.random() < OTHER_SHARE / (1 - OTHER_SHARE) * 0.5:
-                path = os.path.join(mnt, "Files", f"other {len(fillers):05d}.bin")
+                path = os.path.join(mnt, "Files", f"other {len(fillers) + deleted:05d}.bin")
                 size = CLUSTER * rnd.randint(1, 64) - rnd.randint(0, CLUSTER - 1)
                 with open(path, "wb") as out:
                     out.write(other_data(rnd, size))
