@@ -364,6 +364,12 @@ def report(args, started, data):
       + (f", cold {cold_ratio:.2f} × ({verdict(cold_ratio)})" if has_cold else "")
       + f"; below PhotoRec's: {'met' if beats else '**missed**'}.")
     w("")
+    if not at_least:
+        w("- Where the count falls short of PhotoRec's: in the run of 2026-12-18 each whole file Velmora missed "
+          "(one to three per format) starts inside the length that a fragmented file before it (a MOV, MP4, "
+          "CR2, NEF, DNG or BMP in pieces) gives in its own structure: read on contiguously, that length runs "
+          "over the next files, and the search takes a file closed by its structure to hold the files that "
+          "start inside it, so they are not listed. PhotoRec gives them back, and not the fragmented files.")
     cpu = {k: statistics.median(s["user"] + s["sys"] for s in v) for k, v in warm.items() if v}
     busy = max(statistics.median(s["other_cores"] for s in v) for v in warm.values() if v)
     if busy > 0.3:
@@ -373,8 +379,13 @@ def report(args, started, data):
     w(f"- Where the time goes, warm: dd's {cpu['dd']:.2f} s of CPU is the kernel copying the cached bytes, which "
       "the search pays too (it reads with `pread` into 8 MiB chunks). "
       f"The engine's pass alone over the whole image (`--no-join`) takes {cpu['velmora-scan']:.2f} s of CPU; "
-      f"the listing {cpu['velmora-list']:.2f} s, which holds the MFT walk and bitmap and the rows; recovering "
+      f"the listing {cpu['velmora-list']:.2f} s (the MFT walk, the bitmap, the search with its joining step, "
+      f"the rows); recovering "
       f"{cpu['velmora'] - cpu['velmora-list']:.2f} s more, writing {counts['velmora']['files written'][1]} files. "
+      "Most of the listing's extra CPU over the pass alone is the JPEG joining step, which decodes each broken "
+      "JPEG from its start (and a candidate second piece to its end) to tell where the good data stops and "
+      "where it goes on (`perf record` of the listing on 2026-12-18: 70% of the samples in the JPEG decoder); "
+      "the MFT walk and the rows cost little. "
       "The reading and the search run one after the other on one core, so warm the search's CPU adds to dd's; "
       "cold, the disk is the limit and the search keeps up with dd (the next chunk is asked for before the "
       "current one is examined).")
