@@ -263,10 +263,15 @@ void MainFormTest::theWindowFitsTheScreenAndKeepsEveryStepUsable() {
   QTRY_VERIFY(w.width() <= 675 && w.height() <= 356);
   QVERIFY(small.contains(QRect(w.pos(), w.size().grownBy(QMargins(4, 24, 4, 4)))));
   for (QWidget* control : StepControls(ui)) {
-    ui.ScrollArea->ensureWidgetVisible(control, 0, 0);
-    QApplication::processEvents();
+    ScrollIntoView(ui, control);
     QVERIFY2(ShownAsFarAsItFits(ui, control), qPrintable(control->objectName()));
   }
+  // The list keeps the height the bands leave: below them and their scroll
+  // bars, above the status bar, all of it in the window.
+  const QRect list(ui.ListView2->mapTo(&w, QPoint(0, 0)), ui.ListView2->size());
+  QVERIFY(list.top() > ui.ScrollArea->geometry().bottom());
+  QVERIFY(list.bottom() < ui.StatusBar1->geometry().top());
+  QVERIFY(ui.ListView2->height() >= kListMinimumHeight);
 }
 
 void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {

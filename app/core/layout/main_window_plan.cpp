@@ -1,5 +1,7 @@
 #include "app/core/layout/main_window_plan.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -64,6 +66,12 @@ constexpr BarPlan kBars[] = {
 };
 
 }  // namespace
+
+int MainWindowPlan::BandsViewHeight(int clientHeight, int scrollBarHeight) {
+  const int whole = kBandsHeight + scrollBarHeight;
+  const int left = clientHeight - kStatusBarHeight - kListMinimumHeight - 2 * kListMargin;
+  return std::clamp(left, std::min(whole, kToolBarHeight + scrollBarHeight), whole);
+}
 
 int MainWindowPlan::BandTop(StepBand band) {
   switch (band) {
