@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/results/result_list.h"
+#include "app/window/choice_box.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
 #include "app/window/preview_panel.h"
@@ -123,7 +124,7 @@ QPushButton* PictureButton(QWidget* parent, const char* name, QRect geometry) {
 }
 
 QComboBox* ChoiceList(QWidget* parent, const char* name, QRect geometry) {
-  auto* list = Named(new QComboBox(parent), name);
+  auto* list = Named(new ChoiceBox(parent), name);
   list->setEditable(false);
   list->setGeometry(geometry);
   list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

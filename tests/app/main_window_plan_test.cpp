@@ -38,9 +38,9 @@ TEST(MainWindowPlan, TheBandsGiveWayToTheListOnALowWindow) {
   const auto listHeight = [](int client, int bar) {
     return client - Plan::BandsViewHeight(client, bar) - Plan::kStatusBarHeight - 2 * Plan::kListMargin;
   };
-  // The first client area: the bands whole, with and without their scroll bar.
+  // The first client area and a higher one: the bands whole, and with their scroll bar.
   EXPECT_EQ(Plan::BandsViewHeight(Plan::kClientHeight, 0), Plan::kBandsHeight);
-  EXPECT_EQ(Plan::BandsViewHeight(Plan::kClientHeight, kBar), Plan::kBandsHeight + kBar);
+  EXPECT_EQ(Plan::BandsViewHeight(600, kBar), Plan::kBandsHeight + kBar);
   EXPECT_EQ(listHeight(2000, kBar), 2000 - Plan::kBandsHeight - kBar - Plan::kStatusBarHeight - 2 * Plan::kListMargin);
   // 1366x768 at scale 2, less a title bar: the bands scroll, the list keeps its rows.
   for (const int client : {356, 374, Plan::kListTop + Plan::kListMinimumHeight}) {
