@@ -30,8 +30,10 @@ TEST(ChoiceItemText, TheTitleGivesWayBeforeTheSizeAndTheLabel) {
       {"NTFS Drive 0 (1.5 GiB, BigLabel)", 14, "\u2026 (1.5 GiB, \u2026)"},
       {"NTFS Drive 0 (1.5 GiB, BigLabel)", 6, "\u2026 (1\u2026)"},
       {"NTFS Drive 0 (1.5 GiB, BigLabel)", 3, "\u2026 (\u2026)"},
-      // No details: cut at the end.
+      // No details, or empty ones: cut at the end.
       {"volume.img", 6, "volum\u2026"},
+      {"Whole disk ()", 5, "W\u2026 ()"},
+      {"Whole disk ()", 4, "\u2026 (\u2026)"},
       // Characters, not bytes, are cut.
       {"Laufwerk \u00DC\u00DC (2 GiB)", 16, "Lauf\u2026 \u00DC\u00DC (2 GiB)"},
   };

@@ -48,12 +48,11 @@ std::string FitTitle(std::string_view title, std::string_view after, int room, c
 std::string FitEnd(std::string_view before, std::string_view text, std::string_view closing, int room,
                    const TextWidth& width) {
   const std::vector<std::size_t> starts = CharacterStarts(text);
-  std::string fitted;
-  for (std::size_t keep = starts.size() - 1; keep-- > 0;) {
-    fitted = std::string(before) + Head(text, starts, keep) + std::string(kEllipsis) + std::string(closing);
+  for (std::size_t keep = starts.size() - 1; keep-- > 1;) {
+    std::string fitted = std::string(before) + Head(text, starts, keep) + std::string(kEllipsis) + std::string(closing);
     if (width(fitted) <= room) return fitted;
   }
-  return fitted;
+  return std::string(before) + std::string(kEllipsis) + std::string(closing);
 }
 
 }  // namespace
