@@ -8,16 +8,22 @@
 # taken while it shows the rows.
 #
 #   tools/test-windows-window.sh [--screenshot FILE] [LINUX_BUILD [WINDOWS_BUILD]]   (build, build-windows)
+#   tools/test-windows-window.sh --preview-screenshot FILE [LINUX_BUILD [WINDOWS_BUILD]]
 #
 # The screenshot goes to WINDOWS_BUILD/velmora-windows-after-scan.png, or to
 # FILE (docs/screenshots/velmora-windows-after-scan.png for the README).
+# With --preview-screenshot, the window scans the carving-ntfs volume instead,
+# chooses the row of a deleted picture whose record was kept, and only the
+# screenshot of its preview is taken, to FILE
+# (docs/screenshots/velmora-windows-preview.png for the README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 screenshot=""
-if [ "${1:-}" = "--screenshot" ]; then
-  screenshot=$2
-  shift 2
-fi
+preview=""
+case "${1:-}" in
+  --screenshot) screenshot=$2; shift 2 ;;
+  --preview-screenshot) preview=$2; shift 2 ;;
+esac
 linux_build=${1:-build}
 windows_build=${2:-build-windows}
 linux_cli=$linux_build/cli/velmora-cli
@@ -25,6 +31,10 @@ exe=$windows_build/app/velmora.exe
 test_exe=$windows_build/tests/app/velmora_window_test.exe
 volume=$linux_build/fixtures/ntfs-1k/volume.img
 screenshot=${screenshot:-$windows_build/velmora-windows-after-scan.png}
+if [ -n "$preview" ]; then
+  volume=$linux_build/fixtures/carving-ntfs/volume.img
+  export VELMORA_WINDOW_PREVIEW="kept 1.jpg"
+fi
 [ -f "$exe" ] && [ -f "$test_exe" ] || { echo "$test_exe is missing: run tools/build-windows.sh --test" >&2; exit 2; }
 [ -x "$linux_cli" ] && [ -f "$volume" ] || { echo "the Linux build's velmora-cli and fixtures are missing" >&2; exit 2; }
 
@@ -69,6 +79,13 @@ RUN
 chmod +x "$work/run.sh"
 xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh" "$work/alone/$(basename "$test_exe")" "$volume" "$report" \
   "$work/shot.png"
+if [ -n "$preview" ]; then
+  [ -f "$work/shot.png" ] || { echo "WINDOW: no screenshot of the preview was taken" >&2; exit 1; }
+  mkdir -p "$(dirname "$preview")"
+  cp "$work/shot.png" "$preview"
+  echo "velmora.exe under Wine: the preview of \"$VELMORA_WINDOW_PREVIEW\"; screenshot: $preview"
+  exit 0
+fi
 
 failures=0
 check() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/core/layout/choice_item_text.h"
 #include "app/core/layout/lavender_palette.h"
 #include "app/core/layout/window_placement.h"
 #include "app/win32/dialog_prompts.h"
@@ -419,7 +420,42 @@ void TFormMainF::OnDrawItem(const DRAWITEMSTRUCT& item) const {
     DrawStatusPart(item);
   } else if (item.CtlType == ODT_BUTTON) {
     DrawButton(item);
+  } else if (item.CtlType == ODT_COMBOBOX) {
+    DrawChoiceItem(item);
   }
+}
+
+// An item of a drop-down list: whole in the open list; in the closed box, if
+// too wide for it, cut so that its size and label stay.
+void TFormMainF::DrawChoiceItem(const DRAWITEMSTRUCT& item) const {
+  const HDC dc = item.hDC;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  ::FillRect(dc, &item.rcItem, BrushOf(selected ? LavenderPalette::kSelection : LavenderPalette::kInput));
+  if (item.itemID == static_cast<UINT>(-1)) return;
+  const auto length = ::SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
+  if (length == CB_ERR) return;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+  RECT area = item.rcItem;
+  area.left += Scaled(3, dpi_);
+  area.right -= Scaled(2, dpi_);
+  if ((item.itemState & ODS_COMBOBOXEDIT) != 0) {
+    const auto width = [dc](std::string_view utf8) {
+      const std::wstring wide = WideFromUtf8(utf8);
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+      return static_cast<int>(size.cx);
+    };
+    text = WideFromUtf8(FitChoiceItem(Utf8FromWide(text), area.right - area.left, width));
+  }
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ColorOf((item.itemState & ODS_DISABLED) != 0 ? LavenderPalette::kDisabledText
+                                                                     : LavenderPalette::kInputText));
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  ::SelectObject(dc, before);
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) ::DrawFocusRect(dc, &item.rcItem);
 }
 
 void TFormMainF::DrawButton(const DRAWITEMSTRUCT& item) const {

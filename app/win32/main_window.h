@@ -68,6 +68,7 @@ class TFormMainF final : private MainFormView {
   LRESULT OnToolBarDraw(NMTBCUSTOMDRAW& draw) const;
   void OnDrawItem(const DRAWITEMSTRUCT& item) const;
   void DrawButton(const DRAWITEMSTRUCT& item) const;
+  void DrawChoiceItem(const DRAWITEMSTRUCT& item) const;
   void DrawStatusPart(const DRAWITEMSTRUCT& item) const;
   LRESULT OnControlColor(HDC dc, HWND control) const;
   void OnClose();

@@ -46,8 +46,10 @@ HWND MakeControl(HWND form, HINSTANCE instance, const ControlPlan& plan) {
     case Kind::kPictureButton:
       return Make(form, instance, WC_BUTTONW, caption, WS_TABSTOP | BS_OWNERDRAW, plan.id);
     case Kind::kChoiceList:
-      return Make(form, instance, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
-                  plan.id);
+      // Drawn by the window, so that the closed box can show an item too wide
+      // for it cut as FitChoiceItem cuts it.
+      return Make(form, instance, WC_COMBOBOXW, L"",
+                  WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED, plan.id);
     case Kind::kTextBox:
       return Make(form, instance, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL, plan.id);
     case Kind::kCheckBox:
@@ -140,6 +142,7 @@ void LayOutControl(const ControlPlan& plan, HWND control, int dpi) {
       Place(control, left, top, width, Scaled(kChoiceListDropHeight, dpi));
       // The closed list as high as the other controls of its row.
       ::SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - Scaled(6, dpi));
+      ::SendMessageW(control, CB_SETITEMHEIGHT, 0, height - Scaled(6, dpi));
       break;
     case Kind::kTextBox:  // inside the border that the window paints
       Place(control, left + 1, top + 1, width - 2, height - 2);

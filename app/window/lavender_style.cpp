@@ -9,7 +9,7 @@ namespace velmora {
 
 QString LavenderClassicoStyleSheet() {
   return QStringLiteral(R"(
-QWidget#FormMainF, QWidget#FormHelpF, QFrame#Panel1, QFrame#Panel2, QFrame#Panel3, QFrame#Panel4,
+QWidget#FormMainF, QWidget#FormHelpF, QFrame#Panel1, QFrame#Panel2, QFrame#Panel3, QFrame#Panel4, QFrame#PanelList,
 QFrame#Panel5 { background: #E9E7F3; }
 QToolBar { background: #E7E7ED; border: none; spacing: 0px; }
 QToolBar QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F4F3FA, stop:1 #D9D6EA);

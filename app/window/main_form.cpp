@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -77,7 +78,13 @@ TFormMainF::TFormMainF(MainFormSetup setup, QWidget* parent) : QWidget(parent), 
 
 QSize TFormMainF::StepsMinimumSize() const {
   const QSize content = ui_.Content->minimumSizeHint().expandedTo(ui_.Content->minimumSize());
-  return {content.width(), content.height() + ui_.StatusBar1->sizeHint().height()};
+  const int list = ui_.PanelList->minimumSizeHint().height();
+  return {content.width(), content.height() + list + MainWindowPlan::kStatusBarHeight};
+}
+
+void TFormMainF::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitBandsView(ui_, size());
 }
 
 void TFormMainF::PlaceOnItsScreen() {

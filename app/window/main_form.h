@@ -87,6 +87,7 @@ class TFormMainF : public QWidget, private MainFormView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
   // Space and Enter on the list's focused row tick or untick it.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/results/result_list.h"
+#include "app/window/choice_box.h"
 #include "app/window/elided_label.h"
 #include "app/window/font_choice.h"
 #include "app/window/preview_panel.h"
@@ -122,7 +124,7 @@ QPushButton* PictureButton(QWidget* parent, const char* name, QRect geometry) {
 }
 
 QComboBox* ChoiceList(QWidget* parent, const char* name, QRect geometry) {
-  auto* list = Named(new QComboBox(parent), name);
+  auto* list = Named(new ChoiceBox(parent), name);
   list->setEditable(false);
   list->setGeometry(geometry);
   list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -240,24 +242,29 @@ void BuildResultList(QFrame* band, MainFormControls& c) {
   c.CheckBox1->setFixedSize(std::max(Plan::kCheckAllWidth, c.CheckBox1->sizeHint().width()), Plan::kCheckAllHeight);
 }
 
+// The status line and steps 5 and 6, the last of the bands.
 void BuildWorkArea(QWidget* form, MainFormControls& c, PlannedControls& planned) {
   QFrame* band = c.Panel4 = Band(form, "Panel4", 0);
   BuildStatusLine(band, c);
   c.Panel5 = PlannedBand(band, "Panel5", StepBand::kSearch, planned);
-  BuildResultList(band, c);
   auto* layout = new QVBoxLayout(band);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(c.PanelAllFile);
   layout->addWidget(c.Panel5);
+}
+
+// The result list and the preview beside it, below the bands.
+void BuildListBand(QWidget* form, MainFormControls& c) {
+  QFrame* band = c.PanelList = Band(form, "PanelList", 0);
+  BuildResultList(band, c);
   c.PanelPreview = new PreviewPanel(band);
-  auto* listLayout = new QHBoxLayout;
+  auto* layout = new QHBoxLayout(band);
   const int margin = Plan::kListMargin;
-  listLayout->setContentsMargins(margin, margin, margin, margin);
-  listLayout->setSpacing(margin);
-  listLayout->addWidget(c.ListView2, 1);
-  listLayout->addWidget(c.PanelPreview);
-  layout->addLayout(listLayout, 1);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->setSpacing(margin);
+  layout->addWidget(c.ListView2, 1);
+  layout->addWidget(c.PanelPreview);
 }
 
 void BuildStatusBar(QWidget* form, MainFormControls& c) {
@@ -319,12 +326,14 @@ void SetTabOrder(const MainFormControls& c) {
 }
 
 // The bands on a content widget in a scroll area: on a screen too small for
-// the steps, the window fits the screen and its content scrolls.
+// the steps, the window fits the screen and the bands scroll, while the list
+// below them keeps the height they leave (see FitBandsView).
 void BuildContent(QWidget* form, MainFormControls& c) {
   c.ScrollArea = Named(new QScrollArea(form), "MainScrollArea");
   c.ScrollArea->setFrameShape(QFrame::NoFrame);
   c.ScrollArea->setWidgetResizable(true);
   c.ScrollArea->setFocusPolicy(Qt::NoFocus);
+  c.ScrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   c.Content = Named(new QWidget, "MainContent");
   c.Content->setMinimumWidth(kStepsWidth);
   auto* layout = new QVBoxLayout(c.Content);
@@ -347,16 +356,33 @@ MainFormControls BuildMainFormControls(QWidget* form) {
   controls.Panel2 = PlannedBand(form, "Panel2", StepBand::kSteps, planned);
   controls.Panel3 = PlannedBand(form, "Panel3", StepBand::kFolder, planned);
   BuildWorkArea(form, controls, planned);
+  BuildListBand(form, controls);
   TakePlanned(planned, controls);
   BuildStatusBar(form, controls);
   BuildContent(form, controls);
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(controls.ScrollArea, 1);
+  layout->addWidget(controls.ScrollArea);
+  layout->addWidget(controls.PanelList, 1);
   layout->addWidget(controls.StatusBar1);
   SetTabOrder(controls);
   return controls;
+}
+
+void FitBandsView(const MainFormControls& controls, QSize client) {
+  QScrollArea* area = controls.ScrollArea;
+  const int stepsWidth = controls.Content->minimumSizeHint().expandedTo(controls.Content->minimumSize()).width();
+  // A vertical scroll bar beside bands cut short takes from their width. The
+  // bars are set here, not left to the scroll area, so that the height given
+  // is the height planned.
+  const bool cut = Plan::BandsViewHeight(client.height(), 0) < Plan::kBandsHeight;
+  const int room = client.width() - (cut ? area->verticalScrollBar()->sizeHint().width() : 0);
+  const bool narrow = room < stepsWidth;
+  const int bar = narrow ? area->horizontalScrollBar()->sizeHint().height() : 0;
+  area->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(cut ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  area->setFixedHeight(Plan::BandsViewHeight(client.height(), bar));
 }
 
 void PlaceCheckAll(const MainFormControls& controls) {

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QSize;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -23,8 +24,8 @@ class SpecialProgressBar;
 // The controls of the main window, by the names the window's layout gives
 // them (each is also the control's object name).
 struct MainFormControls {
-  // Everything above the status bar lies on Content, which scrolls when the
-  // window is smaller than the steps need.
+  // The bands above the list lie on Content, which scrolls when the window
+  // is smaller than the steps need.
   QScrollArea* ScrollArea = nullptr;
   QWidget* Content = nullptr;
   // Toolbar band.
@@ -47,7 +48,7 @@ struct MainFormControls {
   QCheckBox* CheckBoxDeepListing = nullptr;
   // Below step 4's folder: the content search's option.
   QCheckBox* CheckBoxCarve = nullptr;
-  // Work area: status line, steps 5 and 6, result list.
+  // Status line, steps 5 and 6.
   QFrame* Panel4 = nullptr;
   ElidedLabel* PanelAllFile = nullptr;
   SpecialProgressBar* JvSpecialProgress1 = nullptr;
@@ -57,6 +58,8 @@ struct MainFormControls {
   QPushButton* SpeedButton6 = nullptr;  // help on searching
   QPushButton* SpeedButton4 = nullptr;  // "Restoring selected files in the selected directory"
   QCheckBox* CheckBoxKeepFolders = nullptr;  // "Keep folder structure", beside step 6's button
+  // Below the bands, with the height they leave: the result list and the preview.
+  QFrame* PanelList = nullptr;
   QTreeView* ListView2 = nullptr;
   QCheckBox* CheckBox1 = nullptr;  // "Check All", over the tick column's header
   PreviewPanel* PanelPreview = nullptr;  // right of the list: the chosen row's contents
@@ -78,6 +81,10 @@ inline constexpr int kListMinimumHeight = MainWindowPlan::kListMinimumHeight;
 // (MainWindowPlan), from top to bottom, and sets the Tab order to follow the
 // steps.
 MainFormControls BuildMainFormControls(QWidget* form);
+
+// Gives the bands' scroll area the height the plan allows for a client area
+// of `client`, so that the list below keeps the rest.
+void FitBandsView(const MainFormControls& controls, QSize client);
 
 // Keeps "Check All" over the tick column's header cell.
 void PlaceCheckAll(const MainFormControls& controls);

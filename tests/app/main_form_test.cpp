@@ -23,6 +23,7 @@
 
 #include "app/core/progress_state.h"
 #include "app/core/status_texts.h"
+#include "app/window/choice_box.h"
 #include "app/window/help_form.h"
 #include "app/window/lavender_style.h"
 #include "app/window/special_progress_bar.h"
@@ -263,10 +264,15 @@ void MainFormTest::theWindowFitsTheScreenAndKeepsEveryStepUsable() {
   QTRY_VERIFY(w.width() <= 675 && w.height() <= 356);
   QVERIFY(small.contains(QRect(w.pos(), w.size().grownBy(QMargins(4, 24, 4, 4)))));
   for (QWidget* control : StepControls(ui)) {
-    ui.ScrollArea->ensureWidgetVisible(control, 0, 0);
-    QApplication::processEvents();
+    ScrollIntoView(ui, control);
     QVERIFY2(ShownAsFarAsItFits(ui, control), qPrintable(control->objectName()));
   }
+  // The list keeps the height the bands leave: below them and their scroll
+  // bars, above the status bar, all of it in the window.
+  const QRect list(ui.ListView2->mapTo(&w, QPoint(0, 0)), ui.ListView2->size());
+  QVERIFY(list.top() > ui.ScrollArea->geometry().bottom());
+  QVERIFY(list.bottom() < ui.StatusBar1->geometry().top());
+  QVERIFY(ui.ListView2->height() >= kListMinimumHeight);
 }
 
 void MainFormTest::focusStartsOnStepOneAndTabFollowsTheSteps() {
@@ -343,6 +349,18 @@ void MainFormTest::fileSystemsShowTheirSizeAndLabel() {
   const QString text = QStringLiteral("NTFS Drive 0 (1.0 MiB, Ünïcødé DATA)");
   QCOMPARE(h.Ui().ComboBox1->itemText(0), text);
   QCOMPARE(h.Ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(), text);
+
+  // Chosen, in a closed box too narrow for it: the size and label shown, the
+  // whole item as the box's tooltip.
+  auto* box = qobject_cast<ChoiceBox*>(h.Ui().ComboBox1);
+  QVERIFY(box != nullptr);
+  box->setCurrentIndex(0);
+  box->resize(box->fontMetrics().horizontalAdvance(text), box->height());
+  const QString shown = box->ShownText();
+  QVERIFY2(shown.startsWith(QStringLiteral("NT")) && shown.contains(QStringLiteral("\u2026")) &&
+               shown.endsWith(QStringLiteral(" 0 (1.0 MiB, Ünïcødé DATA)")),
+           qPrintable(shown));
+  QCOMPARE(box->toolTip(), text);
 }
 
 void MainFormTest::startUpShowsTheStoredOutputFolder_data() {

@@ -30,5 +30,27 @@ TEST(MainWindowPlan, EveryControlLiesWithinItsBandAndIsNamedOnce) {
   }
 }
 
+// The list gets what the bands leave and keeps its least height; the bands
+// give way first, down to the toolbar.
+TEST(MainWindowPlan, TheBandsGiveWayToTheListOnALowWindow) {
+  using Plan = MainWindowPlan;
+  constexpr int kBar = 16;
+  const auto listHeight = [](int client, int bar) {
+    return client - Plan::BandsViewHeight(client, bar) - Plan::kStatusBarHeight - 2 * Plan::kListMargin;
+  };
+  // The first client area and a higher one: the bands whole, and with their scroll bar.
+  EXPECT_EQ(Plan::BandsViewHeight(Plan::kClientHeight, 0), Plan::kBandsHeight);
+  EXPECT_EQ(Plan::BandsViewHeight(600, kBar), Plan::kBandsHeight + kBar);
+  EXPECT_EQ(listHeight(2000, kBar), 2000 - Plan::kBandsHeight - kBar - Plan::kStatusBarHeight - 2 * Plan::kListMargin);
+  // 1366x768 at scale 2, less a title bar: the bands scroll, the list keeps its rows.
+  for (const int client : {356, 374, Plan::kListTop + Plan::kListMinimumHeight}) {
+    EXPECT_LT(Plan::BandsViewHeight(client, kBar), Plan::kBandsHeight + kBar) << client;
+    EXPECT_EQ(listHeight(client, kBar), Plan::kListMinimumHeight) << client;
+  }
+  // Lower still: the toolbar and the bands' scroll bar stay.
+  EXPECT_EQ(Plan::BandsViewHeight(100, kBar), Plan::kToolBarHeight + kBar);
+  EXPECT_EQ(Plan::BandsViewHeight(100, 0), Plan::kToolBarHeight);
+}
+
 }  // namespace
 }  // namespace velmora

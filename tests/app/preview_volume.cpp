@@ -31,12 +31,31 @@ std::vector<PreviewFile> PreviewFiles() {
           {QStringLiteral("blob.bin"), binary, 120}};
 }
 
+namespace {
+
+Bytes AsBytes(const QByteArray& bytes) {
+  return Bytes(reinterpret_cast<const std::byte*>(bytes.constData()),
+               reinterpret_cast<const std::byte*>(bytes.constData()) + bytes.size());
+}
+
+QString WriteVolume(const VolumeBuilder& volume, const QString& path) {
+  const Bytes bytes = volume.Build();
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size())) {
+    return {};
+  }
+  return path;
+}
+
+}  // namespace
+
 QString PreviewVolumeImage(const QString& folder) {
   VolumeBuilder volume;
   std::uint64_t entry = 30;
   for (const PreviewFile& file : PreviewFiles()) {
-    const Bytes data(reinterpret_cast<const std::byte*>(file.bytes.constData()),
-                     reinterpret_cast<const std::byte*>(file.bytes.constData()) + file.bytes.size());
+    const Bytes data = AsBytes(file.bytes);
     volume.SetCluster(file.lcn, data);
     volume.SetRecord(entry++, RecordBuilder()
                                   .InUse(false)
@@ -46,15 +65,13 @@ QString PreviewVolumeImage(const QString& folder) {
                                   .NonResidentData(EncodeRuns({{1, file.lcn}}), 0, 0, data.size())
                                   .Build());
   }
-  const QString path = folder + QStringLiteral("/preview.img");
-  const Bytes bytes = volume.Build();
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-          static_cast<qint64>(bytes.size())) {
-    return {};
-  }
-  return path;
+  return WriteVolume(volume, folder + QStringLiteral("/preview.img"));
+}
+
+QString FreeSpaceFileImage(const QString& folder, const PreviewFile& file) {
+  VolumeBuilder volume;
+  volume.SetCluster(file.lcn, AsBytes(file.bytes));
+  return WriteVolume(volume, folder + QStringLiteral("/free-space.img"));
 }
 
 }  // namespace velmora::testing

@@ -77,8 +77,14 @@ int main(int argc, char* argv[]) {
               : QString::fromStdString((velmora::testing::FixtureDir("ntfs-1k") / "volume.img").string());
   velmora::testing::WindowHarness harness({image});
   velmora::TFormMainF& window = harness.Window();
-  window.resize(900, 600);
-  window.move(40, 40);
+  if (qEnvironmentVariableIsSet("VELMORA_SCREENSHOT_MAXIMISED")) {
+    // As a user on a small screen sees it: placed on the screen, then maximised.
+    window.PlaceOnItsScreen();
+    window.showMaximized();
+  } else {
+    window.resize(900, 600);
+    window.move(40, 40);
+  }
   harness.ChooseOutputFolder(QStringLiteral("/media/usb-backup/restored"));
   if (!harness.ChooseDevice(preview ? QStringLiteral("preview.img") : QStringLiteral("volume.img")) || !harness.ChooseFirstFileSystem() ||
       !harness.MakeSystemList()) {

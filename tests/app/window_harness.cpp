@@ -1,6 +1,8 @@
 #include "window_harness.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +150,16 @@ QStringList WindowHarness::ResultNames() const {
   const ResultListModel& model = window_->ResultRows();
   for (int row = 0; row < model.rowCount(); ++row) names.push_back(model.Text(row, 1));
   return names;
+}
+
+void ScrollIntoView(const MainFormControls& ui, QWidget* control) {
+  // Not ensureWidgetVisible: of a text box it shows only the cursor. The far
+  // corner first, then the near one, of as much as the view can hold.
+  const QRect place(control->mapTo(ui.Content, QPoint(0, 0)),
+                    control->size().boundedTo(ui.ScrollArea->viewport()->size()));
+  ui.ScrollArea->ensureVisible(place.x() + place.width(), place.y() + place.height(), 0, 0);
+  ui.ScrollArea->ensureVisible(place.left(), place.top(), 0, 0);
+  QApplication::processEvents();
 }
 
 }  // namespace velmora::testing

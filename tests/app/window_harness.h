@@ -81,4 +81,7 @@ class WindowHarness {
 // The folder of the guide documents in the source tree.
 QString GuideSourceFolder();
 
+// Scrolls the window's bands so that as much of `control` shows as fits.
+void ScrollIntoView(const MainFormControls& ui, QWidget* control);
+
 }  // namespace velmora::testing

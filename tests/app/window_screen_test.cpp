@@ -54,8 +54,7 @@ void WindowScreenTest::theWindowOpensWhollyOnItsScreen() {
   for (QWidget* control : QList<QWidget*>{ui.SpeedButton1, ui.ComboBoxDevices, ui.ComboBox1, ui.SpeedButton3,
                                            ui.SpeedButton5, ui.DelDirPath, ui.EditFileNameSearch, ui.SpeedButton2,
                                            ui.SpeedButton6, ui.SpeedButton4, ui.CheckBoxKeepFolders}) {
-    ui.ScrollArea->ensureWidgetVisible(control, 0, 0);
-    QApplication::processEvents();
+    ScrollIntoView(ui, control);
     const QRect shown =
         viewport->rect().intersected(QRect(control->mapTo(viewport, QPoint(0, 0)), control->size()));
     QCOMPARE(shown.size(), control->size().boundedTo(viewport->size()));

@@ -189,6 +189,8 @@ class WorkFlowTest : public QObject {
   void recoverabilityIsShownSortedAndSaid();
   void aDiskWithoutALetterIsChosenInStepOneAndItsBitLockerVolumeRead();
   void thePreviewShowsAPictureATextAndABinaryFile();
+  void thePreviewShowsRowsTheContentSearchFound_data();
+  void thePreviewShowsRowsTheContentSearchFound();
   void spaceAndEnterTickTheFocusedRow();
 
  private:
@@ -197,6 +199,7 @@ class WorkFlowTest : public QObject {
   QString ManyRowsImage();
 
   QTemporaryDir manyRowsFolder_;
+  QTemporaryDir freeSpaceFolder_;
   QString manyRowsImage_;
 };
 
@@ -1131,54 +1134,86 @@ void WorkFlowTest::thePreviewShowsAPictureATextAndABinaryFile() {
   QVERIFY(h.MakeSystemList());
   const std::vector<PreviewFile> files = PreviewFiles();
 
-  // The files from the MFT, then the same bytes as rows of the content
-  // search, which have no record: only the pieces where they lie.
-  for (const bool carved : {false, true}) {
-    if (carved) {
-      MainFormState& state = h.Window().State();
-      std::uint64_t entry = 1000;
-      for (const PreviewFile& file : files) {
-        FoundRow row;
-        row.fileName = "carved-" + file.name.toStdString();
-        row.entryNumber = entry++;
-        row.size = static_cast<std::uint64_t>(file.bytes.size());
-        row.address = RowAddress::Carved({{file.lcn * 4096, row.size}});
-        state.ListView1.Add(std::move(row));
-      }
-      QVERIFY(h.SearchInNames(QStringLiteral("carved-")));
-      QCOMPARE(h.ResultNames().size(), 3);
-    }
-    const QString prefix = carved ? QStringLiteral("carved-") : QString();
-    QVERIFY(ChooseRow(h, prefix + files[0].name,
-                      QStringLiteral("The whole file (%1 bytes), as a picture.").arg(files[0].bytes.size())));
-    QVERIFY(preview.ShowsPicture());
-    QCOMPARE(preview.PictureLabel()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
-    QVERIFY(preview.NoteLabel()->text().startsWith(QStringLiteral("Recoverability unknown")) ||
-            preview.NoteLabel()->text().startsWith(QStringLiteral("100% recoverable")));
+  QVERIFY(ChooseRow(h, files[0].name,
+                    QStringLiteral("The whole file (%1 bytes), as a picture.").arg(files[0].bytes.size())));
+  QVERIFY(preview.ShowsPicture());
+  QCOMPARE(preview.PictureLabel()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+  QVERIFY(preview.NoteLabel()->text().startsWith(QStringLiteral("Recoverability unknown")) ||
+          preview.NoteLabel()->text().startsWith(QStringLiteral("100% recoverable")));
 
-    QVERIFY(ChooseRow(h, prefix + files[1].name, QStringLiteral("The whole file (36 bytes), as text.")));
-    QVERIFY(!preview.ShowsPicture());
-    QCOMPARE(preview.TextView()->toPlainText(), QString::fromLatin1(files[1].bytes));
+  QVERIFY(ChooseRow(h, files[1].name, QStringLiteral("The whole file (36 bytes), as text.")));
+  QVERIFY(!preview.ShowsPicture());
+  QCOMPARE(preview.TextView()->toPlainText(), QString::fromLatin1(files[1].bytes));
 
-    QVERIFY(ChooseRow(h, prefix + files[2].name, QStringLiteral("The whole file (600 bytes), in hex.")));
-    QVERIFY(preview.TextView()->toPlainText().startsWith(
-        QStringLiteral("00000000  00 01 02 03 04 05 06 00 08 09 0A 0B 0C 0D 00 0F  ................\n")));
+  QVERIFY(ChooseRow(h, files[2].name, QStringLiteral("The whole file (600 bytes), in hex.")));
+  QVERIFY(preview.TextView()->toPlainText().startsWith(
+      QStringLiteral("00000000  00 01 02 03 04 05 06 00 08 09 0A 0B 0C 0D 00 0F  ................\n")));
 
-    // Any file in hex on request, the picture too.
-    preview.HexBox()->click();
-    QVERIFY(ChooseRow(h, prefix + files[0].name,
-                      QStringLiteral("The whole file (%1 bytes), in hex.").arg(files[0].bytes.size())));
-    QVERIFY(preview.TextView()->toPlainText().startsWith(QStringLiteral("00000000  89 50 4E 47")));
-    preview.HexBox()->click();
-  }
+  // Any file in hex on request, the picture too.
+  preview.HexBox()->click();
+  QVERIFY(ChooseRow(h, files[0].name, QStringLiteral("The whole file (%1 bytes), in hex.").arg(files[0].bytes.size())));
+  QVERIFY(preview.TextView()->toPlainText().startsWith(QStringLiteral("00000000  89 50 4E 47")));
+  preview.HexBox()->click();
 
   // A scan or a restore has the disk to itself; the preview waits and reads
   // again afterwards.
-  h.TickRowsNamed(QStringLiteral("carved-notes.txt"));
+  h.TickRowsNamed(files[1].name);
   h.ChooseOutputFolder(h.NewOutputFolder());
   QVERIFY(h.Restore());
   QVERIFY(h.WaitUntilIdle());
-  QVERIFY(ChooseRow(h, QStringLiteral("carved-notes.txt"), QStringLiteral("The whole file (36 bytes), as text.")));
+  QVERIFY(ChooseRow(h, files[1].name, QStringLiteral("The whole file (36 bytes), as text.")));
+}
+
+// Rows the content search found, which have no record: only the pieces where
+// their bytes lie. The volume's own files and a crafted one for a text,
+// since the search finds no text on the fixture.
+void WorkFlowTest::thePreviewShowsRowsTheContentSearchFound_data() {
+  QTest::addColumn<QString>("image");
+  QTest::addColumn<QString>("row");
+  QTest::addColumn<QString>("part");
+  QTest::addColumn<QString>("textStart");  // empty for a picture
+
+  const auto carvedName = [](std::uint64_t offset, const char* extension) {
+    return QStringLiteral("carved-%1.%2").arg(offset, 10, 10, QLatin1Char('0')).arg(QLatin1String(extension));
+  };
+  const auto manifest = ReadFixtureManifest("carving-ntfs");
+  const FixtureRow& photo = FindFixtureRow(manifest, "name", "holiday 1.jpg");
+  const FixtureRow& paper = FindFixtureRow(manifest, "name", "paper.pdf");
+  QTest::newRow("JPEG") << FixtureImage("carving-ntfs") << carvedName(photo.Number("offset"), "jpg")
+                        << QStringLiteral("The whole file (%1 bytes), as a picture.").arg(photo.Number("size"))
+                        << QString();
+  QTest::newRow("PDF") << FixtureImage("carving-ntfs") << carvedName(paper.Number("offset"), "pdf")
+                       << QStringLiteral("The whole file (%1 bytes), in hex.").arg(paper.Number("size"))
+                       << QStringLiteral("00000000  25 50 44 46 2D 31 2E 34");
+
+  const PreviewFile document{QStringLiteral("doc.rtf"),
+                             FileBytes(QString::fromStdString((FixtureDir("format-samples") / "doc.rtf").string())),
+                             100};
+  const QString image = FreeSpaceFileImage(freeSpaceFolder_.path(), document);
+  QTest::newRow("RTF") << image << carvedName(document.lcn * 4096, "rtf")
+                       << QStringLiteral("The whole file (%1 bytes), as text.").arg(document.bytes.size())
+                       << QString::fromLatin1(document.bytes.left(40));
+}
+
+void WorkFlowTest::thePreviewShowsRowsTheContentSearchFound() {
+  QFETCH(QString, image);
+  QFETCH(QString, row);
+  QFETCH(QString, part);
+  QFETCH(QString, textStart);
+  WindowHarness h({image});
+  QVERIFY(h.ChooseDevice(QFileInfo(image).fileName()) && h.ChooseFirstFileSystem());
+  QTest::mouseClick(h.Ui().CheckBoxCarve, Qt::LeftButton);
+  QVERIFY(h.MakeSystemList());
+  QVERIFY2(h.ResultNames().contains(row), qPrintable(h.ResultNames().join(QLatin1Char(' '))));
+
+  QVERIFY(ChooseRow(h, row, part));
+  const PreviewPanel& preview = *h.Ui().PanelPreview;
+  QCOMPARE(preview.ShowsPicture(), textStart.isEmpty());
+  if (textStart.isEmpty()) {
+    QVERIFY(!preview.PictureLabel()->pixmap().isNull());
+  } else {
+    QVERIFY2(preview.TextView()->toPlainText().startsWith(textStart), qPrintable(preview.TextView()->toPlainText()));
+  }
 }
 
 void WorkFlowTest::spaceAndEnterTickTheFocusedRow() {

@@ -1,5 +1,7 @@
 #include "app/core/layout/main_window_plan.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -13,12 +15,13 @@ constexpr ControlPlan kControls[] = {
     {kLabel1, "Label1", Kind::kStrongLabel, StepBand::kSteps, {32, 6, 236, 56},
      "Choose the drive where you want to restore the deleted files"},
     {kSpeedButton1, "SpeedButton1", Kind::kButton, StepBand::kSteps, {8, 66, 129, kHeight}, "List drivers "},
-    {kComboBoxDevices, "ComboBoxDevices", Kind::kChoiceList, StepBand::kSteps, {152, 66, 145, kHeight}, ""},
+    // The drop-down lists as wide as their columns allow, up to the bars.
+    {kComboBoxDevices, "ComboBoxDevices", Kind::kChoiceList, StepBand::kSteps, {152, 66, 156, kHeight}, ""},
     {kLabel4, "Label4", Kind::kStepLabel, StepBand::kSteps, {325, 6, 0, 0}, "2;"},
     {kLabel3, "Label3", Kind::kWrappedLabel, StepBand::kSteps, {354, 6, 188, 44},
      "Choose the file system from which you want to restore the deleted files."},
     {kLabel5, "Label5", Kind::kLabel, StepBand::kSteps, {360, 52, 0, 0}, "Possible file systems"},
-    {kComboBox1, "ComboBox1", Kind::kChoiceList, StepBand::kSteps, {360, 66, 145, kHeight}, ""},
+    {kComboBox1, "ComboBox1", Kind::kChoiceList, StepBand::kSteps, {360, 66, 196, kHeight}, ""},
     {kLabel6, "Label6", Kind::kStepLabel, StepBand::kSteps, {577, 6, 0, 0}, "3;"},
     {kLabel7, "Label7", Kind::kWrappedLabel, StepBand::kSteps, {609, 5, 166, 52},
      "Starting a search for deleted files"},
@@ -64,6 +67,12 @@ constexpr BarPlan kBars[] = {
 };
 
 }  // namespace
+
+int MainWindowPlan::BandsViewHeight(int clientHeight, int scrollBarHeight) {
+  const int whole = kBandsHeight + scrollBarHeight;
+  const int left = clientHeight - kStatusBarHeight - kListMinimumHeight - 2 * kListMargin;
+  return std::clamp(left, std::min(whole, kToolBarHeight + scrollBarHeight), whole);
+}
 
 int MainWindowPlan::BandTop(StepBand band) {
   switch (band) {

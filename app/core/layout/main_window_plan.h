@@ -125,11 +125,15 @@ struct MainWindowPlan {
   static constexpr int kStatusBarHeight = 20;   // StatusBar1
   static constexpr int kStatusLineTop = kToolBarHeight + kStepsHeight + kFolderHeight;
 
-  // The result list: its margin on every side, and the least height it keeps.
+  // The result list: its margin on every side, and the least height it keeps
+  // (its header, five rows and its horizontal scroll bar), which the first
+  // client area leaves it below the bands.
   static constexpr int kListMargin = 3;
-  static constexpr int kListMinimumHeight = 96;
+  static constexpr int kListMinimumHeight = 136;
+  // The bands above the list, the status line among them, all together.
+  static constexpr int kBandsHeight = kStatusLineTop + kStatusLineHeight + kSearchHeight;
   // Where the result list begins: below the bands and the status line.
-  static constexpr int kListTop = kStatusLineTop + kStatusLineHeight + kSearchHeight + kListMargin;
+  static constexpr int kListTop = kBandsHeight + kListMargin;
 
   static constexpr int kBarWidth = 3;
   static constexpr int kControlHeight = 21;
@@ -164,6 +168,13 @@ struct MainWindowPlan {
   // The status bar's two panels after its left margin; the message follows.
   static constexpr int kStatusBarMargin = 5;
   static constexpr int kStatusPanelWidths[2] = {250, 100};
+
+  // How high the bands are shown in a client area `clientHeight` high, with a
+  // horizontal scroll bar `scrollBarHeight` high under them (0 when the
+  // window is wide enough for them): whole, with that bar, while the list
+  // below keeps its least height; on a lower window only what that leaves
+  // (the bands then scroll), but never less than the toolbar's height.
+  static int BandsViewHeight(int clientHeight, int scrollBarHeight);
 
   // Where a band begins, from the top of the client area.
   static int BandTop(StepBand band);

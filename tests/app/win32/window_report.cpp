@@ -28,6 +28,8 @@ constexpr int kFileNameColumn = 1;
 constexpr int kSizeColumn = 8;
 constexpr int kClientWidth = 900;  // the size of the README's picture
 constexpr int kClientHeight = 600;
+// How many ticks of Timer1 the preview of a chosen row may take.
+constexpr int kPreviewTicks = 200;
 
 
 std::string FirstLine(const std::wstring& text) {
@@ -92,8 +94,23 @@ void WindowReport::OnTick() {
       ClickHeader(kSizeColumn);
       stage_ = Stage::kClicked;
       break;
-    case Stage::kClicked:
+    case Stage::kClicked: {
       for (const wchar_t* name : kTickedNames) TickRowsNamed(name);
+      // Back to the names, which the click on the Size column's header
+      // scrolled away, as in the README's picture.
+      const HWND list = form_.ui_.ListView2;
+      ListView_Scroll(list, -::GetScrollPos(list, SB_HORZ), 0);
+      if (!previewRow_.empty()) {
+        ChooseRowNamed(previewRow_);
+        stage_ = Stage::kPreviewing;
+        break;
+      }
+      Write();
+      stage_ = Stage::kWaitForClose;
+      break;
+    }
+    case Stage::kPreviewing:
+      if (!form_.preview_->ShowsPicture() && ++previewTicks_ < kPreviewTicks) break;
       Write();
       stage_ = Stage::kWaitForClose;
       break;
@@ -169,6 +186,17 @@ void WindowReport::TickRowsNamed(const std::wstring& name) {
     form_.form_->RowTickChanged(true);
   }
   form_.list_->TicksChanged();
+}
+
+// Chosen as a click on it would: selected and focused, which starts its preview.
+void WindowReport::ChooseRowNamed(const std::wstring& name) const {
+  for (std::size_t row = 0; row < form_.rows_.Size(); ++row) {
+    if (form_.list_->CellText(row, kFileNameColumn) != name) continue;
+    const auto item = static_cast<int>(row);
+    ListView_SetItemState(form_.ui_.ListView2, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(form_.ui_.ListView2, item, FALSE);
+    return;
+  }
 }
 
 void WindowReport::ReportDpiChanges() {

@@ -18,23 +18,29 @@ class TFormMainF;
 // file of the same name with ".close" added appears, so that a screenshot
 // can be taken first; before that, it tells the window that it moved to a
 // screen with twice the dots per inch and back, and adds the size of the
-// rows' tick boxes and the guide's zoom at each to the report. Driven by
-// Timer1, on the window thread.
+// rows' tick boxes and the guide's zoom at each to the report. With
+// VELMORA_WINDOW_PREVIEW naming a file, it also chooses that file's row and
+// waits for its preview (a picture) before it reports. Driven by Timer1, on
+// the window thread.
 class WindowReport {
  public:
   static constexpr const char* kVariable = "VELMORA_WINDOW_REPORT";
+  static constexpr const char* kPreviewVariable = "VELMORA_WINDOW_PREVIEW";
 
-  WindowReport(TFormMainF& form, std::string path) : form_(form), path_(std::move(path)) {}
+  // `previewRow`: the name of the file whose row is chosen; empty for none.
+  WindowReport(TFormMainF& form, std::string path, std::wstring previewRow)
+      : form_(form), path_(std::move(path)), previewRow_(std::move(previewRow)) {}
 
   void OnTick();
 
  private:
-  enum class Stage { kChooseFileSystem, kScanning, kClicked, kWaitForClose, kClosing };
+  enum class Stage { kChooseFileSystem, kScanning, kClicked, kPreviewing, kWaitForClose, kClosing };
 
   void StartScan();
   void ClickTickBox(int row) const;
   void ClickHeader(int column) const;
   void TickRowsNamed(const std::wstring& name);
+  void ChooseRowNamed(const std::wstring& name) const;
   void Write();
   void ReportDpiChanges();
   void Save() const;
@@ -42,6 +48,8 @@ class WindowReport {
   TFormMainF& form_;
   std::string path_;
   std::string report_;
+  std::wstring previewRow_;
+  int previewTicks_ = 0;
   Stage stage_ = Stage::kChooseFileSystem;
 };
 

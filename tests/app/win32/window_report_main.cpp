@@ -12,14 +12,14 @@
 
 namespace {
 
-std::string ReportPath() {
-  constexpr DWORD kMaxPath = 32768;
-  std::wstring path(kMaxPath, L'\0');
-  const std::wstring variable = velmora::WideFromUtf8(velmora::win32::WindowReport::kVariable);
-  const DWORD length = ::GetEnvironmentVariableW(variable.c_str(), path.data(), kMaxPath);
-  if (length == 0 || length >= kMaxPath) return {};
-  path.resize(length);
-  return velmora::Utf8FromWide(path);
+// An environment variable's value; empty when it is not set.
+std::wstring Variable(const char* name) {
+  constexpr DWORD kMaxValue = 32768;
+  std::wstring value(kMaxValue, L'\0');
+  const DWORD length = ::GetEnvironmentVariableW(velmora::WideFromUtf8(name).c_str(), value.data(), kMaxValue);
+  if (length == 0 || length >= kMaxValue) return {};
+  value.resize(length);
+  return value;
 }
 
 }  // namespace
@@ -27,11 +27,11 @@ std::string ReportPath() {
 int main(int argc, char* argv[]) {
   using velmora::win32::TFormMainF;
   using velmora::win32::WindowReport;
-  const std::string reportPath = ReportPath();
+  const std::string reportPath = velmora::Utf8FromWide(Variable(WindowReport::kVariable));
   std::unique_ptr<WindowReport> report;
   return velmora::win32::RunWindowProgram(argc, argv, [&](TFormMainF& form) {
     if (reportPath.empty()) return;
-    report = std::make_unique<WindowReport>(form, reportPath);
+    report = std::make_unique<WindowReport>(form, reportPath, Variable(WindowReport::kPreviewVariable));
     form.OnTimer1([&report] { report->OnTick(); });
   });
 }
