@@ -80,15 +80,16 @@ TEST(VolumeScan, ListsDeletedPlainFilesAndPassesOverBadRecords) {
   EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "packed.bin", "after the gap.txt", "stale flag.txt"}));
   EXPECT_EQ(s.rows.Text(s.rows[1], RowColumn::kAttributes), "A-C-");
   EXPECT_EQ(s.rows.Text(s.rows[3], RowColumn::kAttributes), "A-");
-  EXPECT_EQ(s.rows[0].WalkIndex(), 0U);
+  EXPECT_EQ(s.rows[0].WalkIndex(), 30 - FirstScannedEntry);
   EXPECT_EQ(s.rows[0].size, 5U);
-  EXPECT_EQ(s.rows[2].WalkIndex(), 7U);
+  EXPECT_EQ(s.rows[2].WalkIndex(), 37 - FirstScannedEntry);
   EXPECT_EQ(s.outcome.deletedCount, 7U);
-  EXPECT_EQ(s.outcome.skippedRecords, 1U);
-  EXPECT_EQ(s.outcome.unusedRecords, 1U);
+  // Records 16 to 29 and 32 were never used.
+  EXPECT_EQ(s.outcome.skippedRecords, 30 - FirstScannedEntry + 1);
+  EXPECT_EQ(s.outcome.unusedRecords, 30 - FirstScannedEntry + 1);
   EXPECT_EQ(s.outcome.damagedRecords, 0U);
   EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 2, 5, 6}));
-  EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kItemIndex), "7");
+  EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kItemIndex), std::to_string(37 - FirstScannedEntry));
   EXPECT_EQ(s.rows.Text(s.rows[0], RowColumn::kDeleted), "Yes");
   EXPECT_TRUE(s.outcome.Complete());
 }
@@ -248,11 +249,11 @@ TEST(VolumeScan, DamagedAndNeverUsedRecordsAreCountedApart) {
   torn[1022] = std::byte{0x77};
   Bytes baad = Deleted(u"baad.txt").Build();
   std::memcpy(baad.data(), "BAAD", 4);
-  v.SetRecord(30, Bytes(1024));
-  v.SetRecord(31, torn);
-  v.SetRecord(32, baad);
-  v.SetRecord(33, Bytes(1024));
-  v.SetRecord(34, Deleted(u"kept.txt").Build());
+  v.SetRecord(FirstScannedEntry, Bytes(1024));
+  v.SetRecord(FirstScannedEntry + 1, torn);
+  v.SetRecord(FirstScannedEntry + 2, baad);
+  v.SetRecord(FirstScannedEntry + 3, Bytes(1024));
+  v.SetRecord(FirstScannedEntry + 4, Deleted(u"kept.txt").Build());
   Scanned s(v);
   EXPECT_EQ(s.Names(), (std::vector<std::string>{"kept.txt"}));
   EXPECT_EQ(s.outcome.unusedRecords, 2U);
@@ -314,7 +315,7 @@ TEST(VolumeScan, ResolvesFolderPathsThroughDeletedFolders) {
 TEST(VolumeScan, ShowsOneNameIn201AndStopsOnAbort) {
   VolumeBuilder v;
   for (std::uint64_t i = 0; i < 403; ++i) {
-    v.SetRecord(30 + i, Deleted(u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).Build());
+    v.SetRecord(FirstScannedEntry + i, Deleted(u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).Build());
   }
   std::vector<std::string> shown;
   ScanCallbacks callbacks;
