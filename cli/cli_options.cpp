@@ -182,9 +182,13 @@ Commands:
                 take with --index; mft_entry is the file's MFT record number,
                 as istat and fls show it (for a record found with --deep the
                 number it carries, if any; empty, null in JSON, for a file
-                found with --carve). attributes holds C- for a file stored
-                NTFS-compressed (restored decompressed). clusters is what its
-                unnamed $DATA takes (1 for data inside its MFT record).
+                found with --carve). attributes starts with Damaged- for a
+                file whose MFT record was torn after its first sector (listed
+                from the attributes in the sectors that check out; restored
+                when its data attribute is among them), and holds C- for a
+                file stored NTFS-compressed (restored decompressed).
+                clusters is what its unnamed $DATA takes (1 for data inside
+                its MFT record).
                 recoverable is the share of the file's clusters that the
                 volume still marks free and that no deleted file written
                 after it claims too, in whole percent rounded down (100 for

@@ -40,6 +40,9 @@ struct FoundRow {
   // The number a found row's record carries as its own MFT entry, or
   // kNoRecordNumber.
   std::uint32_t foundRecordNumber = kNoRecordNumber;
+  // Its MFT record was torn after its first sector: what the list shows
+  // comes from the attributes in the sectors that checked out.
+  bool fromDamagedRecord = false;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
   RowOrigin Origin() const { return address.Origin(); }
