@@ -177,10 +177,18 @@ Commands:
   list          List the deleted files on the volume, in MFT order. TSV output
                 has a header line; the columns are index, name, attributes,
                 clusters, size, created, modified, path, data_modified,
-                accessed, recoverable and state (and overwritten_by with
-                --owners). attributes holds C- for a file stored
-                NTFS-compressed (restored decompressed). clusters is what its
-                unnamed $DATA takes (1 for data inside its MFT record).
+                accessed, recoverable, state and mft_entry (and
+                overwritten_by with --owners). index is what recover and cat
+                take with --index; mft_entry is the file's MFT record number,
+                as istat and fls show it (for a record found with --deep the
+                number it carries, if any; empty, null in JSON, for a file
+                found with --carve). attributes starts with Damaged- for a
+                file whose MFT record was torn after its first sector (listed
+                from the attributes in the sectors that check out; restored
+                when its data attribute is among them), and holds C- for a
+                file stored NTFS-compressed (restored decompressed).
+                clusters is what its unnamed $DATA takes (1 for data inside
+                its MFT record).
                 recoverable is the share of the file's clusters that the
                 volume still marks free and that no deleted file written
                 after it claims too, in whole percent rounded down (100 for

@@ -63,6 +63,7 @@ std::string EndText(const FoundRow& row) {
 
 constexpr const char* kRecoverableKey = "recoverable";
 constexpr const char* kStateKey = "state";
+constexpr const char* kMftEntryKey = "mft_entry";
 constexpr const char* kOwnerKey = "overwritten_by";
 
 }  // namespace
@@ -71,6 +72,8 @@ void RowOutput::ExtraColumns(const FoundRow& row, std::vector<Extra>& extras) co
   extras.clear();
   extras.push_back({kRecoverableKey, RecoverablePercentText(row.recoverability), true});
   extras.push_back({kStateKey, RecoverabilityStateKey(row.recoverability.state), false});
+  const std::optional<std::uint64_t> entry = row.MftEntry();
+  extras.push_back({kMftEntryKey, entry ? std::to_string(*entry) : std::string(), true});
   if (owners_) extras.push_back({kOwnerKey, owners_(row), false});
 }
 
@@ -125,7 +128,7 @@ void RowOutput::Begin() {
   }
   for (std::size_t i = 0; i < std::size(kFields); ++i) out_ << (i ? "\t" : "") << kFields[i].key;
   for (const TimeField& field : kTimeFields) out_ << '\t' << field.key;
-  out_ << '\t' << kRecoverableKey << '\t' << kStateKey;
+  out_ << '\t' << kRecoverableKey << '\t' << kStateKey << '\t' << kMftEntryKey;
   if (owners_) out_ << '\t' << kOwnerKey;
   if (withOrigin_) out_ << "\torigin\toffset";
   if (withEnd_) out_ << "\tend";

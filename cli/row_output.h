@@ -36,8 +36,8 @@ class RowOutput {
   static std::string JsonString(std::string_view value);
 
  private:
-  // The columns after those of the row's texts: recoverable, state and,
-  // with owners, overwritten_by. Values as TSV shows them; JSON quotes the texts.
+  // The columns after those of the row's texts: recoverable, state,
+  // mft_entry and, with owners, overwritten_by. Values as TSV shows them; JSON quotes the texts.
   struct Extra {
     const char* key;
     std::string value;

@@ -43,6 +43,9 @@ struct ENTRYINFO {
   // The $STANDARD_INFORMATION flags (ntfs_layout::file_attribute), kept up
   // to date by NTFS, unlike those beside a name in $FILE_NAME.
   std::uint32_t StandardFlags = 0;
+  // Only the record's leading sectors checked out (it was torn after its
+  // first): attributes that reached past them are missing.
+  bool RecordReadInPart = false;
 };
 
 }  // namespace velmora

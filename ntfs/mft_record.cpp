@@ -20,16 +20,18 @@ ResultCode CMFTRecord::SetGeometry(std::uint32_t recordSize, std::uint32_t clust
   return ERROR_SUCCESS;
 }
 
-ResultCode CMFTRecord::Parse(ByteSpan record, DataMode mode) {
+ResultCode CMFTRecord::Parse(ByteSpan record, DataMode mode, std::size_t checkedBytes) {
   if (record.size() < recordSize_) return ERROR_INVALID_PARAMETER;
   streams_.clear();
   attributeList_.reset();
   damaged_ = false;
   record = record.first(recordSize_);
+  readInPart_ = checkedBytes < record.size();
   const auto header = ParseRecordHeader(record);
   if (!header) return ERROR_INVALID_PARAMETER;
   header_ = *header;
-  AttributeIterator attributes(record.first(header_.bytesInUse), header_.firstAttributeOffset);
+  const std::size_t walked = std::min<std::size_t>(header_.bytesInUse, checkedBytes);
+  AttributeIterator attributes(record.first(walked), header_.firstAttributeOffset);
   while (const auto attribute = attributes.Next()) {
     if (attribute->type == types::kIndexRoot || attribute->type == types::kIndexAllocation) break;
     switch (attribute->type) {

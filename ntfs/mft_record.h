@@ -36,7 +36,12 @@ class CMFTRecord {
   ResultCode SetGeometry(std::uint32_t recordSize, std::uint32_t clusterSize);
 
   // Parses a record of at least RecordSize() bytes, its $DATA as `mode` says.
-  ResultCode Parse(ByteSpan record, DataMode mode);
+  ResultCode Parse(ByteSpan record, DataMode mode) { return Parse(record, mode, record.size()); }
+  // The same for a record of which only the first `checkedBytes` bytes
+  // checked out (a record torn after its first sector): only the attributes
+  // that lie wholly inside them are taken; the walk stops, damaged, at the
+  // first that reaches past them.
+  ResultCode Parse(ByteSpan record, DataMode mode, std::size_t checkedBytes);
 
   const StandardInformation& StandardInfo() const { return standardInformation_; }
   // The chosen $FILE_NAME: the long name where a record holds several.
@@ -67,6 +72,8 @@ class CMFTRecord {
   const std::optional<DataStream>& AttributeList() const { return attributeList_; }
   // True when the attribute chain ended on a header that did not fit.
   bool Damaged() const { return damaged_; }
+  // True when the record was parsed from its leading sectors alone.
+  bool ReadInPart() const { return readInPart_; }
 
  private:
   void TakeFileName(const FileNameAttribute& name);
@@ -80,6 +87,7 @@ class CMFTRecord {
   std::vector<DataStream> streams_;
   std::optional<DataStream> attributeList_;
   bool damaged_ = false;
+  bool readInPart_ = false;
 };
 
 }  // namespace velmora

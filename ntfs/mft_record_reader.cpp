@@ -33,6 +33,7 @@ void MftRecordReader::Substitute(std::uint64_t index, std::vector<std::byte> rec
   copy.index = index;
   copy.bytes = std::move(record);
   copy.outcome.cause = FixUpRecord(copy.bytes);
+  copy.outcome.checkedBytes = copy.bytes.size();
   substitutes_.push_back(std::move(copy));
 }
 
@@ -97,7 +98,7 @@ ResultCode MftRecordReader::ReadRecords(std::uint64_t first, std::uint64_t count
   for (std::uint64_t i = 0; i < count; ++i) {
     if (outcomes[i].code != ERROR_SUCCESS) continue;
     const MutableByteSpan record = destination.subspan(i * p.recordSize, p.recordSize);
-    outcomes[i].cause = FixUpRecord(record);
+    outcomes[i].cause = FixUpRecordInPart(record, outcomes[i].checkedBytes);
     // An NTFS 3.1 record names its own entry: another number means that the
     // run list put another entry's record here. (A record formatted but
     // never used may carry 0.)
@@ -155,32 +156,45 @@ ResultCode MftRecordReader::ReadSingle(std::uint64_t index, CachedRecord*& slot)
   return ERROR_SUCCESS;
 }
 
-ResultCode MftRecordReader::Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, InvalidCause& cause) {
+ResultCode MftRecordReader::Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, std::size_t& checkedBytes,
+                                  InvalidCause& cause) {
   if (outcome.code != ERROR_SUCCESS) return outcome.code;
   if (outcome.cause != InvalidCause::kNone) {
     cause = outcome.cause;
     return ERROR_INVALID_PARAMETER;
   }
   bytes = record;
+  checkedBytes = outcome.checkedBytes;
   return ERROR_SUCCESS;
 }
 
 ResultCode MftRecordReader::Read(std::uint64_t index, ByteSpan& bytes, InvalidCause& cause) {
+  std::size_t checkedBytes = 0;
+  const ResultCode code = ReadInPart(index, bytes, checkedBytes, cause);
+  if (code != ERROR_SUCCESS || checkedBytes == bytes.size()) return code;
+  bytes = {};
+  cause = InvalidCause::kTornRecord;
+  return ERROR_INVALID_PARAMETER;
+}
+
+ResultCode MftRecordReader::ReadInPart(std::uint64_t index, ByteSpan& bytes, std::size_t& checkedBytes,
+                                       InvalidCause& cause) {
   cause = InvalidCause::kNone;
+  checkedBytes = 0;
   if (device_ == nullptr || index >= RecordCount()) return ERROR_NO_MORE_FILES;
   const bool next = lastIndex_ != UINT64_MAX && index == lastIndex_ + 1;
   lastIndex_ = index;
   const std::size_t size = placement_.recordSize;
   for (const CachedRecord& copy : substitutes_) {
-    if (copy.index == index) return Answer(copy.outcome, copy.bytes, bytes, cause);
+    if (copy.index == index) return Answer(copy.outcome, copy.bytes, bytes, checkedBytes, cause);
   }
   const auto fromWindow = [&] {
     const std::uint64_t i = index - windowFirst_;
-    return Answer(windowOutcomes_[i], ByteSpan(window_.get() + i * size, size), bytes, cause);
+    return Answer(windowOutcomes_[i], ByteSpan(window_.get() + i * size, size), bytes, checkedBytes, cause);
   };
   if (index >= windowFirst_ && index - windowFirst_ < windowCount_) return fromWindow();
   for (const CachedRecord& cached : cache_) {
-    if (cached.index == index) return Answer(cached.outcome, cached.bytes, bytes, cause);
+    if (cached.index == index) return Answer(cached.outcome, cached.bytes, bytes, checkedBytes, cause);
   }
   // The record after the one asked for last: a walk in entry order, which
   // the window serves from here on.
@@ -192,7 +206,7 @@ ResultCode MftRecordReader::Read(std::uint64_t index, ByteSpan& bytes, InvalidCa
   CachedRecord* slot = nullptr;
   const ResultCode code = ReadSingle(index, slot);
   if (code != ERROR_SUCCESS) return code;
-  return Answer(slot->outcome, slot->bytes, bytes, cause);
+  return Answer(slot->outcome, slot->bytes, bytes, checkedBytes, cause);
 }
 
 }  // namespace velmora

@@ -62,11 +62,17 @@ class MftRecordReader {
   // the device has gone away); ERROR_OPERATION_ABORTED when the flag was set
   // while a failing stretch was being read.
   ResultCode Read(std::uint64_t index, ByteSpan& bytes, InvalidCause& cause);
+  // The same, but a record torn after its first stride (one sector written,
+  // the next not) answers ERROR_SUCCESS too, with `checkedBytes`, the
+  // leading strides that its update sequence vouches for, short of its size;
+  // for a whole record, its size. Read calls such a record torn.
+  ResultCode ReadInPart(std::uint64_t index, ByteSpan& bytes, std::size_t& checkedBytes, InvalidCause& cause);
 
  private:
   struct Outcome {
     ResultCode code = ERROR_SUCCESS;          // the device's code when unreadable
     InvalidCause cause = InvalidCause::kNone;  // when read: why it is no record
+    std::size_t checkedBytes = 0;              // when valid: the bytes that check out
   };
   struct CachedRecord {
     std::uint64_t index = UINT64_MAX;
@@ -87,7 +93,8 @@ class MftRecordReader {
   // soon, so that it can fetch it while this one is walked.
   void AnnounceWindow(std::uint64_t first) const;
   ResultCode ReadSingle(std::uint64_t index, CachedRecord*& slot);
-  static ResultCode Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, InvalidCause& cause);
+  static ResultCode Answer(const Outcome& outcome, ByteSpan record, ByteSpan& bytes, std::size_t& checkedBytes,
+                           InvalidCause& cause);
 
   RawDevice* device_ = nullptr;
   const std::atomic<bool>* abortRequested_ = nullptr;

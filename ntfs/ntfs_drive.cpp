@@ -296,7 +296,8 @@ ResultCode CNTFSDrive::CollectStream(const CMFTRecord& base, std::uint64_t index
 
 ResultCode CNTFSDrive::PeekEntry(std::uint64_t index, bool& inUse) const {
   ByteSpan record;
-  const ResultCode code = RecordAt(index, record);
+  std::size_t checkedBytes = 0;
+  const ResultCode code = RecordInPart(index, record, checkedBytes);
   if (code != ERROR_SUCCESS) return code;
   const auto header = ParseRecordHeader(record);
   if (!header) return ERROR_INVALID_PARAMETER;
@@ -308,6 +309,12 @@ ResultCode CNTFSDrive::RecordAt(std::uint64_t index, ByteSpan& record) const {
   if (!mounted_) return ERROR_INVALID_ACCESS;
   InvalidCause cause = InvalidCause::kNone;
   return records_.Read(index, record, cause);
+}
+
+ResultCode CNTFSDrive::RecordInPart(std::uint64_t index, ByteSpan& record, std::size_t& checkedBytes) const {
+  if (!mounted_) return ERROR_INVALID_ACCESS;
+  InvalidCause cause = InvalidCause::kNone;
+  return records_.ReadInPart(index, record, checkedBytes, cause);
 }
 
 InvalidCause CNTFSDrive::EntryCause(RecordAddress address) const {
@@ -343,17 +350,19 @@ ResultCode CNTFSDrive::LoadRecordOutsideMft(std::uint64_t recordOffset, std::vec
 
 ResultCode CNTFSDrive::ParseRecord(RecordAddress address, DataMode mode, CMFTRecord& record) const {
   ByteSpan bytes;
+  std::size_t checkedBytes = 0;
   std::vector<std::byte> outside;
   ResultCode code = ERROR_SUCCESS;
   if (address.InMft()) {
-    code = RecordAt(address.Entry(), bytes);
+    code = RecordInPart(address.Entry(), bytes, checkedBytes);
   } else {
     code = LoadRecordOutsideMft(address.Offset(), outside);
     bytes = outside;
+    checkedBytes = outside.size();
   }
   if (code == ERROR_SUCCESS) code = PrepareRecord(record);
   if (code != ERROR_SUCCESS) return code;
-  return record.Parse(bytes, mode);
+  return record.Parse(bytes, mode, checkedBytes);
 }
 
 ResultCode CNTFSDrive::GetEntryInfo(RecordAddress address, ENTRYINFO& info) {
@@ -403,6 +412,7 @@ void CNTFSDrive::FillEntryInfo(const CMFTRecord& record, const DataStream* unnam
   info.RecordFlags = record.Flags();
   info.BaseReference = record.BaseRecord();
   info.StandardFlags = standard.fileAttributes;
+  info.RecordReadInPart = record.ReadInPart();
 }
 
 ResultCode CNTFSDrive::DescribeRecord(ByteSpan bytes, ENTRYINFO& info) const {
@@ -427,8 +437,11 @@ ResultCode CNTFSDrive::OpenStream(RecordAddress address, std::string_view name, 
     utf16Name = match->name;
   }
   const ResultCode collected = CollectStream(record, address.Entry(), utf16Name, ExtensionsOf(address), stream);
-  // Where the attributes end in damage, a missing stream is lost, not empty.
-  if (collected == ERROR_SUCCESS && stream.extents.empty() && record.Damaged()) return ERROR_FILE_CORRUPT;
+  // Where the attributes end in damage, a missing stream is lost, not empty:
+  // in the record's sectors that did not check out, or in damage of another kind.
+  if (collected == ERROR_SUCCESS && stream.extents.empty() && record.Damaged()) {
+    return record.ReadInPart() ? ERROR_TORN_RECORD_DATA_LOST : ERROR_FILE_CORRUPT;
+  }
   return collected;
 }
 

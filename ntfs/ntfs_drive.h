@@ -130,6 +130,9 @@ class CNTFSDrive {
 
   // The bytes of a valid record, valid until the next record is read.
   ResultCode RecordAt(std::uint64_t index, ByteSpan& record) const;
+  // The same for a record that may be torn after its first sector, with the
+  // length of its leading sectors that check out (MftRecordReader::ReadInPart).
+  ResultCode RecordInPart(std::uint64_t index, ByteSpan& record, std::size_t& checkedBytes) const;
   ResultCode LoadRecord(std::uint64_t index, std::vector<std::byte>& buffer) const;
   ResultCode PrepareRecord(CMFTRecord& record) const;
   // Parses the record at `address`: kDescribe keeps every $DATA value and

@@ -12,6 +12,8 @@ std::string DescribeReaderResult(ResultCode code) {
     case ERROR_INVALID_PARAMETER: return "not a valid MFT record";
     case ERROR_COMPRESSED_FILE_NOT_SUPPORTED: return "the file is NTFS-compressed in a form that cannot be read";
     case ERROR_BAD_DEVICE: return "the MFT's first record is not $MFT";
+    case ERROR_TORN_RECORD_DATA_LOST:
+      return "its data attribute lay in the damaged part of its MFT record (torn: one sector written, the next not)";
     default: return DescribeResult(code);
   }
 }

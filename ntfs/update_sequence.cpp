@@ -8,38 +8,44 @@ namespace record_layout = ntfs_layout::record;
 
 namespace {
 
-// Whether every stride of the record ends with the update sequence number,
-// and the header's array fits the record.
-ResultCode CheckUpdateSequence(ByteSpan bytes) {
+// Whether the header's array fits the record: one word for the number, one
+// saved word a stride, inside the first stride, before its last word.
+bool UpdateSequenceFits(ByteSpan bytes) {
   const auto offset = ReadU16(bytes, record_layout::kUpdateSequenceOffset);
   const auto count = ReadU16(bytes, record_layout::kUpdateSequenceCount);
-  if (!offset || !count) return ERROR_INVALID_PARAMETER;
+  if (!offset || !count) return false;
   const std::size_t stride = record_layout::kUpdateSequenceStride;
-  if (bytes.empty() || bytes.size() % stride != 0) return ERROR_INVALID_PARAMETER;
-  const std::size_t strides = bytes.size() / stride;
-  if (*count != strides + 1) return ERROR_INVALID_PARAMETER;
-  // The array must lie inside the first stride, before its last word.
-  if (*offset < record_layout::kUpdateSequenceCount + 2 || (*offset & 1U) != 0 ||
-      std::size_t{*offset} + 2 * std::size_t{*count} > stride - 2) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  const std::uint16_t number = *ReadU16(bytes, *offset);
-  for (std::size_t i = 1; i <= strides; ++i) {
-    if (*ReadU16(bytes, i * stride - 2) != number) return ERROR_INVALID_PARAMETER;
-  }
-  return ERROR_SUCCESS;
+  if (bytes.empty() || bytes.size() % stride != 0) return false;
+  if (*count != bytes.size() / stride + 1) return false;
+  return *offset >= record_layout::kUpdateSequenceCount + 2 && (*offset & 1U) == 0 &&
+         std::size_t{*offset} + 2 * std::size_t{*count} <= stride - 2;
 }
 
 }  // namespace
 
+std::size_t CheckUpdateSequence(ByteSpan bytes) {
+  if (!UpdateSequenceFits(bytes)) return 0;
+  const std::size_t stride = record_layout::kUpdateSequenceStride;
+  const std::uint16_t number = *ReadU16(bytes, *ReadU16(bytes, record_layout::kUpdateSequenceOffset));
+  std::size_t checked = 0;
+  while (checked < bytes.size() && *ReadU16(bytes, checked + stride - 2) == number) checked += stride;
+  return checked;
+}
+
+void RestoreSavedWords(MutableByteSpan record, std::size_t checkedBytes) {
+  const ByteSpan bytes(record.data(), record.size());
+  const auto offset = ReadU16(bytes, record_layout::kUpdateSequenceOffset);
+  if (!offset) return;
+  const std::size_t stride = record_layout::kUpdateSequenceStride;
+  for (std::size_t i = 1; i * stride <= checkedBytes && i * stride <= record.size(); ++i) {
+    if (const auto saved = ReadU16(bytes, std::size_t{*offset} + 2 * i)) WriteU16(record, i * stride - 2, *saved);
+  }
+}
+
 ResultCode ApplyUpdateSequence(MutableByteSpan record) {
   const ByteSpan bytes(record.data(), record.size());
-  const ResultCode code = CheckUpdateSequence(bytes);
-  if (code != ERROR_SUCCESS) return code;
-  const std::size_t offset = *ReadU16(bytes, record_layout::kUpdateSequenceOffset);
-  for (std::size_t i = 1; i <= record.size() / record_layout::kUpdateSequenceStride; ++i) {
-    WriteU16(record, i * record_layout::kUpdateSequenceStride - 2, *ReadU16(bytes, offset + 2 * i));
-  }
+  if (bytes.empty() || CheckUpdateSequence(bytes) != bytes.size()) return ERROR_INVALID_PARAMETER;
+  RestoreSavedWords(record, record.size());
   return ERROR_SUCCESS;
 }
 

@@ -95,5 +95,9 @@ inline constexpr ResultCode ERROR_BAD_DEVICE = 1200;
 inline constexpr ResultCode ERROR_FILE_CORRUPT = 1392;
 // Data encrypted by the file system (EFS), useless without its keys.
 inline constexpr ResultCode ERROR_FILE_ENCRYPTED = 6002;
+// A file's data attribute lay in the part of its MFT record that did not
+// check out (the record was torn after its first sector). The reader's own
+// code: bit 29 marks a code that Windows leaves to applications.
+inline constexpr ResultCode ERROR_TORN_RECORD_DATA_LOST = 0x20000001;
 
 }  // namespace velmora

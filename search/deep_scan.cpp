@@ -104,6 +104,7 @@ void FoundRecords::Take(std::uint64_t offset, ByteSpan record) {
   file.row.size = info.DataSize;
   file.row.attributes = info.Attributes;
   file.row.address = RowAddress::FoundRecord(offset);
+  file.row.foundRecordNumber = number.value_or(kNoRecordNumber);
   file.parentReference = info.ParentReference;
   files_.push_back(std::move(file));
 }

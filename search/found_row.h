@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "search/carving/carved_file.h"
@@ -8,9 +9,13 @@
 
 namespace velmora {
 
-// The first MFT entry that the scan examines; rows carry their entry number
-// minus this as their "itemindexes" text.
-inline constexpr std::uint64_t FirstScannedEntry = 30;
+// The first MFT entry that the scan examines: the first that no system file
+// owns (volumes formatted by Windows XP and earlier put user files from 27
+// on). Rows carry their entry number minus this as their "itemindexes" text.
+inline constexpr std::uint64_t FirstScannedEntry = 16;
+
+// A found record that carries no number of its own (before NTFS 3.1).
+inline constexpr std::uint32_t kNoRecordNumber = UINT32_MAX;
 
 // One deleted plain file found by the scan. The texts that the list shows are
 // made from these values on demand (RowText), which keeps a row small.
@@ -32,9 +37,22 @@ struct FoundRow {
   Recoverability recoverability;
   // How a carved file's end was found; the other rows' stays kStructure.
   carving::CarvedEnd carvedEnd = carving::CarvedEnd::kStructure;
+  // The number a found row's record carries as its own MFT entry, or
+  // kNoRecordNumber.
+  std::uint32_t foundRecordNumber = kNoRecordNumber;
+  // Its MFT record was torn after its first sector: what the list shows
+  // comes from the attributes in the sectors that checked out.
+  bool fromDamagedRecord = false;
 
   std::uint64_t WalkIndex() const { return entryNumber - FirstScannedEntry; }
   RowOrigin Origin() const { return address.Origin(); }
+  // The MFT entry its record is, as istat numbers it: an MFT row's entry, the
+  // number a found record carries; none for a carved file or an older record.
+  std::optional<std::uint64_t> MftEntry() const {
+    if (Origin() == RowOrigin::kMft) return entryNumber;
+    if (Origin() == RowOrigin::kFound && foundRecordNumber != kNoRecordNumber) return foundRecordNumber;
+    return std::nullopt;
+  }
 };
 
 // The row of MFT entry `entry`, with nothing more known of it yet.

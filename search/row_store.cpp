@@ -37,9 +37,10 @@ std::string RowStore::Text(const FoundRow& row, RowColumn column) const {
   switch (column) {
     case RowColumn::kFileName: return row.fileName;
     case RowColumn::kAttributes: {
-      // A file found outside the MFT, or by its contents, says so where the
-      // list shows its attributes.
+      // A file found outside the MFT, or by its contents, or read from a
+      // damaged record, says so where the list shows its attributes.
       std::string text = DescribeAttributes(row.attributes).text;
+      if (row.fromDamagedRecord) text = kDamagedLabel + text;
       if (row.Origin() == RowOrigin::kFound) return kFoundLabel + text;
       return row.Origin() == RowOrigin::kCarved ? kCarvedLabel + text : text;
     }

@@ -15,6 +15,8 @@ class RowStore {
   static constexpr const char* kFoundLabel = "Found-";
   // What a file found by its contents shows first there.
   static constexpr const char* kCarvedLabel = "Carved-";
+  // What a file from an MFT record torn after its first sector shows there.
+  static constexpr const char* kDamagedLabel = "Damaged-";
 
   RowStore();
 

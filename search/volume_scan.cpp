@@ -27,6 +27,7 @@ FoundRow MakeRow(std::uint64_t entry, ENTRYINFO& info, FolderPathResolver& folde
     row.attributes |= ntfs_layout::file_attribute::kCompressed;
   }
   row.folderId = folders.FolderIdFor(info.ParentReference);
+  row.fromDamagedRecord = info.RecordReadInPart;
   return row;
 }
 

@@ -115,11 +115,11 @@ QString TwoVolumeDisk(const QString& folder) {
 // A volume image whose MFT holds `count` deleted files, file00000.txt on.
 QString ManyDeletedFilesImage(const QString& folder, int count) {
   VolumeBuilder volume;
-  const std::uint64_t lastEntry = 30 + static_cast<std::uint64_t>(count);
+  const std::uint64_t lastEntry = FirstScannedEntry + static_cast<std::uint64_t>(count);
   volume.totalClusters = volume.mftCluster + (lastEntry * volume.RecordSize()) / volume.ClusterSize() + 16;
   for (int i = 0; i < count; ++i) {
     const std::u16string name = QStringLiteral("file%1.txt").arg(i, 5, 10, QLatin1Char('0')).toStdU16String();
-    volume.SetRecord(30 + static_cast<std::uint64_t>(i),
+    volume.SetRecord(FirstScannedEntry + static_cast<std::uint64_t>(i),
                      RecordBuilder().InUse(false).Sequence(2).StandardInformation(1, 2, 3, 4).FileName(name).Build());
   }
   const QString path = folder + QStringLiteral("/many.img");

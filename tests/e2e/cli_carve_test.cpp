@@ -115,6 +115,7 @@ TEST(CarveWithoutVolume, FindsTheDeletedPhotosOfACardAndRecoversThem) {
   std::set<std::uint64_t> offsets;
   for (const auto& row : TsvRows(list.out)) {
     EXPECT_EQ(row.at("origin"), "carved");
+    EXPECT_EQ(row.at("mft_entry"), "");  // no record
     offsets.insert(std::stoull(row.at("offset")));
   }
   const fs::path out = TempDir("carve-card");

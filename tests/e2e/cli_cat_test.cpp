@@ -11,6 +11,7 @@
 #include "recovery/output_folder.h"
 #include "recovery/recover_entry.h"
 #include "remove_tree.h"
+#include "search/found_row.h"
 
 namespace velmora::cli {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(CliOnFixture, CatWritesTheBytesThatRecoverWrites) {
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   for (const char* name : {"fragmented_a", "resident", "sparse", "empty"}) {
     const auto& row = velmora::testing::ManifestCase(manifest, name);
-    const std::string index = std::to_string(row.entry - 30);
+    const std::string index = std::to_string(row.entry - FirstScannedEntry);
     std::string error;
     const auto options = ParseCommandLine({"cat", Image(), "--index", index, "--force"}, error);
     ASSERT_TRUE(options) << error;

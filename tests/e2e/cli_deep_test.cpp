@@ -64,6 +64,8 @@ TEST_F(DeepListing, ListsTheFilesFromBeforeTheFormatWithTheirNamesAndFolders) {
     EXPECT_EQ(found->second.at("name"), file.Text("name"));
     EXPECT_EQ(found->second.at("path"), file.Text("path"));
     EXPECT_EQ(found->second.at("size"), file.Text("size"));
+    // The number the found record carries as its own, as istat gives it.
+    EXPECT_EQ(found->second.at("mft_entry"), file.Text("entry"));
     // Whether the new file system took the file's clusters.
     EXPECT_EQ(found->second.at("state"), file.Text("state")) << file.Text("path") << "/" << file.Text("name");
   }

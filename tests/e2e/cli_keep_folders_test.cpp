@@ -89,7 +89,7 @@ TEST(CliList, TheDataTimesHaveColumnsOfTheirOwn) {
     tab = lines[1].find('\t', start);
     fields.push_back(lines[1].substr(start, tab == std::string::npos ? tab : tab - start));
   }
-  ASSERT_EQ(fields.size(), 12U) << lines[1];
+  ASSERT_EQ(fields.size(), 13U) << lines[1];
   EXPECT_EQ(fields[5], DateText(row.Number("creation")));
   EXPECT_EQ(fields[6], DateText(row.Number("mft_change")));
   EXPECT_EQ(fields[8], DateText(row.Number("modification")));

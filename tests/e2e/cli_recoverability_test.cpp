@@ -57,6 +57,7 @@ TEST(CliRecoverability, EveryDeletedFileMatchesTheClustersStillFree) {
     EXPECT_EQ(row.at("recoverable"), expected.Text("recoverable")) << name;
     EXPECT_EQ(row.at("state"), expected.Text("state")) << name;
     EXPECT_EQ(row.at("overwritten_by"), expected.Text("overwritten_by")) << name;
+    EXPECT_EQ(row.at("mft_entry"), expected.Text("entry")) << name;
     ++checked;
   }
   EXPECT_EQ(checked, 11);
@@ -66,7 +67,8 @@ TEST(CliRecoverability, EveryDeletedFileMatchesTheClustersStillFree) {
   EXPECT_EQ(RowsByName(plain.out).at("minutes.txt").count("overwritten_by"), 0U);
   const CliRun json = Cli({"list", ReusedImage(), "--format", "json", "--owners"});
   EXPECT_NE(
-      json.out.find("\"recoverable\": 75, \"state\": \"partial\", \"overwritten_by\": \"Downloads/video part 1.mp4\""),
+      json.out.find("\"recoverable\": 75, \"state\": \"partial\", \"mft_entry\": " + rows.at("minutes.txt").at("mft_entry") +
+                    ", \"overwritten_by\": \"Downloads/video part 1.mp4\""),
       std::string::npos)
       << json.out;
   // Left out, the states are unknown and the percent empty (null in JSON).

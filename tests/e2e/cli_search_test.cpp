@@ -15,6 +15,7 @@
 #include "cli_run.h"
 #include "fixture_volume.h"
 #include "remove_tree.h"
+#include "search/found_row.h"
 
 namespace velmora::cli {
 namespace {
@@ -79,8 +80,8 @@ TEST_P(CliSearchOnLostVolumes, SearchFindsEveryVolumeAndListAndRecoverReadEachBy
     std::multiset<std::string> listed;
     const auto rows = Rows(list.out);
     for (std::size_t i = 1; i < rows.size(); ++i) {
-      ASSERT_EQ(rows[i].size(), 12U) << list.out;
-      listed.insert(std::to_string(std::stoull(rows[i][0]) + 30) + " " + rows[i][7] + "/" + rows[i][1] + " " +
+      ASSERT_EQ(rows[i].size(), 13U) << list.out;
+      listed.insert(std::to_string(std::stoull(rows[i][0]) + FirstScannedEntry) + " " + rows[i][7] + "/" + rows[i][1] + " " +
                     rows[i][4]);
     }
     EXPECT_EQ(listed, files) << "volume at " << start;

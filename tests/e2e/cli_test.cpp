@@ -24,6 +24,7 @@
 #include "platform/source_name.h"
 #include "platform/utf8_path.h"
 #include "remove_tree.h"
+#include "search/found_row.h"
 #include "test_system.h"
 
 namespace velmora::cli {
@@ -82,7 +83,7 @@ TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
   const auto lines = Lines(run.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0],
-            "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath\tdata_modified\taccessed\trecoverable\tstate");
+            "index\tname\tattributes\tclusters\tsize\tcreated\tmodified\tpath\tdata_modified\taccessed\trecoverable\tstate\tmft_entry");
   std::multiset<std::string> listed, expected;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::istringstream fields(lines[i]);
@@ -95,7 +96,7 @@ TEST_P(CliOnFixture, ListShowsEveryDeletedFileAndNoFolder) {
     std::getline(fields, created, '\t');
     std::getline(fields, modified, '\t');
     std::getline(fields, path, '\t');
-    listed.insert(std::to_string(std::stoull(index) + 30) + " " + path + "/" + name + " " + size);
+    listed.insert(std::to_string(std::stoull(index) + FirstScannedEntry) + " " + path + "/" + name + " " + size);
   }
   for (const auto& row : velmora::testing::ReadManifest(GetParam())) {
     if (row.deleted && !row.directory) expected.insert(std::to_string(row.entry) + " " + row.path + "/" + row.name + " " + std::to_string(row.size));
@@ -140,7 +141,7 @@ TEST_P(CliOnFixture, RecoverByIndexReportsUnknownIndexes) {
   const fs::path out = TempDir("index-" + GetParam());
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   const auto& photo = velmora::testing::ManifestCase(manifest, "trip_day2_photo2");
-  const CliRun run = Cli({"recover", Image(), "--out", out.string(), "--index", std::to_string(photo.entry - 30),
+  const CliRun run = Cli({"recover", Image(), "--out", out.string(), "--index", std::to_string(photo.entry - FirstScannedEntry),
                        "--index", "5"});
   EXPECT_EQ(run.status, kExitSomeFailed);
   const auto lines = Lines(run.out);
@@ -211,7 +212,7 @@ TEST_P(CliOnFixture, PartitionsOfADiskImageAreListedAndChosenByNumber) {
   const auto manifest = velmora::testing::ReadManifest(GetParam());
   const auto& photo = velmora::testing::ManifestCase(manifest, "trip_photo1");
   const CliRun recovered = Cli({"recover", image.string(), "--partition", "1", "--out", (dir / "out").string(),
-                                "--index", std::to_string(photo.entry - 30)});
+                                "--index", std::to_string(photo.entry - FirstScannedEntry)});
   ASSERT_EQ(recovered.status, kExitOk) << recovered.out << recovered.err;
   EXPECT_EQ(velmora::testing::ReadWholeFile(dir / "out" / "photo1.jpg"), ExpectedData(GetParam(), photo.entry));
   velmora::testing::RemoveTree(dir);
@@ -240,7 +241,7 @@ TEST_P(CliOnFixture, DamagedImagesListWhatTheyHoldAndSaySo) {
   const CliRun unmeasured = Cli({"list", Image(), "--no-recoverability"});
   std::string before;
   for (const std::string& line : Lines(unmeasured.out)) {
-    if (line.starts_with("index") || std::stoull(line.substr(0, line.find('\t'))) + 30 < kCutRecord) before += line + "\n";
+    if (line.starts_with("index") || std::stoull(line.substr(0, line.find('\t'))) + FirstScannedEntry < kCutRecord) before += line + "\n";
   }
   EXPECT_EQ(cut.out, before);
   const CliRun json = Cli({"list", (dir / "cut.img").string(), "--format", "json"});
@@ -297,7 +298,7 @@ TEST_P(CliOnFixture, AnUnreadableRecordCostsOnlyItsRowAndIsNamed) {
   EXPECT_EQ(ListSession(options, session, progress, out, err), kExitSomeFailed);
   std::string expected;
   for (const std::string& line : Lines(clean.out)) {
-    if (!line.starts_with(std::to_string(victim - 30) + "\t")) expected += line + "\n";
+    if (!line.starts_with(std::to_string(victim - FirstScannedEntry) + "\t")) expected += line + "\n";
   }
   EXPECT_NE(expected, clean.out);
   EXPECT_EQ(out.str(), expected);
@@ -332,7 +333,7 @@ TEST_P(CliOnFixture, AnImageCutShortInsideAFileGivesAPartialLineAndExitsOne) {
   WriteImage(dir / "cut.img", image);
 
   const CliRun run = Cli({"recover", (dir / "cut.img").string(), "--out", (dir / "out").string(), "--index",
-                          std::to_string(random.entry - 30)});
+                          std::to_string(random.entry - FirstScannedEntry)});
   EXPECT_EQ(run.status, kExitSomeFailed);
   const fs::path path = dir / "out" / PathFromUtf8(random.name);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{

@@ -284,8 +284,8 @@ TEST(NewerFixtures, TheFirstMftRecordsZeroedAreReadFromMftMirr) {
   ASSERT_EQ(f.listing.mountCode, ERROR_SUCCESS);
   EXPECT_TRUE(f.listing.usedMftMirror);
   EXPECT_EQ(f.Listed(), f.DeletedFiles());
-  // Records 30 to 40 were zeroed: never-used as far as anyone can tell, not damage.
-  EXPECT_EQ(f.listing.outcome.unusedRecords, 11U);
+  // Records 16 to 40 were zeroed: never-used as far as anyone can tell, not damage.
+  EXPECT_EQ(f.listing.outcome.unusedRecords, 41 - FirstScannedEntry);
   EXPECT_EQ(f.listing.outcome.damagedRecords, 0U);
   f.ExpectDataAsWritten("ntfs-mft-zeroed");
 }

@@ -38,7 +38,7 @@ Bytes OldRecord(std::u16string_view name, std::uint32_t number) {
 // Without `bitmap` the volume has none that can be read.
 Bytes Volume(bool bitmap) {
   VolumeBuilder v;
-  v.SetRecord(30, RecordBuilder()
+  v.SetRecord(FirstScannedEntry, RecordBuilder()
                       .InUse(false)
                       .StandardInformation(1, 2, 3, 4)
                       .FileName(u"mft.txt", 1, ntfs_layout::file_attribute::kArchive, 0, testing::kRootReference)

@@ -260,7 +260,7 @@ TEST(MftWindow, RecordsSpanningClustersAreNarrowedDownByCluster) {
   RowStore rows;
   const ScanOutcome outcome = VolumeScan(drive, rows).Run({});
   EXPECT_EQ(outcome.unreadableRecords, std::vector<std::uint64_t>{33});
-  EXPECT_EQ(rows.Size(), 9U);
+  EXPECT_EQ(rows.Size(), 40 - FirstScannedEntry - 1);
 }
 
 // The backup boot sector lies at the end of the volume, which a partition's

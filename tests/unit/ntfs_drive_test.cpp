@@ -129,7 +129,7 @@ TEST(NtfsDrive, TheMftEndsAtItsLastWholeRecord) {
 TEST(NtfsDrive, BrokenRecordsAreInvalidParameters) {
   VolumeBuilder v;
   Bytes torn = RecordBuilder().FileName(u"torn").Build();
-  torn[1022] = std::byte{0x77};  // a sector end that lost its update sequence number
+  torn[510] = std::byte{0x77};  // its first sector's end lost its update sequence number
   v.SetRecord(1, Bytes(1024));
   v.SetRecord(2, torn);
   v.SetRecord(3, RecordBuilder().FileName(u"fine").Build());

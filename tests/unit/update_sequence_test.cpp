@@ -62,5 +62,27 @@ TEST(UpdateSequence, RefusesRecordsThatDoNotCarryTheNumber) {
   EXPECT_EQ(ApplyUpdateSequence(tooShort), ERROR_INVALID_PARAMETER);
 }
 
+// A record torn after its first strides: the strides before the first that
+// lost the number are vouched for, and only their ends are put back.
+TEST(UpdateSequence, VouchesForTheStridesBeforeTheFirstThatFails) {
+  const std::size_t stride = rec::kUpdateSequenceStride;
+  const Bytes original = PatternRecord(4096);
+  for (std::size_t failing : {1U, 3U, 8U}) {
+    Bytes record = original;
+    testing::ApplyFixupsForDisk(record);
+    Put16(record, failing * stride - 2, 0x9999);
+    const std::size_t checked = CheckUpdateSequence(record);
+    EXPECT_EQ(checked, (failing - 1) * stride) << failing;
+    RestoreSavedWords(record, checked);
+    for (std::size_t end = stride - 2; end < record.size(); end += stride) {
+      const bool restored = end < checked;
+      EXPECT_EQ(record[end] == original[end] && record[end + 1] == original[end + 1], restored) << failing << " " << end;
+    }
+  }
+  Bytes whole = original;
+  testing::ApplyFixupsForDisk(whole);
+  EXPECT_EQ(CheckUpdateSequence(whole), whole.size());
+}
+
 }  // namespace
 }  // namespace velmora

@@ -80,15 +80,16 @@ TEST(VolumeScan, ListsDeletedPlainFilesAndPassesOverBadRecords) {
   EXPECT_EQ(s.Names(), (std::vector<std::string>{"first.txt", "packed.bin", "after the gap.txt", "stale flag.txt"}));
   EXPECT_EQ(s.rows.Text(s.rows[1], RowColumn::kAttributes), "A-C-");
   EXPECT_EQ(s.rows.Text(s.rows[3], RowColumn::kAttributes), "A-");
-  EXPECT_EQ(s.rows[0].WalkIndex(), 0U);
+  EXPECT_EQ(s.rows[0].WalkIndex(), 30 - FirstScannedEntry);
   EXPECT_EQ(s.rows[0].size, 5U);
-  EXPECT_EQ(s.rows[2].WalkIndex(), 7U);
+  EXPECT_EQ(s.rows[2].WalkIndex(), 37 - FirstScannedEntry);
   EXPECT_EQ(s.outcome.deletedCount, 7U);
-  EXPECT_EQ(s.outcome.skippedRecords, 1U);
-  EXPECT_EQ(s.outcome.unusedRecords, 1U);
+  // Records 16 to 29 and 32 were never used.
+  EXPECT_EQ(s.outcome.skippedRecords, 30 - FirstScannedEntry + 1);
+  EXPECT_EQ(s.outcome.unusedRecords, 30 - FirstScannedEntry + 1);
   EXPECT_EQ(s.outcome.damagedRecords, 0U);
   EXPECT_EQ(deletedBefore, (std::vector<std::uint64_t>{0, 2, 5, 6}));
-  EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kItemIndex), "7");
+  EXPECT_EQ(s.rows.Text(s.rows[2], RowColumn::kItemIndex), std::to_string(37 - FirstScannedEntry));
   EXPECT_EQ(s.rows.Text(s.rows[0], RowColumn::kDeleted), "Yes");
   EXPECT_TRUE(s.outcome.Complete());
 }
@@ -245,19 +246,78 @@ TEST(VolumeScan, ExtensionRecordsAreNoFilesOfTheirOwn) {
 TEST(VolumeScan, DamagedAndNeverUsedRecordsAreCountedApart) {
   VolumeBuilder v;
   Bytes torn = Deleted(u"torn.txt").Build();
-  torn[1022] = std::byte{0x77};
+  torn[510] = std::byte{0x77};  // its first sector: no record left to read
   Bytes baad = Deleted(u"baad.txt").Build();
   std::memcpy(baad.data(), "BAAD", 4);
-  v.SetRecord(30, Bytes(1024));
-  v.SetRecord(31, torn);
-  v.SetRecord(32, baad);
-  v.SetRecord(33, Bytes(1024));
-  v.SetRecord(34, Deleted(u"kept.txt").Build());
+  v.SetRecord(FirstScannedEntry, Bytes(1024));
+  v.SetRecord(FirstScannedEntry + 1, torn);
+  v.SetRecord(FirstScannedEntry + 2, baad);
+  v.SetRecord(FirstScannedEntry + 3, Bytes(1024));
+  v.SetRecord(FirstScannedEntry + 4, Deleted(u"kept.txt").Build());
   Scanned s(v);
   EXPECT_EQ(s.Names(), (std::vector<std::string>{"kept.txt"}));
   EXPECT_EQ(s.outcome.unusedRecords, 2U);
   EXPECT_EQ(s.outcome.damagedRecords, 2U);
   EXPECT_EQ(s.outcome.skippedRecords, 4U);
+}
+
+// A record torn after its first sector (the second zeroed, or written
+// later than the first) keeps the attributes that lie wholly in the first:
+// the file is listed from them, marked, and its data read if it survived. A
+// record whose first sector is torn, or whose name is lost, gives no row.
+TEST(VolumeScan, ARecordTornAfterItsFirstSectorIsListedFromTheSectorsThatCheckOut) {
+  enum class Damage { kSecondZeroed, kSecondTorn, kFirstTorn };
+  const auto damage = [](Bytes record, Damage how) {
+    switch (how) {
+      case Damage::kSecondZeroed: std::fill(record.begin() + 512, record.end(), std::byte{0}); break;
+      case Damage::kSecondTorn: record[1022] ^= std::byte{0xFF}; break;
+      case Damage::kFirstTorn: record[510] ^= std::byte{0xFF}; break;
+    }
+    return record;
+  };
+  const Bytes early = Deleted(u"early.txt").ResidentData(testing::ToBytes("kept")).Build();
+  const Bytes late = Deleted(u"late.txt").ResidentData(Bytes(600, std::byte{'x'})).Build();
+  // A named stream before the name pushes $FILE_NAME across the sector's end.
+  const Bytes nameless = RecordBuilder()
+                             .InUse(false)
+                             .StandardInformation(1, 2, 3, 4)
+                             .ResidentData(Bytes(400), u"pad")
+                             .FileName(u"lost name.txt")
+                             .Build();
+  struct Case {
+    const char* name;
+    Bytes record;
+    std::string listedAs;  // empty: no row
+    ResultCode dataCode;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"second sector zeroed", damage(early, Damage::kSecondZeroed), "early.txt", ERROR_SUCCESS, "kept"},
+      {"second sector torn", damage(early, Damage::kSecondTorn), "early.txt", ERROR_SUCCESS, "kept"},
+      {"data reaching into the torn sector", damage(late, Damage::kSecondTorn), "late.txt",
+       ERROR_TORN_RECORD_DATA_LOST, ""},
+      {"name reaching into the torn sector", damage(nameless, Damage::kSecondZeroed), "", ERROR_SUCCESS, ""},
+      {"first sector torn", damage(early, Damage::kFirstTorn), "", ERROR_SUCCESS, ""},
+  };
+  for (const Case& c : cases) {
+    VolumeBuilder v;
+    v.SetRecord(FirstScannedEntry, c.record);
+    v.SetRecord(FirstScannedEntry + 1, Deleted(u"whole.txt").Build());
+    Scanned s(v);
+    const std::vector<std::string> listed =
+        c.listedAs.empty() ? std::vector<std::string>{"whole.txt"} : std::vector<std::string>{c.listedAs, "whole.txt"};
+    EXPECT_EQ(s.Names(), listed) << c.name;
+    EXPECT_FALSE(s.rows[s.rows.Size() - 1].fromDamagedRecord) << c.name;
+    // A record whose first sector fails is no record: counted as damaged.
+    EXPECT_EQ(s.outcome.damagedRecords, std::string(c.name) == "first sector torn" ? 1U : 0U) << c.name;
+    if (c.listedAs.empty()) continue;
+    const FoundRow& row = s.rows[0];
+    EXPECT_TRUE(row.fromDamagedRecord) << c.name;
+    EXPECT_EQ(s.rows.Text(row, RowColumn::kAttributes), "Damaged-A-") << c.name;
+    std::vector<std::byte> data;
+    EXPECT_EQ(s.drive.ReadEntryData(FirstScannedEntry, data), c.dataCode) << c.name;
+    EXPECT_EQ(data, testing::ToBytes(c.data)) << c.name;
+  }
 }
 
 // A volume in use (a running Windows's own C:, read through its volume
@@ -314,7 +374,7 @@ TEST(VolumeScan, ResolvesFolderPathsThroughDeletedFolders) {
 TEST(VolumeScan, ShowsOneNameIn201AndStopsOnAbort) {
   VolumeBuilder v;
   for (std::uint64_t i = 0; i < 403; ++i) {
-    v.SetRecord(30 + i, Deleted(u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).Build());
+    v.SetRecord(FirstScannedEntry + i, Deleted(u"n" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).Build());
   }
   std::vector<std::string> shown;
   ScanCallbacks callbacks;

@@ -12,6 +12,7 @@
 #include "cli_run.h"
 #include "fixture_volume.h"
 #include "remove_tree.h"
+#include "search/found_row.h"
 
 namespace velmora::cli {
 namespace {
@@ -47,7 +48,7 @@ TEST(CliCatPipe, HeadAndFileReadItAndAClosedPipeEndsItQuietly) {
   const auto& big = velmora::testing::ManifestCase(manifest, "sparse");  // over a MiB
   const std::string cat = std::string(VELMORA_CLI_PATH) + " cat " +
                           (velmora::testing::FixtureDir(volume) / "volume.img").string() + " --index " +
-                          std::to_string(big.entry - 30);
+                          std::to_string(big.entry - FirstScannedEntry);
   const auto expected = velmora::testing::ExpectedData(volume, big.entry);
 
   ShellRun run = Shell(cat + " | head -c 100");

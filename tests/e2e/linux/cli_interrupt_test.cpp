@@ -15,6 +15,7 @@
 #include "cli_run.h"
 #include "fixture_volume.h"
 #include "remove_tree.h"
+#include "search/found_row.h"
 
 namespace velmora::cli {
 namespace {
@@ -44,7 +45,7 @@ TEST_P(CliInterrupted, TheFileInProgressIsRemovedAndTheProgramEndsByTheSignal) {
   const fs::path out = TempDir("interrupted-" + std::to_string(signal));
   fs::create_directories(out);
   const std::string image = (FixtureDir(volume) / "volume.img").string();
-  const std::string index = std::to_string(big.entry - 30);
+  const std::string index = std::to_string(big.entry - FirstScannedEntry);
   const fs::path stdoutPath = TempDir("interrupted-said-" + std::to_string(signal));
   const pid_t child = ::fork();
   if (child == 0) {
