@@ -62,10 +62,16 @@ class FileParser {
 
   // While going on: whether a file of `next` kind whose header was found at
   // an aligned position may lie inside this one (a JPEG stored in a ZIP, an
-  // EXIF thumbnail). True: it is followed as a possible embedded file and
-  // dropped if this file's structure later closes over it. False: this file
-  // ends before that header (a PDF past its last %%EOF).
+  // EXIF thumbnail). True: it is followed as a possible file inside this one.
+  // False: this file ends before that header (a PDF past its last %%EOF).
   virtual bool MayHold(FileKind /*next*/) const { return true; }
+
+  // Once closed by its structure: whether a whole file of `inner` kind that
+  // lay inside it is part of it rather than a file of its own (an EXIF
+  // thumbnail in a JPEG). Otherwise both are given back: a length that a
+  // file's structure gives runs over the next files when the file was in
+  // pieces, and those files are whole.
+  virtual bool Embeds(FileKind /*inner*/) const { return false; }
 
   // While going on, with the bytes followed up to `offset` from this file's
   // start: whether this file's own structure puts its next record there (a

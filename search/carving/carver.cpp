@@ -10,7 +10,8 @@ namespace {
 // many run is not followed.
 constexpr std::size_t kMaxInside = 8;
 // Files that ended inside the current one, kept until it ends (a video holds
-// a picture at a boundary now and then); past this many the oldest go.
+// a picture at a boundary now and then); past this many the oldest are given
+// back at once.
 constexpr std::size_t kMaxHeld = 4096;
 }  // namespace
 
@@ -139,7 +140,10 @@ void Carver::FeedOpen(ByteSpan bytes) {
       ++i;
       continue;
     }
-    if (held_.size() == kMaxHeld && step != Step::kBroken) held_.erase(held_.begin());
+    if (held_.size() == kMaxHeld && step != Step::kBroken) {
+      found_.push_back(std::move(held_.front()));
+      held_.erase(held_.begin());
+    }
     if (step == Step::kEnded) {
       held_.push_back({file.parser->Kind(), file.start, file.parser->Length(), CarvedEnd::kStructure,
                        {{file.start, file.parser->Length()}}});
@@ -185,15 +189,18 @@ void Carver::StopCurrent(std::uint64_t length, CarvedEnd reason) {
 }
 
 // Gives the current file back and puts the first file found inside it in its
-// place. A file closed by its structure holds the files that start inside
-// it; any other ends where the first of them starts, and they are files of
-// their own.
+// place. A file closed by its structure keeps its length, and the files that
+// start inside it are files of their own unless it embeds their kind; any
+// other file ends where the first of them starts.
 void Carver::CloseCurrent(std::uint64_t length, CarvedEnd end) {
   std::unique_ptr<OpenFile> closed = std::move(current_);
   const std::uint64_t closedEnd = closed->start + length;
   if (end == CarvedEnd::kStructure) {
-    std::erase_if(held_, [&](const CarvedFile& f) { return f.start < closedEnd; });
-    std::erase_if(inside_, [&](const std::unique_ptr<OpenFile>& f) { return f->start < closedEnd; });
+    const FileParser& parser = *closed->parser;
+    std::erase_if(held_, [&](const CarvedFile& f) { return f.start < closedEnd && parser.Embeds(f.kind); });
+    std::erase_if(inside_, [&](const std::unique_ptr<OpenFile>& f) {
+      return f->start < closedEnd && parser.Embeds(f->parser->Kind());
+    });
   } else {
     // The rest of a broken file lies elsewhere from a cluster boundary on:
     // its first piece runs to the boundary after its last good byte.

@@ -3,6 +3,8 @@
 // area's end, and headers inside files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "carving_feed.h"
 #include "crafted_files.h"
 #include "platform/memory_device.h"
@@ -106,17 +108,18 @@ TEST(Carver, GapCutsTheFileItFallsIn) {
                       {"JPEG", 262144, jpeg.size(), CarvedEnd::kStructure}});
 }
 
-// A whole JPEG at an aligned position inside another file's structure (an
-// EXIF thumbnail, a picture stored in a chunk) is part of that file.
-TEST(Carver, FileInsideAnotherIsPartOfIt) {
+// A whole JPEG at an aligned position inside a JPEG's structure is its EXIF
+// thumbnail, part of it. Whole files inside any other file closed by its
+// structure are files of their own as well: a file in pieces gives a length
+// that runs over the files after its first piece (here twelve pictures, more
+// than are followed at once, inside what a PNG's chunk claims).
+TEST(Carver, FilesInsideAnotherAreItsOwnOnlyWhereItEmbedsThem) {
   const auto thumbnail = CraftedJpeg(3000, 6);
   CraftedArea area(512 * 1024);
   // The thumbnail inside APP1 lands at 4096 + 512: APP1's data starts at 26.
   testing::Bytes app1(512 - 26 + thumbnail.size(), std::byte{0});
   std::copy(thumbnail.begin(), thumbnail.end(), app1.end() - static_cast<std::ptrdiff_t>(thumbnail.size()));
   const auto jpeg = CraftedJpeg(40000, 7, app1);
-  // Twelve pictures at boundaries inside one chunk: more than are followed
-  // at once, as a video's frames can be.
   testing::Bytes pictures;
   for (int i = 0; i < 12; ++i) {
     pictures.insert(pictures.end(), thumbnail.begin(), thumbnail.end());
@@ -125,8 +128,15 @@ TEST(Carver, FileInsideAnotherIsPartOfIt) {
   const auto png = CraftedPng(30000, 8, pictures, 1024);
   area.Put(4096, jpeg);
   area.Put(65536, png);
-  ExpectFound(Carve(area, 512), {{"JPEG", 4096, jpeg.size(), CarvedEnd::kStructure},
-                                 {"PNG", 65536, png.size(), CarvedEnd::kStructure}});
+  std::vector<Expected> expected{{"JPEG", 4096, jpeg.size(), CarvedEnd::kStructure},
+                                 {"PNG", 65536, png.size(), CarvedEnd::kStructure}};
+  for (std::size_t at = 0; at + thumbnail.size() <= png.size(); ++at) {
+    if ((65536 + at) % 512 == 0 && std::equal(thumbnail.begin(), thumbnail.end(), png.begin() + static_cast<std::ptrdiff_t>(at))) {
+      expected.push_back({"JPEG", 65536 + at, thumbnail.size(), CarvedEnd::kStructure});
+    }
+  }
+  ASSERT_EQ(expected.size(), 14U);
+  ExpectFound(Carve(area, 512), expected);
 }
 
 // A JPEG whose data runs into another file at an aligned position breaks off

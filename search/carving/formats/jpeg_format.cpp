@@ -47,6 +47,9 @@ class JpegParser final : public FileParser {
   }
   std::uint64_t Length() const override { return length_; }
   bool Confirmed() const override { return seen_scan_; }
+  // A JPEG inside a whole JPEG is its EXIF thumbnail: a header in the scan's
+  // data would have broken it.
+  bool Embeds(FileKind inner) const override { return inner.type == kJpegKind.type; }
   FileKind Kind() const override { return kJpegKind; }
 
  private:

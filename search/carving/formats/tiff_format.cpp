@@ -79,6 +79,9 @@ class TiffParser final : public FileParser {
   }
   std::uint64_t Length() const override { return first_ifd_read_ ? far_end_ : 0; }
   bool Confirmed() const override { return first_ifd_read_; }
+  // A JPEG inside is a camera raw's preview, which cameras often put at a
+  // sector or cluster boundary.
+  bool Embeds(FileKind inner) const override { return inner.type == "JPEG"; }
   FileKind Kind() const override {
     if (dng_) return kDngKind;
     return kind_;
