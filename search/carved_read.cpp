@@ -32,7 +32,7 @@ ResultCode ReadCarvedPieces(RawDevice& device, std::uint64_t baseOffset, std::sp
       buffer.resize(static_cast<std::size_t>(length));
       const ResultCode code = ReadResilient(device, offset, buffer, SectorBytes(device),
                                             [&summary](const UnreadablePiece& unread) {
-                                              summary.unreadableBytes += unread.length;
+                                              summary.CountUnreadable(unread.length, unread.code);
                                             });
       if (code != ERROR_SUCCESS) return code;
       const ResultCode sinkCode = sink(buffer);
