@@ -34,9 +34,9 @@ void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream&
         << session.drive.ClusterCount() << " clusters.\n";
   }
   if (session.listing.filesBeyondEnd != 0) {
-    err << session.listing.filesBeyondEnd
-        << " files reach beyond the end of the image: their data there is not in it (state beyond_end or "
-           "partly_beyond_end).\n";
+    const std::uint64_t count = session.listing.filesBeyondEnd;
+    err << count << (count == 1 ? " file reaches" : " files reach")
+        << " beyond the end of the image: their data there is not in it (state beyond_end or partly_beyond_end).\n";
   }
   if (const auto& deep = session.listing.deep) {
     err << deep->rowsAdded << " files found in records outside the MFT (" << deep->recordsFound

@@ -22,7 +22,7 @@ Recoverability Measure(const std::vector<DataRun>& runs, const ClusterBitmap& bi
   ClusterCounts counts;
   for (const DataRun& run : runs) {
     if (run.sparse) continue;
-    counts += CountClusters(run.lcn, run.length, bitmap);
+    counts += ClusterCountsOf(run.lcn, run.length, bitmap);
   }
   return RecoverabilityOf(counts);
 }
@@ -43,7 +43,7 @@ std::vector<DataRun> ClustersOf(std::span<const FilePiece> pieces, std::uint64_t
 
 }  // namespace
 
-ClusterCounts CountClusters(std::uint64_t firstLcn, std::uint64_t count, const ClusterBitmap& bitmap) {
+ClusterCounts ClusterCountsOf(std::uint64_t firstLcn, std::uint64_t count, const ClusterBitmap& bitmap) {
   const std::uint64_t onDevice = bitmap.DeviceClusters();
   const std::uint64_t inside = firstLcn >= onDevice ? 0 : std::min(count, onDevice - firstLcn);
   return {count, bitmap.CountInUse(firstLcn, inside), count - inside};

@@ -48,7 +48,7 @@ struct ClusterCounts {
 
 // The counts of the `count` clusters from `firstLcn` on, against the bitmap
 // and the clusters that its device holds.
-ClusterCounts CountClusters(std::uint64_t firstLcn, std::uint64_t count, const ClusterBitmap& bitmap);
+ClusterCounts ClusterCountsOf(std::uint64_t firstLcn, std::uint64_t count, const ClusterBitmap& bitmap);
 
 // The state and percent of stored clusters of which `inUse` are taken and
 // `beyondEnd` cannot be read.
