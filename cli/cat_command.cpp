@@ -62,11 +62,11 @@ int CatRow(const RowReader& reader, const FoundRow& row, std::FILE* out, std::os
     return kExitSomeFailed;
   }
   if (code != ERROR_SUCCESS) {
-    err << "velmora-cli: cannot read the data: " << DescribeReaderResult(code) << '\n';
+    err << "velmora-cli: cannot read the data: " << ReadFailureReason(code, summary) << '\n';
     return kExitSomeFailed;
   }
   if (summary.unreadableBytes != 0) {
-    err << "velmora-cli: " << PartialReason(summary.unreadableBytes) << '\n';
+    err << "velmora-cli: " << PartialReason(summary) << '\n';
     return kExitSomeFailed;
   }
   return kExitOk;

@@ -2,6 +2,7 @@
 
 #include "cli/row_output.h"
 #include "cli/volume_session.h"
+#include "ntfs/device_extent.h"
 #include "search/cluster_owners.h"
 #include "search/name_filter.h"
 
@@ -27,6 +28,15 @@ void SummaryText(const VolumeSession& session, std::size_t listed, std::ostream&
     err << outcome.misnumberedRecords
         << " MFT records carry another entry's number: the MFT's run list places them wrongly, and their files "
            "are not listed.\n";
+  }
+  if (session.listing.volumeBeyondSource) {
+    err << "The source ends before the volume: it holds " << ClustersOnDevice(session.drive) << " of the volume's "
+        << session.drive.ClusterCount() << " clusters.\n";
+  }
+  if (session.listing.filesBeyondEnd != 0) {
+    const std::uint64_t count = session.listing.filesBeyondEnd;
+    err << count << (count == 1 ? " file reaches" : " files reach")
+        << " beyond the end of the image: their data there is not in it (state beyond_end or partly_beyond_end).\n";
   }
   if (const auto& deep = session.listing.deep) {
     err << deep->rowsAdded << " files found in records outside the MFT (" << deep->recordsFound
@@ -57,7 +67,8 @@ void SummaryJson(const VolumeSession& session, std::size_t listed, std::ostream&
   for (std::size_t i = 0; i < session.backupsUsed.size(); ++i) {
     err << (i ? ", " : "") << RowOutput::JsonString(session.backupsUsed[i]);
   }
-  err << "]";
+  err << "], \"volume_beyond_source\": " << (session.listing.volumeBeyondSource ? "true" : "false")
+      << ", \"files_beyond_end\": " << session.listing.filesBeyondEnd;
   if (const auto& deep = session.listing.deep) {
     err << ", \"found_outside_mft\": " << deep->rowsAdded << ", \"records_found\": " << deep->recordsFound
         << ", \"record_copies\": " << deep->copiesPassedOver;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "ntfs/device_extent.h"
 #include "ntfs/ntfs_drive.h"
 #include "platform/byte_reader.h"
 #include "platform/resilient_read.h"
@@ -39,6 +40,7 @@ ResultCode ClusterBitmap::Load(CNTFSDrive& drive) {
   std::uint64_t bits = 0;
   if (!CheckedMul(placement_.size, kBitsPerByte, bits)) bits = UINT64_MAX;
   clusterCount_ = std::min(drive.ClusterCount(), bits);
+  deviceClusters_ = ClustersOnDevice(drive);
   const std::uint64_t pageCount = (placement_.size + pageBytes_ - 1) / pageBytes_;
   pages_.resize(pageCount);
   // A small bitmap is read whole now; a large one only its first page, to

@@ -45,6 +45,9 @@ class ClusterBitmap {
   // Clusters the bitmap describes: the volume's, or fewer where the bitmap
   // is shorter.
   std::uint64_t ClusterCount() const { return clusterCount_; }
+  // The volume's clusters that its device holds (ClustersOnDevice): those
+  // from here on lie past the end of an image cut short and cannot be read.
+  std::uint64_t DeviceClusters() const { return deviceClusters_; }
   // Whether cluster `lcn` is in use; clusters past ClusterCount count as in
   // use.
   bool InUse(std::uint64_t lcn) const;
@@ -82,6 +85,7 @@ class ClusterBitmap {
   std::uint64_t volumeOffset_ = 0;
   std::uint32_t clusterSize_ = 0;
   std::uint64_t clusterCount_ = 0;
+  std::uint64_t deviceClusters_ = 0;
   StreamPlacement placement_;
   mutable std::vector<Page> pages_;
   mutable std::deque<std::uint64_t> cached_;  // pages held, oldest first

@@ -100,7 +100,7 @@ ResultCode CompressedStreamReader::Read(const DataStream& stream, const DataSink
       }
       if (code == ERROR_SUCCESS) code = DecodeUnit(unit);
       if (code != ERROR_SUCCESS) return code;
-      summary_.unreadableBytes += UnreadableBytesBelow(unreadable_, std::min(take, initializedSize - position));
+      summary_ += UnreadableBelow(unreadable_, std::min(take, initializedSize - position));
     } else {
       std::fill(unit_.begin(), unit_.end(), std::byte{0});
     }

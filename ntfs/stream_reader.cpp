@@ -43,7 +43,7 @@ ResultCode StreamReader::Read(const DataStream& stream, const DataSink& sink) {
   if (stream.IsCompressed() && !first->resident) {
     CompressedStreamReader compressed(geometry_, mode_);
     const ResultCode code = compressed.Read(stream, sink);
-    summary_.unreadableBytes += compressed.Summary().unreadableBytes;
+    summary_ += compressed.Summary();
     return code;
   }
   if (first->resident) {
@@ -104,7 +104,7 @@ ResultCode StreamReader::EmitRun(const DataRun& run, std::uint64_t position, std
     const ResultCode code =
         ReadVolumeBytes(geometry_, mode_, offset, chunk.first(static_cast<std::size_t>(readBytes)), unreadable_);
     if (code != ERROR_SUCCESS) return code;
-    summary_.unreadableBytes += UnreadableBytesBelow(unreadable_, fromDisk);
+    summary_ += UnreadableBelow(unreadable_, fromDisk);
     std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(fromDisk), chunk.begin() + static_cast<std::ptrdiff_t>(deliver),
               std::byte{0});
     const ResultCode sinkCode = sink(ByteSpan(chunk.data(), static_cast<std::size_t>(deliver)));

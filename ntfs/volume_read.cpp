@@ -18,17 +18,17 @@ ResultCode ReadVolumeBytes(const VolumeGeometry& geometry, UnreadableSectors mod
   const std::uint64_t sectorSize = geometry.SectorBytes();
   return ReadResilient(*geometry.device, offset, destination, sectorSize,
                        [&unreadable, offset](const UnreadablePiece& piece) {
-                         unreadable.push_back({piece.offset - offset, piece.length});
+                         unreadable.push_back({piece.offset - offset, piece.length, piece.code});
                        });
 }
 
-std::uint64_t UnreadableBytesBelow(const std::vector<UnreadableRange>& ranges, std::uint64_t limit) {
-  std::uint64_t bytes = 0;
+ReadSummary UnreadableBelow(const std::vector<UnreadableRange>& ranges, std::uint64_t limit) {
+  ReadSummary summary;
   for (const UnreadableRange& range : ranges) {
     if (range.offset >= limit) continue;
-    bytes += std::min(range.length, limit - range.offset);
+    summary.CountUnreadable(std::min(range.length, limit - range.offset), range.code);
   }
-  return bytes;
+  return summary;
 }
 
 }  // namespace velmora

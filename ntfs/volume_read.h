@@ -22,12 +22,26 @@ enum class UnreadableSectors {
 struct ReadSummary {
   // Bytes of the stream that lay in sectors that could not be read.
   std::uint64_t unreadableBytes = 0;
+  // Of those, the bytes past the end of the device (an image cut short).
+  std::uint64_t beyondEndBytes = 0;
+
+  // Counts `length` bytes that could not be read, the read answering `code`.
+  void CountUnreadable(std::uint64_t length, ResultCode code) {
+    unreadableBytes += length;
+    if (code == ERROR_HANDLE_EOF) beyondEndBytes += length;
+  }
+  ReadSummary& operator+=(const ReadSummary& more) {
+    unreadableBytes += more.unreadableBytes;
+    beyondEndBytes += more.beyondEndBytes;
+    return *this;
+  }
 };
 
 // A stretch of a read's destination that could not be read.
 struct UnreadableRange {
   std::uint64_t offset = 0;  // from the start of the destination
   std::uint64_t length = 0;
+  ResultCode code = ERROR_SUCCESS;  // what the read of it answered
 };
 
 // Fills `destination` from byte `offset` of the device, relative to the
@@ -39,6 +53,6 @@ ResultCode ReadVolumeBytes(const VolumeGeometry& geometry, UnreadableSectors mod
 
 // The bytes of `ranges` that lie below `limit`: what a read's unreadable
 // sectors cost the part of the destination that is handed on.
-std::uint64_t UnreadableBytesBelow(const std::vector<UnreadableRange>& ranges, std::uint64_t limit);
+ReadSummary UnreadableBelow(const std::vector<UnreadableRange>& ranges, std::uint64_t limit);
 
 }  // namespace velmora

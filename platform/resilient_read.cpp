@@ -33,6 +33,12 @@ ResultCode ReadWithRetries(RawDevice& device, std::uint64_t offset, std::span<st
 
 bool IsDeviceGone(ResultCode code) { return code == ERROR_DEV_NOT_EXIST || code == ERROR_NOT_READY; }
 
+std::uint64_t SectorBytesOf(const RawDevice& device) {
+  constexpr std::uint64_t kUnsaidSectorBytes = 512;
+  const std::uint32_t sector = device.LogicalSectorSize();
+  return sector == 0 ? kUnsaidSectorBytes : sector;
+}
+
 ResultCode ReadResilient(RawDevice& device, std::uint64_t offset, std::span<std::byte> destination,
                          std::uint64_t pieceSize, const UnreadableSink& onUnreadable,
                          const std::atomic<bool>* abortRequested) {

@@ -28,6 +28,11 @@ using UnreadableSink = std::function<void(const UnreadablePiece&)>;
 // Whether `code` says that the device itself is gone rather than one place on it.
 bool IsDeviceGone(ResultCode code);
 
+// The least that a read error costs on `device`: its logical sector, or 512
+// bytes where it does not say. The piece size to give ReadResilient where no
+// file system says what a sector is.
+std::uint64_t SectorBytesOf(const RawDevice& device);
+
 // Fills `destination` from `offset`. A read that fails is tried kReadAttempts
 // times, then split into pieces that end on multiples of `pieceSize` bytes
 // from the device's start (the first and last may be shorter), each tried

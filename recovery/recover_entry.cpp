@@ -1,5 +1,7 @@
 #include "recovery/recover_entry.h"
 
+#include <algorithm>
+
 #include "ntfs/reader_result_text.h"
 #include "platform/utf8_path.h"
 #include "recovery/pending_output_file.h"
@@ -48,9 +50,20 @@ std::string FailedWriting(PendingOutputFile::Step step) {
 
 }  // namespace
 
-std::string PartialReason(std::uint64_t unreadableBytes) {
-  return std::to_string(unreadableBytes) + (unreadableBytes == 1 ? " byte" : " bytes") +
-         " could not be read (zeros written)";
+std::string PartialReason(const ReadSummary& summary) {
+  const auto bytes = [](std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); };
+  const std::uint64_t unread = summary.unreadableBytes - std::min(summary.unreadableBytes, summary.beyondEndBytes);
+  std::string reason;
+  if (summary.beyondEndBytes != 0) reason = bytes(summary.beyondEndBytes) + " lie beyond the end of the image";
+  if (unread != 0) reason += (reason.empty() ? "" : ", ") + bytes(unread) + " could not be read";
+  return reason + " (zeros written)";
+}
+
+std::string ReadFailureReason(ResultCode code, const ReadSummary& summary) {
+  if (code == ERROR_READ_FAULT && summary.beyondEndBytes != 0 && summary.beyondEndBytes >= summary.unreadableBytes) {
+    return "the image ends before the file's data";
+  }
+  return DescribeReaderResult(code);
 }
 
 RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputFolder& folder,
@@ -90,11 +103,13 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
   if (code == ERROR_SUCCESS) {
     code = output.Finish(SafeOutputName(file.name, row.entryNumber), file.times, file.readOnly, chosenName);
   }
-  if (code != ERROR_SUCCESS) return Failed(outcome, code, FailedWriting(output.FailedStep()));
+  if (code != ERROR_SUCCESS) {
+    return Failed(outcome, code, FailedWriting(output.FailedStep()), ReadFailureReason(code, summary));
+  }
   outcome.path = target.Path() / PathFromUtf8(chosenName);
   outcome.unreadableBytes = summary.unreadableBytes;
   outcome.firstPieceOnly = row.carvedEnd == carving::CarvedEnd::kFirstPiece;
-  if (outcome.unreadableBytes != 0) outcome.reason = PartialReason(outcome.unreadableBytes);
+  if (outcome.unreadableBytes != 0) outcome.reason = PartialReason(summary);
   if (outcome.firstPieceOnly) outcome.reason += (outcome.reason.empty() ? "" : "; ") + std::string(kFirstPieceReason);
   return outcome;
 }

@@ -61,7 +61,12 @@ RecoveryOutcome RecoverRow(const RowReader& reader, const FoundRow& row, OutputF
                            const std::atomic<bool>* abortRequested = nullptr, std::string_view listedFolder = {},
                            const DataProgress& onData = {});
 
-// The reason given for a partial file.
-std::string PartialReason(std::uint64_t unreadableBytes);
+// The reason given for a partial file: the bytes that lay past the end of
+// the image and those that could not be read otherwise.
+std::string PartialReason(const ReadSummary& summary);
+
+// Why reading a file's data ended in `code`: where no byte could be read
+// because the image ends before the data, that; otherwise the code's words.
+std::string ReadFailureReason(ResultCode code, const ReadSummary& summary);
 
 }  // namespace velmora

@@ -7,17 +7,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The least that a read error costs: the device's sector, or 512 bytes
-// where it does not say.
-std::uint64_t SectorBytes(const RawDevice& device) {
-  const std::uint32_t sector = device.LogicalSectorSize();
-  return sector == 0 ? 512 : sector;
-}
-
-}  // namespace
-
 ResultCode ReadCarvedPieces(RawDevice& device, std::uint64_t baseOffset, std::span<const FilePiece> pieces,
                             const DataSink& sink, ReadSummary& summary) {
   summary = ReadSummary{};
@@ -30,9 +19,9 @@ ResultCode ReadCarvedPieces(RawDevice& device, std::uint64_t baseOffset, std::sp
         return ERROR_ARITHMETIC_OVERFLOW;
       }
       buffer.resize(static_cast<std::size_t>(length));
-      const ResultCode code = ReadResilient(device, offset, buffer, SectorBytes(device),
+      const ResultCode code = ReadResilient(device, offset, buffer, SectorBytesOf(device),
                                             [&summary](const UnreadablePiece& unread) {
-                                              summary.unreadableBytes += unread.length;
+                                              summary.CountUnreadable(unread.length, unread.code);
                                             });
       if (code != ERROR_SUCCESS) return code;
       const ResultCode sinkCode = sink(buffer);

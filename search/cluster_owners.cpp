@@ -3,23 +3,16 @@
 #include <algorithm>
 
 #include "ntfs/layout.h"
-#include "platform/resilient_read.h"
+#include "search/live_file_clusters.h"
 #include "search/recoverability.h"
 
 namespace velmora {
 
 void ClusterOwners::Build() {
   ranges_.clear();
-  StreamPlacement placement;
-  for (std::uint64_t entry = 0;; ++entry) {
-    bool inUse = false;
-    const ResultCode code = drive_.PeekEntry(entry, inUse);
-    if (code == ERROR_NO_MORE_FILES || code == ERROR_HANDLE_EOF || IsDeviceGone(code)) break;
-    if (code != ERROR_SUCCESS || !inUse || drive_.EntryDataPlacement(entry, placement) != ERROR_SUCCESS) continue;
-    for (const DataRun& run : placement.runs) {
-      if (!run.sparse) ranges_.push_back({run.lcn, run.length, entry});
-    }
-  }
+  ForEachLiveDataRun(drive_, [this](std::uint64_t entry, const DataRun& run) {
+    ranges_.push_back({run.lcn, run.length, entry});
+  });
   std::ranges::sort(ranges_, {}, &Range::firstLcn);
 }
 

@@ -86,8 +86,7 @@ void DeletedClaims::Settle(RowStore& rows, const ClusterBitmap& bitmap) {
     ClusterCounts counts;
     auto claim = std::ranges::lower_bound(claims_, row, {}, &Claim::row);
     for (; claim != claims_.end() && claim->row == row; ++claim) {
-      counts.stored += claim->length;
-      counts.inUse += bitmap.CountInUse(claim->firstLcn, claim->length);
+      counts += ClusterCountsOf(claim->firstLcn, claim->length, bitmap);
     }
     counts.inUse = std::min(counts.stored, counts.inUse + lost);
     rows.SetRecoverability(row, RecoverabilityOf(counts));

@@ -6,13 +6,6 @@
 
 namespace velmora {
 
-namespace {
-
-// What a failed read costs at most.
-constexpr std::uint64_t kUnreadablePiece = 4096;
-
-}  // namespace
-
 FreeSpaceReader::FreeSpaceReader(const CNTFSDrive& drive) {
   if (drive.IsMounted() && drive.Device() != nullptr) {
     device_ = drive.Device();
@@ -34,7 +27,7 @@ bool FreeSpaceReader::ReadRange(const ClusterRange& range, std::vector<std::byte
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
     const std::span<std::byte> chunk(buffer.data(), length);
     const ResultCode code =
-        ReadResilient(*device_, baseOffset_ + offset, chunk, kUnreadablePiece,
+        ReadResilient(*device_, baseOffset_ + offset, chunk, SectorBytesOf(*device_),
                       [&outcome](const UnreadablePiece& piece) { outcome.unreadableBytes += piece.length; });
     if (code != ERROR_SUCCESS) {
       outcome.code = code;

@@ -32,8 +32,9 @@ struct FreeSpaceOutcome {
 
 // Reads the clusters of an area a large chunk at a time, the next chunk
 // asked for while the consumers look through the last, and hands every chunk
-// to each consumer in turn. A piece that cannot be read is passed over as
-// zeros; the reading ends early when the device is gone or on Abort.
+// to each consumer in turn. A sector that cannot be read (the device's
+// logical sector) is passed over as zeros; the reading ends early when the
+// device is gone or on Abort.
 class FreeSpaceReader {
  public:
   static constexpr std::uint64_t kChunkBytes = 8U << 20;

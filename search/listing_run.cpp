@@ -2,14 +2,28 @@
 
 #include <utility>
 
+#include "ntfs/device_extent.h"
 #include "platform/device_slice.h"
 #include "search/cluster_area.h"
 #include "search/recoverability.h"
 
 namespace velmora {
 
+namespace {
+
+// The rows from `first` on that reach past the end of the source.
+std::uint64_t CountBeyondEnd(const RowStore& rows, std::size_t first) {
+  std::uint64_t count = 0;
+  for (std::size_t i = first; i < rows.Size(); ++i) count += ReachesBeyondEnd(rows[i].recoverability) ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
 ListingOutcome ListingRun::Run(const ListingOptions& options, const ListingCallbacks& callbacks) {
   ListingOutcome outcome;
+  outcome.volumeBeyondSource = VolumeReachesPastDevice(drive_);
+  const std::size_t firstRow = rows_.Size();
   // One read of the bitmap serves both the rows' recoverability and the
   // search of the free clusters.
   if (options.measureRecoverability || (options.ReadsFreeSpace() && !options.wholeVolume)) {
@@ -21,6 +35,7 @@ ListingOutcome ListingRun::Run(const ListingOptions& options, const ListingCallb
   outcome.walk = scan.Run(callbacks.walk);
   if (callbacks.onWalkDone) callbacks.onWalkDone(outcome);
   if (options.ReadsFreeSpace() && !outcome.walk.aborted) SearchFreeSpace(options, callbacks.freeSpace, outcome);
+  outcome.filesBeyondEnd = CountBeyondEnd(rows_, firstRow);
   return outcome;
 }
 

@@ -53,12 +53,18 @@ struct ListingOutcome {
   std::optional<DeepScanOutcome> deep;
   // What the content search found there, when it ran.
   std::optional<ContentSearchOutcome> carved;
+  // Whether the boot sector describes a volume larger than the source holds
+  // (an image cut short).
+  bool volumeBeyondSource = false;
+  // Listed files some of whose clusters lie past the end of the source: what
+  // they held there is not in it.
+  std::uint64_t filesBeyondEnd = 0;
 
   // Whether Abort stopped the walk or the free-space pass.
   bool Aborted() const { return walk.aborted || (freeSpace && freeSpace->aborted); }
   // Whether the listing read everything it set out to read.
   bool Complete() const {
-    return walk.Complete() &&
+    return walk.Complete() && filesBeyondEnd == 0 &&
            (!freeSpace || (!freeSpace->aborted && !freeSpace->deviceGone && freeSpace->unreadableBytes == 0));
   }
 };

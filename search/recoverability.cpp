@@ -1,5 +1,6 @@
 #include "search/recoverability.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ntfs/ntfs_drive.h"
@@ -21,8 +22,7 @@ Recoverability Measure(const std::vector<DataRun>& runs, const ClusterBitmap& bi
   ClusterCounts counts;
   for (const DataRun& run : runs) {
     if (run.sparse) continue;
-    counts.stored += run.length;
-    counts.inUse += bitmap.CountInUse(run.lcn, run.length);
+    counts += ClusterCountsOf(run.lcn, run.length, bitmap);
   }
   return RecoverabilityOf(counts);
 }
@@ -43,7 +43,18 @@ std::vector<DataRun> ClustersOf(std::span<const FilePiece> pieces, std::uint64_t
 
 }  // namespace
 
+ClusterCounts ClusterCountsOf(std::uint64_t firstLcn, std::uint64_t count, const ClusterBitmap& bitmap) {
+  const std::uint64_t onDevice = bitmap.DeviceClusters();
+  const std::uint64_t inside = firstLcn >= onDevice ? 0 : std::min(count, onDevice - firstLcn);
+  return {count, bitmap.CountInUse(firstLcn, inside), count - inside};
+}
+
 Recoverability RecoverabilityOf(ClusterCounts counts) {
+  if (counts.beyondEnd != 0) {
+    if (counts.beyondEnd >= counts.stored) return {RecoverabilityState::kBeyondEnd, 0};
+    const std::uint64_t lost = std::min(counts.stored, counts.inUse + counts.beyondEnd);
+    return {RecoverabilityState::kPartlyBeyondEnd, PercentOf(counts.stored - lost, counts.stored)};
+  }
   if (counts.inUse == 0) return {RecoverabilityState::kIntact, 100};
   if (counts.inUse >= counts.stored) return {RecoverabilityState::kOverwritten, 0};
   return {RecoverabilityState::kPartial, PercentOf(counts.stored - counts.inUse, counts.stored)};
@@ -76,6 +87,11 @@ std::optional<std::uint64_t> FirstTakenCluster(const StreamPlacement& placement,
   return std::nullopt;
 }
 
+bool ReachesBeyondEnd(const Recoverability& recoverability) {
+  return recoverability.state == RecoverabilityState::kPartlyBeyondEnd ||
+         recoverability.state == RecoverabilityState::kBeyondEnd;
+}
+
 const char* RecoverabilityStateKey(RecoverabilityState state) {
   switch (state) {
     case RecoverabilityState::kIntact:
@@ -84,6 +100,10 @@ const char* RecoverabilityStateKey(RecoverabilityState state) {
       return "partial";
     case RecoverabilityState::kOverwritten:
       return "overwritten";
+    case RecoverabilityState::kPartlyBeyondEnd:
+      return "partly_beyond_end";
+    case RecoverabilityState::kBeyondEnd:
+      return "beyond_end";
     case RecoverabilityState::kUnknown:
       break;
   }
@@ -99,6 +119,10 @@ std::string RecoverabilityText(const Recoverability& recoverability) {
       return percent + " recoverable";
     case RecoverabilityState::kOverwritten:
       return percent + " recoverable (overwritten)";
+    case RecoverabilityState::kPartlyBeyondEnd:
+      return percent + " recoverable (partly beyond the end of the image)";
+    case RecoverabilityState::kBeyondEnd:
+      return percent + " recoverable (beyond the end of the image)";
     case RecoverabilityState::kUnknown:
       break;
   }

@@ -17,6 +17,11 @@ enum class RecoverabilityState : std::uint8_t {
   kIntact,       // none of its clusters is in use
   kPartial,      // some are
   kOverwritten,  // every one is
+  // Some of its clusters lie past the end of the device (an image cut
+  // short), the rest as measured; the percent is of those still readable
+  // and free.
+  kPartlyBeyondEnd,
+  kBeyondEnd,  // every one lies past the end of the device
 };
 
 // What a row carries of it: the state and the share of free clusters in
@@ -26,14 +31,27 @@ struct Recoverability {
   std::uint8_t percent = 0;
 };
 
-// A stream's stored clusters (runs that are not sparse) and how many of them
-// are taken.
+// A stream's stored clusters (runs that are not sparse), how many of those
+// on the device are taken, and how many lie past its end.
 struct ClusterCounts {
   std::uint64_t stored = 0;
   std::uint64_t inUse = 0;
+  std::uint64_t beyondEnd = 0;
+
+  ClusterCounts& operator+=(const ClusterCounts& more) {
+    stored += more.stored;
+    inUse += more.inUse;
+    beyondEnd += more.beyondEnd;
+    return *this;
+  }
 };
 
-// The state and percent of stored clusters of which `inUse` are taken.
+// The counts of the `count` clusters from `firstLcn` on, against the bitmap
+// and the clusters that its device holds.
+ClusterCounts ClusterCountsOf(std::uint64_t firstLcn, std::uint64_t count, const ClusterBitmap& bitmap);
+
+// The state and percent of stored clusters of which `inUse` are taken and
+// `beyondEnd` cannot be read.
 Recoverability RecoverabilityOf(ClusterCounts counts);
 
 // Measures a stream against the bitmap: the stored clusters (runs that are
@@ -50,10 +68,15 @@ Recoverability MeasureRowRecoverability(CNTFSDrive& drive, const RowAddress& add
 // use, if any.
 std::optional<std::uint64_t> FirstTakenCluster(const StreamPlacement& placement, const ClusterBitmap& bitmap);
 
-// The command line's key for a state: "intact", "partial", "overwritten", "unknown".
+// Whether some of the file's clusters lie past the end of the device.
+bool ReachesBeyondEnd(const Recoverability& recoverability);
+
+// The command line's key for a state: "intact", "partial", "overwritten",
+// "partly_beyond_end", "beyond_end", "unknown".
 const char* RecoverabilityStateKey(RecoverabilityState state);
 // The window's text: "100% recoverable", "60% recoverable", "0% recoverable
-// (overwritten)", "unknown".
+// (overwritten)", "40% recoverable (partly beyond the end of the image)",
+// "0% recoverable (beyond the end of the image)", "unknown".
 std::string RecoverabilityText(const Recoverability& recoverability);
 // The percent as the command line writes it: empty when unknown.
 std::string RecoverablePercentText(const Recoverability& recoverability);

@@ -24,14 +24,24 @@ bool FiltersNothing(const std::string& fragment) {
 
 std::string Files(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
 
-// Which written files hold other files' bytes; empty when none does.
-std::string OverwrittenNote(const RecoveryPassOutcome& outcome) {
-  if (outcome.partlyOverwritten + outcome.overwritten == 0) return {};
+// "Of the files written, 1 partly overwritten and 2 overwritten" and then
+// `why`; empty when both counts are 0.
+std::string OverwrittenSentence(std::size_t partly, std::size_t wholly, const char* why) {
+  if (partly + wholly == 0) return {};
   std::string note = "Of the files written, ";
-  if (outcome.partlyOverwritten != 0) note += std::to_string(outcome.partlyOverwritten) + " partly overwritten";
-  if (outcome.partlyOverwritten != 0 && outcome.overwritten != 0) note += " and ";
-  if (outcome.overwritten != 0) note += std::to_string(outcome.overwritten) + " overwritten";
-  return note + ": other files now use their clusters, whose bytes they hold.";
+  if (partly != 0) note += std::to_string(partly) + " partly overwritten";
+  if (partly != 0 && wholly != 0) note += " and ";
+  if (wholly != 0) note += std::to_string(wholly) + " overwritten";
+  return note + why;
+}
+
+// Which written files hold other files' bytes, and which lie in clusters
+// that the volume only marks in use; empty when none does.
+std::string OverwrittenNote(const RecoveryPassOutcome& outcome) {
+  return Sentences({OverwrittenSentence(outcome.partlyOverwritten, outcome.overwritten,
+                                        ": other files now use their clusters, whose bytes they hold."),
+                    OverwrittenSentence(outcome.partlyMarkedInUse, outcome.markedInUse,
+                                        ": the volume marks their clusters in use, though no file on it holds them.")});
 }
 
 std::string RecoverySummary(const RecoveryPassOutcome& outcome) {

@@ -75,6 +75,11 @@ struct RecoveryPassOutcome {
   // in part or wholly: they hold those files' bytes there.
   std::size_t partlyOverwritten = 0;
   std::size_t overwritten = 0;
+  // Files written, partly or wholly in clusters that the volume marks in
+  // use but that no live file holds (a volume not cleanly unmounted): not
+  // counted above.
+  std::size_t partlyMarkedInUse = 0;
+  std::size_t markedInUse = 0;
 
   bool Aborted() const { return tally.end == RecoveryEnd::kAborted; }
   // The source disk vanished: the files after the one it cut off were not tried.

@@ -16,6 +16,7 @@
 
 #include "app/core/settings/settings_file.h"
 #include "fixture_volume.h"
+#include "mounted_volume.h"
 #include "platform/decrypted_volume.h"
 #include "platform/utf8_path.h"
 #include "test_system.h"
@@ -172,6 +173,18 @@ class MainFormCore : public ::testing::Test {
   bool Idle() {
     return window_.RunUntil(queue_, [this] { return !form_->IsAnyWorkerRunning() && view_.commands.restore; });
   }
+  // Lists the first file system and restores every row into "out".
+  void ListAndRestoreAll(MainForm& form) {
+    view_.chosenFileSystem = 0;
+    form.ComboBox1Change();
+    form.SpeedButton3Click();
+    ASSERT_TRUE(Idle());
+    view_.folderAnswer = PathToUtf8(folder_ / "out");
+    form.DelDirPathClick();
+    view_.rows.SetAllChecked(true);
+    form.SpeedButton4Click();
+    ASSERT_TRUE(Idle());
+  }
 
   fs::path folder_;
   RecordingView view_;
@@ -248,15 +261,7 @@ TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
   const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_NE(text.find("CheckBoxKeepFolders->Checked=1"), std::string::npos) << text;
 
-  view_.chosenFileSystem = 0;
-  form.ComboBox1Change();
-  form.SpeedButton3Click();
-  ASSERT_TRUE(Idle());
-  view_.folderAnswer = PathToUtf8(folder_ / "out");
-  form.DelDirPathClick();
-  view_.rows.SetAllChecked(true);
-  form.SpeedButton4Click();
-  ASSERT_TRUE(Idle());
+  ListAndRestoreAll(form);
   EXPECT_TRUE(view_.message.starts_with("11 files written, 0 failed.")) << view_.message;
   const fs::path out = folder_ / "out";
   EXPECT_TRUE(fs::is_regular_file(out / PathFromUtf8("Documents/Reports 2023/Q4 Café – ünïcode notes/minutes.txt")));
@@ -275,6 +280,28 @@ TEST_F(MainFormCore, KeepFolderStructureIsRememberedAndRestoresIntoFolders) {
   Start({});
   EXPECT_FALSE(view_.keepFolders);
   EXPECT_TRUE(view_.errors.empty());
+}
+
+// The restore's note on overwritten files: those whose clusters new files
+// took hold those files' bytes; of a file whose clusters the volume marks in
+// use but no file holds (bits set that no record accounts for), only that
+// is said.
+TEST_F(MainFormCore, ARestoreTellsTakenClustersFromClustersOnlyMarkedInUse) {
+  auto image = ReadWholeFile(FixtureDir("ntfs-reused") / "volume.img");
+  std::uint64_t playlist = 0;  // an intact deleted file of 3 clusters
+  for (const auto& row : testing::ReadFixtureManifest("ntfs-reused")) {
+    if (row.Text("key") == "playlist") playlist = row.Numbers("clusters").front();
+  }
+  ASSERT_TRUE(testing::MarkClustersInUse(image, playlist, 3));
+  const fs::path path = folder_ / "marked.img";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  MainForm& form = Start({PathToUtf8(path)});
+  ListAndRestoreAll(form);
+  EXPECT_EQ(view_.message,
+            "11 files written, 0 failed. Of the files written, 3 partly overwritten and 3 overwritten: other files now "
+            "use their clusters, whose bytes they hold. Of the files written, 1 overwritten: the volume marks their "
+            "clusters in use, though no file on it holds them.");
 }
 
 // A disk whose second partition entry was deleted: the volume it pointed at

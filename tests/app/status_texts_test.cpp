@@ -119,6 +119,13 @@ RecoveryPassOutcome Overwritten(std::size_t partly, std::size_t wholly) {
   return outcome;
 }
 
+// Of those, files whose clusters the volume only marks in use.
+RecoveryPassOutcome MarkedInUse(RecoveryPassOutcome outcome, std::size_t partly, std::size_t wholly) {
+  outcome.partlyMarkedInUse = partly;
+  outcome.markedInUse = wholly;
+  return outcome;
+}
+
 TEST(StatusTexts, ARestoreSaysWhichWrittenFilesWereOverwritten) {
   const std::pair<RecoveryPassOutcome, std::string> cases[] = {
       {Overwritten(1, 0), "3 files written, 0 failed. Of the files written, 1 partly overwritten: other files now "
@@ -127,6 +134,13 @@ TEST(StatusTexts, ARestoreSaysWhichWrittenFilesWereOverwritten) {
                           "their clusters, whose bytes they hold."},
       {Overwritten(1, 2), "3 files written, 0 failed. Of the files written, 1 partly overwritten and 2 "
                           "overwritten: other files now use their clusters, whose bytes they hold."},
+      {MarkedInUse(Overwritten(0, 1), 2, 0),
+       "3 files written, 0 failed. Of the files written, 1 overwritten: other files now use their clusters, whose "
+       "bytes they hold. Of the files written, 2 partly overwritten: the volume marks their clusters in use, though "
+       "no file on it holds them."},
+      {MarkedInUse(Overwritten(0, 0), 0, 1),
+       "3 files written, 0 failed. Of the files written, 1 overwritten: the volume marks their clusters in use, "
+       "though no file on it holds them."},
   };
   for (const auto& [outcome, message] : cases) {
     const StatusTexts texts = RecoveryStatus(outcome);

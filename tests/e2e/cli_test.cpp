@@ -339,7 +339,7 @@ TEST_P(CliOnFixture, AnImageCutShortInsideAFileGivesAPartialLineAndExitsOne) {
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                 "partial\t" + RowOutput::TsvField(PathToUtf8(path)) + "\t" +
                                     std::to_string(data.size() - kept) +
-                                    " bytes could not be read (zeros written)",
+                                    " bytes lie beyond the end of the image (zeros written)",
                                 "0 files written, 1 partial, 0 failed."}));
   auto expected = data;
   std::fill(expected.begin() + static_cast<std::ptrdiff_t>(kept), expected.end(), std::byte{0});

@@ -23,4 +23,9 @@ struct MountedVolume {
   MountedVolume& operator=(const MountedVolume&) = delete;
 };
 
+// Sets the $Bitmap bits of clusters [first, first + count) of the volume at
+// the start of `bytes`, as a volume not cleanly unmounted can leave clusters
+// marked in use that no record holds. False when the bitmap cannot be placed.
+bool MarkClustersInUse(std::vector<std::byte>& bytes, std::uint64_t first, std::uint64_t count);
+
 }  // namespace velmora::testing

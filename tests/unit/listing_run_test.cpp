@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "faulty_device.h"
 #include "mounted_volume.h"
 #include "ntfs/layout.h"
 #include "ntfs_builder.h"
@@ -144,6 +145,28 @@ TEST(FreeSpaceReader, EveryConsumerTakesEveryChunkOfTheOneRead) {
   }
   EXPECT_EQ(taken, read.bytesTotal);
   EXPECT_EQ(read.bytesDone, read.bytesTotal);
+}
+
+// A bad sector costs the deep listing that sector alone: the older record
+// in the same cluster is still found.
+TEST(FreeSpaceReader, AnUnreadableSectorCostsOnlyItsSector) {
+  MemoryDevice image(Volume(true));
+  testing::FaultyDevice failing(image);
+  constexpr std::uint64_t kSector = 512;
+  // The free cluster's last sector, past the record at its start.
+  failing.FailRange((kFreeCluster + 1) * 4096 - kSector, kSector);
+  CNTFSDrive drive;
+  ASSERT_EQ(testing::MountVolume(drive, failing), ERROR_SUCCESS);
+  RowStore rows;
+  ClusterBitmap bitmap;
+  ListingOptions options;
+  options.deep = true;
+  const ListingOutcome outcome = ListingRun(drive, rows, bitmap).Run(options, {});
+  ASSERT_TRUE(outcome.freeSpace);
+  EXPECT_EQ(outcome.freeSpace->unreadableBytes, kSector);
+  std::vector<std::string> names;
+  for (const FoundRow& row : rows.Rows()) names.push_back(row.fileName);
+  EXPECT_EQ(names, (std::vector<std::string>{"mft.txt", "free.txt"}));
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ class RecoveryJob final : public WorkerJob {
   // False when the window closed meanwhile.
   bool RecoverRows(const std::vector<std::size_t>& masterIndexes, const std::string& folder,
                    RecoveryPassOutcome& outcome);
+  // Counts the written rows `masterIndexes` (partly or wholly overwritten)
+  // by whether live files hold their clusters or the volume only marks
+  // them in use.
+  void CountOverwritten(const std::vector<std::size_t>& masterIndexes, RecoveryPassOutcome& outcome);
 };
 
 }  // namespace velmora

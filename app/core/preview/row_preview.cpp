@@ -40,6 +40,9 @@ std::string PreviewRecoverabilityNote(const Recoverability& recoverability) {
       return text + ": other files now use some of its clusters, so parts of what is shown may be theirs.";
     case RecoverabilityState::kOverwritten:
       return text + ": other files now use all of its clusters, so what is shown is most likely theirs.";
+    case RecoverabilityState::kPartlyBeyondEnd:
+      return text + ": the image ends before the rest of its clusters, whose bytes show as zeros.";
+    case RecoverabilityState::kBeyondEnd: return text + ": the image ends before its clusters.";
     case RecoverabilityState::kUnknown: break;
   }
   return "Recoverability unknown: what is shown may belong to another file.";
