@@ -66,9 +66,10 @@ TEST_P(CliOnFixture, AnImageEndingBeforeFilesDataSaysSoInTheListingAndInRecovery
   const auto rows = TsvRows(list.out);
   for (const auto& c : cases) {
     const auto& file = velmora::testing::ManifestCase(manifest, c.name);
-    const std::string index = std::to_string(file.entry - 30);
-    const auto row = std::ranges::find_if(rows, [&](const auto& r) { return r.at("index") == index; });
+    const std::string entry = std::to_string(file.entry);
+    const auto row = std::ranges::find_if(rows, [&](const auto& r) { return r.at("mft_entry") == entry; });
     ASSERT_NE(row, rows.end()) << c.name;
+    const std::string index = row->at("index");
     EXPECT_EQ(row->at("state"), c.state) << c.name;
     EXPECT_EQ(row->at("recoverable"), c.recoverable) << c.name;
 
