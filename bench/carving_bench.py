@@ -386,9 +386,11 @@ def report(args, started, data):
       "JPEG from its start (and a candidate second piece to its end) to tell where the good data stops and "
       "where it goes on (`perf record` of the listing on 2026-12-18: 70% of the samples in the JPEG decoder); "
       "the MFT walk and the rows cost little. "
-      "The reading and the search run one after the other on one core, so warm the search's CPU adds to dd's; "
-      "cold, the disk is the limit and the search keeps up with dd (the next chunk is asked for before the "
-      "current one is examined).")
+      "The reading and the search run one after the other on one core, so warm the search's CPU adds to dd's"
+      + (f"; cold, the pass alone takes {med(cold['velmora-scan']) / med(cold['dd']):.2f} × dd's time (the next "
+         "chunk is asked for before the current one is examined), so the disk sets its pace where it reads "
+         "slower than the search examines, and the joining step's CPU comes on top" if has_cold else "")
+      + ".")
     w(END)
     return "\n".join(L)
 
